@@ -1,0 +1,73 @@
+#include "NetworkHTTPClient.h"
+
+#include <QNetworkReply>
+#include <QPointer>
+
+#include <cmath>
+
+namespace {
+
+HTTPTransportError transportError(const QNetworkReply &reply)
+{
+    using Kind = HTTPTransportError::Kind;
+    Kind kind = Kind::Other;
+    switch (reply.error()) {
+    case QNetworkReply::ConnectionRefusedError:
+    case QNetworkReply::RemoteHostClosedError:
+    case QNetworkReply::HostNotFoundError:
+    case QNetworkReply::NetworkSessionFailedError:
+    case QNetworkReply::TemporaryNetworkFailureError:
+    case QNetworkReply::UnknownNetworkError:
+        kind = Kind::ConnectionFailed;
+        break;
+    case QNetworkReply::TimeoutError:
+        kind = Kind::TimedOut;
+        break;
+    case QNetworkReply::OperationCanceledError:
+        kind = Kind::Cancelled;
+        break;
+    case QNetworkReply::SslHandshakeFailedError:
+        kind = Kind::TLSFailed;
+        break;
+    default:
+        break;
+    }
+    return {kind, reply.errorString()};
+}
+
+} // namespace
+
+QNetworkRequest NetworkHTTPClient::networkRequest(const HTTPRequest &request)
+{
+    QNetworkRequest networkRequest(request.url);
+    for (const auto &[name, value] : request.headers)
+        networkRequest.setRawHeader(name, value);
+    networkRequest.setTransferTimeout(static_cast<int>(std::lround(request.timeoutSeconds * 1000.0)));
+    return networkRequest;
+}
+
+void NetworkHTTPClient::send(const HTTPRequest &request, QObject *context, Completion done)
+{
+    QNetworkReply *reply = m_network.sendCustomRequest(networkRequest(request), request.method, request.body);
+    QObject::connect(reply, &QNetworkReply::finished, context,
+                     [reply, done = std::move(done)] {
+                         reply->deleteLater();
+                         const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+                         HTTPResult result;
+                         result.body = reply->readAll();
+                         if (status.isValid()) {
+                             // An HTTP reply of any status is a result; the caller decides.
+                             result.status = status.toInt();
+                         } else if (reply->error() != QNetworkReply::NoError) {
+                             result.error = transportError(*reply);
+                         }
+                         done(result);
+                     });
+    // A reply whose context died is still cleaned up.
+    QObject::connect(context, &QObject::destroyed, reply, [reply = QPointer(reply)] {
+        if (reply) {
+            reply->abort();
+            reply->deleteLater();
+        }
+    });
+}

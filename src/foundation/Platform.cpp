@@ -1,0 +1,12 @@
+#include "Platform.h"
+
+#include <QSysInfo>
+
+namespace Platform {
+
+QString osDescription()
+{
+    return QSysInfo::prettyProductName();
+}
+
+} // namespace Platform
