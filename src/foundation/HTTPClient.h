@@ -23,9 +23,9 @@ struct HTTPRequest {
     std::optional<QByteArray> header(const QByteArray &name) const;
 };
 
-// A failure below HTTP: no connection, a time-out, a TLS failure, cancellation.
+// A failure below HTTP: no connection, a time-out, a TLS failure.
 struct HTTPTransportError {
-    enum class Kind { ConnectionFailed, TimedOut, Cancelled, TLSFailed, Other };
+    enum class Kind { ConnectionFailed, TimedOut, TLSFailed, Other };
     Kind kind = Kind::Other;
     QString message;
 };

@@ -21,10 +21,9 @@ HTTPTransportError transportError(const QNetworkReply &reply)
         kind = Kind::ConnectionFailed;
         break;
     case QNetworkReply::TimeoutError:
-        kind = Kind::TimedOut;
-        break;
+    // The transfer time-out aborts the reply; nothing else cancels a reply whose caller still listens.
     case QNetworkReply::OperationCanceledError:
-        kind = Kind::Cancelled;
+        kind = Kind::TimedOut;
         break;
     case QNetworkReply::SslHandshakeFailedError:
         kind = Kind::TLSFailed;
@@ -48,7 +47,15 @@ QNetworkRequest NetworkHTTPClient::networkRequest(const HTTPRequest &request)
 
 void NetworkHTTPClient::send(const HTTPRequest &request, QObject *context, Completion done)
 {
-    QNetworkReply *reply = m_network.sendCustomRequest(networkRequest(request), request.method, request.body);
+    const QNetworkRequest outgoing = networkRequest(request);
+    QNetworkReply *reply = nullptr;
+    // get() and post() also serve non-HTTP schemes, which custom verbs do not.
+    if (request.method == "GET")
+        reply = m_network.get(outgoing);
+    else if (request.method == "POST")
+        reply = m_network.post(outgoing, request.body);
+    else
+        reply = m_network.sendCustomRequest(outgoing, request.method, request.body);
     QObject::connect(reply, &QNetworkReply::finished, context,
                      [reply, done = std::move(done)] {
                          reply->deleteLater();
@@ -63,9 +70,10 @@ void NetworkHTTPClient::send(const HTTPRequest &request, QObject *context, Compl
                          }
                          done(result);
                      });
-    // A reply whose context died is still cleaned up.
+    // A reply whose context died is cancelled without a word to anyone.
     QObject::connect(context, &QObject::destroyed, reply, [reply = QPointer(reply)] {
         if (reply) {
+            QObject::disconnect(reply, &QNetworkReply::finished, nullptr, nullptr);
             reply->abort();
             reply->deleteLater();
         }

@@ -21,8 +21,9 @@ int itemCount(const QString &service, const QString &account)
                {QStringLiteral("search"), QStringLiteral("--all"), QStringLiteral("service"), service,
                 QStringLiteral("account"), account});
     tool.waitForFinished(10000);
+    // Each item found starts with its object path in brackets.
     const QByteArray out = tool.readAllStandardOutput() + tool.readAllStandardError();
-    return int(out.count("\nlabel = ") + (out.startsWith("label = ") ? 1 : 0) + out.count("[/"));
+    return int(out.count("[/"));
 }
 
 TEST(SecretServiceStore, StoresReplacesAndDeletes)

@@ -1,6 +1,7 @@
 #include "ProjectQmlFiles.h"
 #include "QmlImports.h"
 
+#include <QDir>
 #include <QQmlComponent>
 #include <QQmlEngine>
 
@@ -31,7 +32,7 @@ TEST(QmlLoad, QtModulesTheScreensUseArePresent)
         "import QtQml.Models\n"
         "import QtQml.WorkerScript\n"
         "Item {}\n",
-        QUrl(QStringLiteral("memory:/modules.qml")));
+        QUrl::fromLocalFile(QDir::temp().filePath(QStringLiteral("pennyloft-modules.qml"))));
     EXPECT_FALSE(component.isError()) << errorsOf(component).toStdString();
 }
 
