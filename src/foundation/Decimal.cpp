@@ -1,0 +1,265 @@
+#include "Decimal.h"
+
+#include <QByteArray>
+#include <QHashFunctions>
+
+#include <array>
+#include <cstdlib>
+#include <cstring>
+#include <ostream>
+
+// After every other header: the library's macros rename words such as bid128_add.
+#include <bid_conf.h>
+#include <bid_functions.h>
+
+// The bridge between Decimal's two words and the library's type.
+struct DecimalBits {
+    static BID_UINT128 of(const Decimal &d)
+    {
+        BID_UINT128 value;
+        value.w[0] = d.m_low;
+        value.w[1] = d.m_high;
+        return value;
+    }
+
+    static Decimal make(BID_UINT128 value)
+    {
+        Decimal d;
+        d.m_low = value.w[0];
+        d.m_high = value.w[1];
+        return d;
+    }
+};
+
+namespace {
+
+// Results that need more than 34 digits (a third, say) are rounded at the 34th.
+constexpr _IDEC_round arithmeticRounding = BID_ROUNDING_TO_NEAREST;
+
+// The coefficient's digits without leading zeros, and the exponent; zero is "0" with exponent 0.
+struct Parts {
+    bool negative = false;
+    bool finite = true;
+    bool zero = false;
+    std::string digits;
+    int exponent = 0;
+};
+
+Parts parts(BID_UINT128 value)
+{
+    Parts result;
+    result.negative = bid128_isSigned(value);
+    if (!bid128_isFinite(value)) {
+        result.finite = false;
+        result.negative = result.negative && bid128_isInf(value);
+        result.digits = bid128_isInf(value) ? "Infinity" : "NaN";
+        return result;
+    }
+    if (bid128_isZero(value)) {
+        result.zero = true;
+        result.negative = false;
+        result.digits = "0";
+        return result;
+    }
+    // The library writes a finite value as sign, coefficient digits, "E", signed exponent.
+    std::array<char, 64> text {};
+    _IDEC_flags flags = 0;
+    bid128_to_string(text.data(), value, &flags);
+    const char *digits = text.data() + 1;
+    const char *e = std::strchr(digits, 'E');
+    result.digits.assign(digits, static_cast<size_t>(e - digits));
+    result.digits.erase(0, result.digits.find_first_not_of('0'));
+    result.exponent = std::atoi(e + 1);
+    return result;
+}
+
+std::string plainText(BID_UINT128 value)
+{
+    Parts p = parts(value);
+    if (!p.finite || p.zero)
+        return p.negative ? "-" + p.digits : p.digits;
+    while (p.exponent < 0 && p.digits.back() == '0') {
+        p.digits.pop_back();
+        ++p.exponent;
+    }
+    std::string text = p.negative ? "-" : "";
+    if (p.exponent >= 0) {
+        text += p.digits;
+        text.append(static_cast<size_t>(p.exponent), '0');
+        return text;
+    }
+    const long point = static_cast<long>(p.digits.size()) + p.exponent;
+    if (point <= 0) {
+        text += "0.";
+        text.append(static_cast<size_t>(-point), '0');
+        text += p.digits;
+    } else {
+        text.append(p.digits, 0, static_cast<size_t>(point));
+        text += '.';
+        text.append(p.digits, static_cast<size_t>(point));
+    }
+    return text;
+}
+
+bool isPlainDecimal(QStringView text)
+{
+    qsizetype i = 0;
+    if (i < text.size() && (text[i] == u'-' || text[i] == u'+'))
+        ++i;
+    bool sawDigit = false;
+    bool sawPoint = false;
+    for (; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        if (c >= u'0' && c <= u'9')
+            sawDigit = true;
+        else if (c == u'.' && !sawPoint)
+            sawPoint = true;
+        else
+            return false;
+    }
+    return sawDigit;
+}
+
+} // namespace
+
+Decimal Decimal::fromInt64(qint64 value)
+{
+    return DecimalBits::make(bid128_from_int64(value));
+}
+
+std::optional<Decimal> Decimal::fromString(QStringView text)
+{
+    if (!isPlainDecimal(text))
+        return std::nullopt;
+    QByteArray latin1 = text.toLatin1();
+    _IDEC_flags flags = 0;
+    const BID_UINT128 value = bid128_from_string(latin1.data(), arithmeticRounding, &flags);
+    // Any flag means the text did not fit exactly (too many digits, out of range).
+    if (flags != 0 || !bid128_isFinite(value))
+        return std::nullopt;
+    return DecimalBits::make(value);
+}
+
+QString Decimal::toString() const
+{
+    return QString::fromStdString(plainText(DecimalBits::of(*this)));
+}
+
+std::string Decimal::toICUString() const
+{
+    return plainText(DecimalBits::of(*this));
+}
+
+bool Decimal::isZero() const
+{
+    return bid128_isZero(DecimalBits::of(*this));
+}
+
+bool Decimal::isNegative() const
+{
+    const BID_UINT128 value = DecimalBits::of(*this);
+    return bid128_isSigned(value) && !bid128_isZero(value) && !bid128_isNaN(value);
+}
+
+bool Decimal::isFinite() const
+{
+    return bid128_isFinite(DecimalBits::of(*this));
+}
+
+Decimal Decimal::abs() const
+{
+    return DecimalBits::make(bid128_abs(DecimalBits::of(*this)));
+}
+
+Decimal Decimal::rounded(int places) const
+{
+    const BID_UINT128 value = DecimalBits::of(*this);
+    if (!bid128_isFinite(value))
+        return *this;
+    _IDEC_flags flags = 0;
+    // Already no finer than asked: quantizing would only add digits, and could run out of them.
+    if (bid128_quantexp(value, &flags) >= -places)
+        return *this;
+    const BID_UINT128 quantum = bid128_scalbn(bid128_from_int64(1), -places, arithmeticRounding, &flags);
+    return DecimalBits::make(bid128_quantize(value, quantum, BID_ROUNDING_TIES_AWAY, &flags));
+}
+
+double Decimal::toDouble() const
+{
+    _IDEC_flags flags = 0;
+    return bid128_to_binary64(DecimalBits::of(*this), arithmeticRounding, &flags);
+}
+
+Decimal Decimal::operator-() const
+{
+    return DecimalBits::make(bid128_negate(DecimalBits::of(*this)));
+}
+
+Decimal &Decimal::operator+=(const Decimal &other)
+{
+    _IDEC_flags flags = 0;
+    *this = DecimalBits::make(
+        bid128_add(DecimalBits::of(*this), DecimalBits::of(other), arithmeticRounding, &flags));
+    return *this;
+}
+
+Decimal &Decimal::operator-=(const Decimal &other)
+{
+    _IDEC_flags flags = 0;
+    *this = DecimalBits::make(
+        bid128_sub(DecimalBits::of(*this), DecimalBits::of(other), arithmeticRounding, &flags));
+    return *this;
+}
+
+Decimal &Decimal::operator*=(const Decimal &other)
+{
+    _IDEC_flags flags = 0;
+    *this = DecimalBits::make(
+        bid128_mul(DecimalBits::of(*this), DecimalBits::of(other), arithmeticRounding, &flags));
+    return *this;
+}
+
+Decimal &Decimal::operator/=(const Decimal &other)
+{
+    _IDEC_flags flags = 0;
+    *this = DecimalBits::make(
+        bid128_div(DecimalBits::of(*this), DecimalBits::of(other), arithmeticRounding, &flags));
+    return *this;
+}
+
+bool operator==(const Decimal &a, const Decimal &b)
+{
+    _IDEC_flags flags = 0;
+    return bid128_quiet_equal(DecimalBits::of(a), DecimalBits::of(b), &flags);
+}
+
+std::partial_ordering operator<=>(const Decimal &a, const Decimal &b)
+{
+    const BID_UINT128 x = DecimalBits::of(a);
+    const BID_UINT128 y = DecimalBits::of(b);
+    _IDEC_flags flags = 0;
+    if (bid128_quiet_unordered(x, y, &flags))
+        return std::partial_ordering::unordered;
+    if (bid128_quiet_less(x, y, &flags))
+        return std::partial_ordering::less;
+    if (bid128_quiet_equal(x, y, &flags))
+        return std::partial_ordering::equivalent;
+    return std::partial_ordering::greater;
+}
+
+size_t qHash(const Decimal &value, size_t seed) noexcept
+{
+    // Equal values differ in their trailing zeros (12.5, 12.50, 125E-1): hash the reduced form.
+    Parts p = parts(DecimalBits::of(value));
+    while (p.digits.size() > 1 && p.digits.back() == '0') {
+        p.digits.pop_back();
+        ++p.exponent;
+    }
+    return qHashMulti(seed, QByteArrayView(p.digits.data(), static_cast<qsizetype>(p.digits.size())),
+        p.exponent, p.negative);
+}
+
+std::ostream &operator<<(std::ostream &out, const Decimal &value)
+{
+    return out << value.toICUString();
+}
