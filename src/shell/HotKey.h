@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QString>
+
+#include <cstdint>
+
+// One system-wide shortcut: an X keysym and an X modifier mask.
+struct HotKey {
+    std::uint32_t keySym = 0;
+    std::uint16_t modifiers = 0;
+    QString label;
+
+    // Shift+Alt+E, the quick-add shortcut.
+    static HotKey quickAdd();
+};

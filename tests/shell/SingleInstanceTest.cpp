@@ -1,0 +1,66 @@
+#include "SingleInstance.h"
+
+#include <QLocalSocket>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <future>
+
+#include <gtest/gtest.h>
+
+Q_DECLARE_METATYPE(SingleInstance::Request)
+
+namespace {
+
+TEST(SingleInstance, SecondClaimFailsAndHandsItsRequestOver)
+{
+    QTemporaryDir dir;
+    SingleInstance first(dir.path());
+    ASSERT_TRUE(first.claim());
+    QSignalSpy requested(&first, &SingleInstance::requested);
+
+    SingleInstance second(dir.path());
+    EXPECT_FALSE(second.claim());
+    // The hand-over blocks like a second process would, so it runs beside this event loop.
+    auto shown = std::async(std::launch::async, [&] { return second.handOver(SingleInstance::Request::Show); });
+    ASSERT_TRUE(requested.wait(5000));
+    EXPECT_TRUE(shown.get());
+    auto quickAdd = std::async(std::launch::async, [&] { return second.handOver(SingleInstance::Request::QuickAdd); });
+    ASSERT_TRUE(requested.wait(5000));
+    EXPECT_TRUE(quickAdd.get());
+
+    ASSERT_EQ(requested.count(), 2);
+    EXPECT_EQ(requested[0][0].value<SingleInstance::Request>(), SingleInstance::Request::Show);
+    EXPECT_EQ(requested[1][0].value<SingleInstance::Request>(), SingleInstance::Request::QuickAdd);
+}
+
+TEST(SingleInstance, AnyOtherWordIsIgnored)
+{
+    QTemporaryDir dir;
+    SingleInstance first(dir.path());
+    ASSERT_TRUE(first.claim());
+    QSignalSpy requested(&first, &SingleInstance::requested);
+    for (const QByteArray &words : {QByteArray("open /etc/passwd\n"), QByteArray("SHOW\n"), QByteArray(200, 'x')}) {
+        QLocalSocket socket;
+        socket.connectToServer(dir.filePath(QStringLiteral("com.fennic.pennyloft.socket")));
+        ASSERT_TRUE(socket.waitForConnected(2000));
+        socket.write(words);
+        socket.waitForBytesWritten(1000);
+        QTest::qWait(100);
+    }
+    EXPECT_EQ(requested.count(), 0);
+}
+
+TEST(SingleInstance, TheLockFreesWhenTheFirstInstanceEnds)
+{
+    QTemporaryDir dir;
+    {
+        SingleInstance first(dir.path());
+        ASSERT_TRUE(first.claim());
+    }
+    SingleInstance next(dir.path());
+    EXPECT_TRUE(next.claim());
+}
+
+} // namespace
