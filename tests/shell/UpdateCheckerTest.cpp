@@ -2,6 +2,9 @@
 #include "NetworkHTTPClient.h"
 #include "UpdateChecker.h"
 
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -133,6 +136,36 @@ TEST(UpdateCheckerVersions, CompareByNumbersThenBuild)
                   row.newer)
             << row.candidate << "(" << row.candidateBuild << ") vs " << row.current << "(" << row.currentBuild << ")";
     }
+}
+
+} // namespace
+
+namespace {
+
+// The maker's signing script and the application agree on keys and signatures.
+TEST(UpdateSigningScript, SignaturesItMakesVerify)
+{
+    QTemporaryDir dir;
+    const QString script = QStringLiteral(PENNYLOFT_SOURCE_DIR "/scripts/setup-signing.sh");
+    QProcess keygen;
+    keygen.start(script, {QStringLiteral("keygen"), dir.path()});
+    ASSERT_TRUE(keygen.waitForFinished(20000));
+    ASSERT_EQ(keygen.exitCode(), 0) << keygen.readAllStandardError().constData();
+    const QByteArray output = keygen.readAllStandardOutput();
+    const QByteArray publicKey = output.mid(output.indexOf("Public key: ") + 12).split('\n').first().trimmed();
+
+    const QByteArray feed = R"({"version": "2.0.0", "build": "3", "url": "https://pennyloft.example/d"})";
+    QFile feedFile(dir.filePath(QStringLiteral("feed.json")));
+    ASSERT_TRUE(feedFile.open(QIODevice::WriteOnly));
+    feedFile.write(feed);
+    feedFile.close();
+    ASSERT_EQ(QProcess::execute(script, {QStringLiteral("sign"), feedFile.fileName(), dir.path()}), 0);
+    QFile signature(feedFile.fileName() + QStringLiteral(".sig"));
+    ASSERT_TRUE(signature.open(QIODevice::ReadOnly));
+    const QByteArray signatureText = signature.readAll();
+
+    EXPECT_TRUE(UpdateChecker::verify(feed, signatureText, publicKey));
+    EXPECT_FALSE(UpdateChecker::verify(feed + ' ', signatureText, publicKey));
 }
 
 } // namespace

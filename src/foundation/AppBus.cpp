@@ -1,0 +1,7 @@
+#include "AppBus.h"
+
+AppBus &AppBus::instance()
+{
+    static AppBus bus;
+    return bus;
+}

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QObject>
+
+// The in-process notifications between parts that do not know each other. One instance, on
+// the main thread; every signal is delivered directly, in the order posted.
+class AppBus : public QObject
+{
+    Q_OBJECT
+
+public:
+    static AppBus &instance();
+
+    void postPanelShown() { emit panelShown(); }
+    void postDismissPanel() { emit dismissPanel(); }
+    void postQuickAddExpense() { emit quickAddExpense(); }
+    void postPanelPinnedChanged() { emit panelPinnedChanged(); }
+    void postSettingsOpensOnGeneral() { emit settingsOpensOnGeneral(); }
+
+signals:
+    // The panel was shown: the tracker returns to its calendar.
+    void panelShown();
+    // Hide the panel.
+    void dismissPanel();
+    // The quick-add shortcut was pressed: the tracker opens a new expense.
+    void quickAddExpense();
+    void panelPinnedChanged();
+    // The Settings window must show its General tab.
+    void settingsOpensOnGeneral();
+
+private:
+    AppBus() = default;
+};
