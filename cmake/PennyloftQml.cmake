@@ -12,6 +12,12 @@ function(pennyloft_add_qml_module target)
     RESOURCES ${ARG_RESOURCES}
     DEPENDENCIES ${ARG_DEPENDENCIES}
     IMPORTS ${ARG_IMPORTS})
+  # The C++ that qmlcachegen writes for bindings shadows its own parameters; our warnings are for our code.
+  get_target_property(sources ${target} SOURCES)
+  list(FILTER sources INCLUDE REGEX "/\\.rcc/qmlcache/")
+  if(sources)
+    set_source_files_properties(${sources} PROPERTIES COMPILE_OPTIONS -Wno-shadow)
+  endif()
   string(REPLACE "." "/" uri_path "${ARG_URI}")
   foreach(file IN LISTS ARG_QML_FILES)
     set_property(GLOBAL APPEND PROPERTY PENNYLOFT_QML_FILES "qrc:/qt/qml/${uri_path}/${file}")

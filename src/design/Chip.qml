@@ -1,0 +1,91 @@
+import QtQuick
+
+// A selectable chip in a category hue: a symbol (or a person's initial in a small circle) and a label.
+Item {
+    id: root
+
+    property string label
+    property string icon: "tag"
+    // A CategoryHue, by its position: coral 0, amber 1, blue 2, green 3, teal 4, violet 5, pink 6, gray 7.
+    property int hue: 7
+    property bool isPill: false
+    // Short text shown in place of the symbol; empty shows the symbol.
+    property string avatar: ""
+    // Fill while selected in place of the hue's colour; undefined keeps the hue.
+    property var selectedColor: undefined
+    property bool isSelected: false
+
+    signal clicked()
+
+    readonly property bool hasSelectedColor: selectedColor !== undefined && selectedColor !== null
+    readonly property color hueColor: Tokens.hueColors[hue]
+    readonly property color foreground: isSelected ? (hasSelectedColor ? "white" : Tokens.hueOnColors[hue]) : hueColor
+    readonly property bool pressed: mouse.pressed
+
+    implicitWidth: content.implicitWidth + 18
+    implicitHeight: content.implicitHeight + 10
+    Accessible.role: Accessible.Button
+    Accessible.name: label
+    Accessible.checkable: true
+    Accessible.checked: isSelected
+    Accessible.onPressAction: clicked()
+
+    Rectangle {
+        objectName: "background"
+        anchors.fill: parent
+        radius: root.isPill ? 14 : 8
+        color: root.isSelected ? (root.hasSelectedColor ? root.selectedColor : root.hueColor) : root.hueColor
+        opacity: root.isSelected ? 1 : 0.1
+    }
+
+    Row {
+        id: content
+        anchors.centerIn: parent
+        spacing: 4
+
+        Item {
+            objectName: "avatar"
+            visible: root.avatar !== ""
+            width: 14
+            height: 14
+            anchors.verticalCenter: parent.verticalCenter
+
+            Rectangle {
+                anchors.fill: parent
+                radius: 7
+                color: root.isSelected ? "white" : root.hueColor
+                opacity: root.isSelected ? 0.25 : 0.2
+            }
+            Text {
+                anchors.centerIn: parent
+                text: root.avatar
+                font.pixelSize: 8
+                font.weight: Font.DemiBold
+                color: root.foreground
+            }
+        }
+        SymbolImage {
+            objectName: "symbol"
+            visible: root.avatar === ""
+            name: root.icon
+            size: 9
+            color: root.foreground
+            anchors.verticalCenter: parent.verticalCenter
+        }
+        Text {
+            objectName: "label"
+            text: root.label
+            font.pixelSize: 11
+            font.weight: root.isSelected ? Font.DemiBold : Font.Normal
+            color: root.foreground
+            maximumLineCount: 1
+            anchors.verticalCenter: parent.verticalCenter
+        }
+    }
+
+    MouseArea {
+        id: mouse
+        anchors.fill: parent
+        onClicked: root.clicked()
+    }
+}

@@ -1,0 +1,72 @@
+import QtQuick
+import QtQuick.Layouts
+
+// The header of a sub-screen: a Back button, the centred title, and an invisible twin of the button that
+// keeps the title centred.
+Item {
+    id: root
+
+    property string title
+    signal close()
+
+    implicitWidth: row.implicitWidth + 24
+    implicitHeight: row.implicitHeight + 20
+
+    component BackLabel: Row {
+        spacing: 4
+
+        SymbolImage {
+            name: "chevron.left"
+            size: 12
+            anchors.verticalCenter: parent.verticalCenter
+        }
+        Text {
+            text: "Back"
+            font.pixelSize: 12
+            font.weight: Font.Medium
+            color: SystemColors.primary
+            anchors.verticalCenter: parent.verticalCenter
+        }
+    }
+
+    RowLayout {
+        id: row
+        anchors.fill: parent
+        anchors.leftMargin: 12
+        anchors.rightMargin: 12
+        anchors.topMargin: 10
+        anchors.bottomMargin: 10
+        spacing: 8
+
+        BackLabel {
+            objectName: "backButton"
+            Accessible.role: Accessible.Button
+            Accessible.name: "Back"
+            Accessible.onPressAction: root.close()
+
+            MouseArea {
+                id: back
+                anchors.fill: parent
+                onClicked: root.close()
+            }
+        }
+        Item { Layout.fillWidth: true }
+        Text {
+            objectName: "title"
+            text: root.title
+            font.pixelSize: 13
+            font.weight: Font.DemiBold
+            color: SystemColors.primary
+            elide: Text.ElideRight
+            maximumLineCount: 1
+            Layout.minimumWidth: 0
+            Layout.maximumWidth: implicitWidth
+            Layout.fillWidth: true
+        }
+        Item { Layout.fillWidth: true }
+        BackLabel {
+            opacity: 0
+            Accessible.ignored: true
+        }
+    }
+}
