@@ -4,11 +4,14 @@
 
 namespace Log {
 
+QString subsystemFor(const QString &bundleID)
+{
+    return bundleID.isEmpty() ? QStringLiteral("app") : bundleID;
+}
+
 QString subsystem()
 {
-    static const QString value = AppConfig::current().bundleID.isEmpty()
-        ? QStringLiteral("app")
-        : AppConfig::current().bundleID;
+    static const QString value = subsystemFor(AppConfig::current().bundleID);
     return value;
 }
 

@@ -8,6 +8,7 @@ namespace Log {
 
 // The bundle identifier, or "app" when there is none.
 QString subsystem();
+QString subsystemFor(const QString &bundleID);
 
 const QLoggingCategory &app();
 

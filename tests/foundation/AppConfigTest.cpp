@@ -112,6 +112,7 @@ TEST(AppConfig, CurrentComesFromTheCompiledInInfo)
     EXPECT_EQ(&config, &AppConfig::current());
     EXPECT_EQ(Log::subsystem(), QStringLiteral("com.fennic.pennyloft"));
     EXPECT_STREQ(Log::app().categoryName(), "com.fennic.pennyloft.app");
+    EXPECT_EQ(Log::subsystemFor(QString()), QStringLiteral("app"));
 }
 
 TEST(AppEnvironment, OnlyVariableNamesStartingWithXCTestCount)
