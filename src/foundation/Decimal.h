@@ -25,7 +25,7 @@ public:
     constexpr Decimal() = default;
 
     template<std::signed_integral T>
-    constexpr Decimal(T value) // NOLINT(google-explicit-constructor): literals read as amounts
+    Decimal(T value) // NOLINT(google-explicit-constructor): literals read as amounts
         : Decimal(fromInt64(static_cast<qint64>(value)))
     { }
 

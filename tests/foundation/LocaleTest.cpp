@@ -44,6 +44,7 @@ TEST(Locale, EachKindOfTextFollowsItsVariableAsTheCLibraryDoes)
         { "a modifier is dropped", environment({ { "LANG", "de_DE.ISO-8859-15@euro" } }), "de_DE", "de_DE",
             "de_DE" },
         { "nothing set is the POSIX locale", environment({}), "C", "C", "C" },
+        { "C with a code set is C", environment({ { "LANG", "C.UTF-8" } }), "C", "C", "C" },
         { "POSIX is C", environment({ { "LANG", "POSIX" }, { "LC_COLLATE", "de_DE" } }), "C", "C", "de_DE" },
     };
     for (const EnvironmentCase &c : cases) {
