@@ -7,7 +7,7 @@ Image {
 
     width: size
     height: size
-    source: "icons/pennyloft.svg"
+    source: Qt.resolvedUrl("icons/pennyloft.svg")
     sourceSize: Qt.size(size * Screen.devicePixelRatio, size * Screen.devicePixelRatio)
     fillMode: Image.Stretch
     smooth: true

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Templates as T
+import Pennyloft.Design
 
 // What the button styles share: an optional symbol before the text, on one line, centred in whatever
 // width the button is given. Each style sets the font, colours, padding, background and opacity.
@@ -18,8 +19,8 @@ T.Button {
     hoverEnabled: true
 
     contentItem: Item {
-        implicitWidth: label.implicitWidth
-        implicitHeight: label.implicitHeight
+        implicitWidth: (symbolImage.visible ? symbolImage.implicitWidth + label.spacing : 0) + text.implicitWidth
+        implicitHeight: Math.max(symbolImage.implicitHeight, text.implicitHeight)
 
         Row {
             id: label
@@ -35,6 +36,7 @@ T.Button {
                 anchors.verticalCenter: parent.verticalCenter
             }
             Text {
+                id: text
                 objectName: "buttonText"
                 text: control.text
                 font: control.font

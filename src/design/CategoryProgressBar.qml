@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Layouts
+import Pennyloft.Design
 
 // One row of a breakdown: symbol, label, amount and share over a bar filled to `fraction`.
 Item {
@@ -50,7 +51,6 @@ Item {
                 maximumLineCount: 1
                 Layout.minimumWidth: 0
                 Layout.maximumWidth: implicitWidth
-                Layout.fillWidth: true
             }
             Row {
                 id: detailSlot

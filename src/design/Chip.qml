@@ -1,4 +1,5 @@
 import QtQuick
+import Pennyloft.Design
 
 // A selectable chip in a category hue: a symbol (or a person's initial in a small circle) and a label.
 Item {

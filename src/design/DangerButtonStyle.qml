@@ -1,4 +1,5 @@
 import QtQuick
+import Pennyloft.Design
 
 // A destructive action: red text on a faint red fill.
 ButtonBase {

@@ -1,4 +1,5 @@
 import QtQuick
+import Pennyloft.Design
 
 // Confirms a destructive action: white semibold text on solid red.
 ButtonBase {

@@ -1,4 +1,5 @@
 import QtQuick
+import Pennyloft.Design
 
 // A translucent rounded surface that the panel's content sits on: a tinted, slightly see-through sheet
 // with a hairline edge and a soft sheen at the top.

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls.Basic
+import Pennyloft.Design
 
 // A rounded text field whose label floats above it once it has focus or text; until then the label is
 // the placeholder. Rows should align it on its baseline, which is the field's.

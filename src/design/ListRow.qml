@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Layouts
+import Pennyloft.Design
 
 // A row of a list: a symbol, a title with an optional subtitle, and trailing views. It highlights while
 // the pointer is over it; with an `action` the whole row is a button.

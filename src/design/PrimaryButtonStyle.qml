@@ -1,4 +1,5 @@
 import QtQuick
+import Pennyloft.Design
 
 // The filled call to action: the theme's gradient (or `tint`) behind white text.
 ButtonBase {

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Layouts
+import Pennyloft.Design
 
 // The header of a sub-screen: a Back button, the centred title, and an invisible twin of the button that
 // keeps the title centred.
@@ -38,16 +39,17 @@ Item {
         anchors.bottomMargin: 10
         spacing: 8
 
-        BackLabel {
+        MouseArea {
             objectName: "backButton"
+            implicitWidth: backLabel.implicitWidth
+            implicitHeight: backLabel.implicitHeight
             Accessible.role: Accessible.Button
             Accessible.name: "Back"
             Accessible.onPressAction: root.close()
+            onClicked: root.close()
 
-            MouseArea {
-                id: back
-                anchors.fill: parent
-                onClicked: root.close()
+            BackLabel {
+                id: backLabel
             }
         }
         Item { Layout.fillWidth: true }
@@ -61,7 +63,6 @@ Item {
             maximumLineCount: 1
             Layout.minimumWidth: 0
             Layout.maximumWidth: implicitWidth
-            Layout.fillWidth: true
         }
         Item { Layout.fillWidth: true }
         BackLabel {

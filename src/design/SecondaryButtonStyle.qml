@@ -1,4 +1,5 @@
 import QtQuick
+import Pennyloft.Design
 
 // The quiet button: primary text on a faint rounded fill.
 ButtonBase {

@@ -1,6 +1,7 @@
 import QtQuick
+import Pennyloft.Design
 
-// A symbol by name, drawn from the embedded icon font at `size` logical pixels.
+// A symbol by name at the size of text of `size` logical pixels, drawn from the embedded icon font.
 Text {
     property string name: "tag"
     property real size: 12
@@ -8,7 +9,9 @@ Text {
     text: Symbols.glyph(name)
     textFormat: Text.PlainText
     font.family: Symbols.fontFamily
-    font.pixelSize: size
+    // The icon font's glyphs fill only 20/24 of their em square; this makes a symbol about as tall as
+    // the text it stands beside.
+    font.pixelSize: Math.round(size * 1.2)
     color: SystemColors.primary
     horizontalAlignment: Text.AlignHCenter
     verticalAlignment: Text.AlignVCenter
