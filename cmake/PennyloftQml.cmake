@@ -3,7 +3,9 @@
 # that loads every QML file of the project, and the executable, find them all.
 function(pennyloft_add_qml_module target)
   cmake_parse_arguments(ARG "" "URI" "QML_FILES;SOURCES;RESOURCES;DEPENDENCIES;IMPORTS" ${ARGN})
+  string(REPLACE "." "/" uri_path "${ARG_URI}")
   qt_add_qml_module(${target}
+    OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/qml/${uri_path}
     URI ${ARG_URI}
     VERSION 1.0
     RESOURCE_PREFIX /qt/qml

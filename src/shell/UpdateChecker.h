@@ -34,6 +34,7 @@ public:
                   QString currentBuild, bool allowInsecureLoopback = false);
 
     void check(QObject *context, std::function<void(const Outcome &)> done);
+    void setAllowInsecureLoopback(bool allowed) { m_allowInsecureLoopback = allowed; }
 
     // Whether `candidate` is newer: dot-separated numbers first, then the build number.
     static bool isNewer(const QString &candidateVersion, const QString &candidateBuild,
