@@ -1,6 +1,6 @@
 #include "Appearance.h"
 
-#include <QJSEngine>
+#include "QmlSingleton.h"
 
 Appearance &Appearance::instance()
 {
@@ -10,10 +10,7 @@ Appearance &Appearance::instance()
 
 Appearance *Appearance::create(QQmlEngine *, QJSEngine *)
 {
-    Appearance *appearance = &instance();
-    // Every engine shares the process-wide flag; none of them may delete it.
-    QJSEngine::setObjectOwnership(appearance, QJSEngine::CppOwnership);
-    return appearance;
+    return sharedWithQml(instance());
 }
 
 void Appearance::setDark(bool dark)

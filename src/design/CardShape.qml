@@ -6,5 +6,6 @@ Rectangle {
     property real cornerRadius: 12
 
     radius: cornerRadius
+    color: "transparent"
     clip: true
 }

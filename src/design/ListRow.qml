@@ -21,6 +21,9 @@ Item {
     readonly property real circleSize: Math.min(height - 8, 28)
 
     implicitHeight: 44
+    Accessible.role: typeof action === "function" ? Accessible.Button : Accessible.ListItem
+    Accessible.name: subtitle === "" ? title : title + ", " + subtitle
+    Accessible.onPressAction: if (typeof action === "function") action()
     implicitWidth: row.implicitWidth + 28
 
     HoverHandler {

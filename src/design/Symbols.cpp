@@ -14,7 +14,8 @@ struct Entry {
     char32_t codepoint;
 };
 
-// Each name's glyph is chosen for what the name means where the system uses it.
+// Each name's glyph is chosen for what the name means where the system uses it. The first entry, "tag",
+// also stands in for any name the table does not know.
 constexpr Entry table[] = {
     // Categories and the category symbol picker.
     { QLatin1StringView("tag"), 0xf05b }, // sell

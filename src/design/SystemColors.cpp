@@ -2,7 +2,7 @@
 
 #include "Appearance.h"
 
-#include <QJSEngine>
+#include "QmlSingleton.h"
 
 namespace {
 
@@ -30,9 +30,7 @@ SystemColors &SystemColors::instance()
 
 SystemColors *SystemColors::create(QQmlEngine *, QJSEngine *)
 {
-    SystemColors *colors = &instance();
-    QJSEngine::setObjectOwnership(colors, QJSEngine::CppOwnership);
-    return colors;
+    return sharedWithQml(instance());
 }
 
 QColor SystemColors::primary() const

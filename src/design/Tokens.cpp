@@ -2,7 +2,7 @@
 
 #include "Appearance.h"
 
-#include <QJSEngine>
+#include "QmlSingleton.h"
 
 namespace {
 
@@ -32,9 +32,7 @@ Tokens &Tokens::instance()
 
 Tokens *Tokens::create(QQmlEngine *, QJSEngine *)
 {
-    Tokens *tokens = &instance();
-    QJSEngine::setObjectOwnership(tokens, QJSEngine::CppOwnership);
-    return tokens;
+    return sharedWithQml(instance());
 }
 
 QColor Tokens::bgRowHover() const
