@@ -2,12 +2,15 @@
 
 #include <QObject>
 #include <QString>
+#include <QtQml/qqmlregistration.h>
 
 // Launch at login through the XDG autostart file ~/.config/autostart/<bundle id>.desktop.
 // isEnabled always shows what the file system holds after a change.
 class LoginItemManager : public QObject
 {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("The root state owns the login item.")
     Q_PROPERTY(bool isEnabled READ isEnabled NOTIFY isEnabledChanged)
 
 public:

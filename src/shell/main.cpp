@@ -1,16 +1,63 @@
 #include "AppConfig.h"
+#include "AppDelegate.h"
+#include "QmlImports.h"
+#include "SingleInstance.h"
+#include "UserDefaults.h"
 
 #include <QApplication>
-#include <QTimer>
+#include <QCommandLineParser>
+#include <QIcon>
+
+namespace {
+
+// Wayland lets no client place its windows or keep them on top: run through XWayland unless the user
+// chose a platform.
+void preferX11()
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariable("XDG_SESSION_TYPE") == u"wayland"
+        && !qEnvironmentVariableIsEmpty("DISPLAY")) {
+        qputenv("QT_QPA_PLATFORM", "xcb");
+    }
+}
+
+} // namespace
 
 int main(int argc, char *argv[])
 {
+    preferX11();
     QApplication app(argc, argv);
     const AppConfig &config = AppConfig::current();
     QApplication::setApplicationName(config.name);
-    QApplication::setApplicationVersion(config.version);
+    QApplication::setApplicationVersion(config.versionString());
     QApplication::setDesktopFileName(config.bundleID);
-    // The tray and its panel are not wired in yet: start and leave cleanly.
-    QTimer::singleShot(0, &app, &QApplication::quit);
-    return app.exec();
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/qt/qml/Pennyloft/Design/icons/pennyloft.svg")));
+    // Closing the Settings, onboarding, feedback or What's New window never quits.
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("A personal income and expense tracker in the system tray."));
+    parser.addHelpOption();
+    parser.addVersionOption();
+    const QCommandLineOption quickAdd(QStringLiteral("quick-add"), QStringLiteral("Open the panel on a new expense."));
+    parser.addOption(quickAdd);
+    parser.process(app);
+    const auto request = parser.isSet(quickAdd) ? SingleInstance::Request::QuickAdd : SingleInstance::Request::Show;
+
+    // One process per user, decided before the store is opened.
+    SingleInstance instance;
+    if (!instance.claim())
+        return instance.handOver(request) ? 0 : 1;
+
+    AppDelegate delegate(UserDefaults::standard());
+    QObject::connect(&instance, &SingleInstance::requested, &delegate, [&](SingleInstance::Request r) {
+        if (r == SingleInstance::Request::QuickAdd)
+            delegate.quickAddExpense();
+        else
+            delegate.applicationShouldHandleReopen();
+    });
+    QObject::connect(&app, &QCoreApplication::aboutToQuit, &delegate, &AppDelegate::applicationWillTerminate);
+    delegate.applicationDidFinishLaunching();
+    if (parser.isSet(quickAdd))
+        delegate.quickAddExpense();
+    return QApplication::exec();
 }

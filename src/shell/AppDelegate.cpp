@@ -1,0 +1,66 @@
+#include "AppDelegate.h"
+
+#include "AppBus.h"
+#include "AppEnvironment.h"
+#include "AppState.h"
+#include "HotKeyManager.h"
+#include "Log.h"
+#include "PreferencesStore.h"
+
+#include <QPointer>
+#include <QTimer>
+
+namespace {
+constexpr int launchPauseMs = 250;
+}
+
+AppDelegate::AppDelegate(UserDefaults &defaults, QObject *parent)
+    : QObject(parent)
+    , m_appState(std::make_unique<AppState>(AppConfig::current(), defaults, nullptr, nullptr))
+{
+}
+
+AppDelegate::~AppDelegate()
+{
+    applicationWillTerminate();
+}
+
+void AppDelegate::applicationDidFinishLaunching()
+{
+    if (AppEnvironment::isRunningTests())
+        return;
+    const AppConfig &config = m_appState->config();
+    qCInfo(Log::app(), "%s %s launched", qUtf8Printable(config.name), qUtf8Printable(config.versionString()));
+    m_appState->startSurfaces();
+    registerHotKey();
+    QTimer::singleShot(launchPauseMs, this, [this] {
+        if (!m_appState->preferences()->hasCompletedOnboarding())
+            m_appState->showOnboarding();
+        else
+            m_appState->presentWhatsNewIfUpdated();
+    });
+}
+
+void AppDelegate::applicationShouldHandleReopen()
+{
+    m_appState->showPrimarySurface();
+}
+
+void AppDelegate::quickAddExpense()
+{
+    m_appState->showPrimarySurface();
+    AppBus::instance().postQuickAddExpense();
+}
+
+void AppDelegate::applicationWillTerminate()
+{
+    if (m_quickAddHotKeyManager)
+        m_quickAddHotKeyManager->unregisterHotKey();
+    m_appState->stopSurfaces();
+}
+
+void AppDelegate::registerHotKey()
+{
+    m_quickAddHotKeyManager = std::make_unique<HotKeyManager>(HotKey::quickAdd(), 2, [this] { quickAddExpense(); });
+    m_quickAddHotKeyManager->registerHotKey();
+}

@@ -1,0 +1,147 @@
+#include "AppState.h"
+
+#include "AppBus.h"
+#include "AppEnvironment.h"
+#include "Appearance.h"
+#include "ExpenseStore.h"
+#include "LoginItemManager.h"
+#include "MenuBarSurface.h"
+#include "NetworkHTTPClient.h"
+#include "PreferencesStore.h"
+#include "SecretServiceStore.h"
+#include "UpdateManager.h"
+#include "UserDefaults.h"
+
+#include <QApplication>
+#include <QPalette>
+#include <QQmlEngine>
+#include <QStyleHints>
+
+namespace {
+
+ExpenseStore::Options storeOptions(const AppStateOptions &options)
+{
+    ExpenseStore::Options store;
+    store.inMemory = options.inMemoryStore;
+    store.storeURL = options.storeFile;
+    return store;
+}
+
+// The widgets' palette (message boxes, the tray menu, file dialogs) follows the chosen appearance.
+QPalette paletteFor(bool dark)
+{
+    if (!dark)
+        return QPalette(QColor(0xEC, 0xEC, 0xEC), QColor(0xFF, 0xFF, 0xFF));
+    QPalette palette(QColor(0x32, 0x32, 0x32), QColor(0x1E, 0x1E, 0x1E));
+    palette.setColor(QPalette::WindowText, QColor(0xF2, 0xF2, 0xF2));
+    palette.setColor(QPalette::Text, QColor(0xF2, 0xF2, 0xF2));
+    palette.setColor(QPalette::ButtonText, QColor(0xF2, 0xF2, 0xF2));
+    palette.setColor(QPalette::Window, QColor(0x2A, 0x2A, 0x2A));
+    palette.setColor(QPalette::Base, QColor(0x1E, 0x1E, 0x1E));
+    palette.setColor(QPalette::AlternateBase, QColor(0x26, 0x26, 0x26));
+    palette.setColor(QPalette::ToolTipBase, QColor(0x3A, 0x3A, 0x3A));
+    palette.setColor(QPalette::ToolTipText, QColor(0xF2, 0xF2, 0xF2));
+    palette.setColor(QPalette::PlaceholderText, QColor(0x8E, 0x8E, 0x93));
+    palette.setColor(QPalette::Highlight, QColor(0x0A, 0x84, 0xFF));
+    palette.setColor(QPalette::HighlightedText, Qt::white);
+    palette.setColor(QPalette::Disabled, QPalette::WindowText, QColor(0x7A, 0x7A, 0x7A));
+    palette.setColor(QPalette::Disabled, QPalette::ButtonText, QColor(0x7A, 0x7A, 0x7A));
+    palette.setColor(QPalette::Disabled, QPalette::Text, QColor(0x7A, 0x7A, 0x7A));
+    return palette;
+}
+
+} // namespace
+
+AppState::AppState(const AppConfig &config, UserDefaults &defaults, std::unique_ptr<SecretStore> secrets,
+                   std::unique_ptr<HTTPClient> http, AppStateOptions options, QObject *parent)
+    : QObject(parent)
+    , m_config(config)
+    , m_engine(std::make_unique<QQmlEngine>())
+    , m_expenses(std::make_unique<ExpenseStore>(storeOptions(options)))
+    , m_loginItem(std::make_unique<LoginItemManager>(options.autostartFile))
+    , m_secrets(secrets ? std::move(secrets)
+                        : std::make_unique<SecretServiceStore>(config.bundleID + QStringLiteral(".secrets")))
+    , m_http(http ? std::move(http) : std::make_unique<NetworkHTTPClient>())
+    , m_preferences(std::make_unique<PreferencesStore>(defaults))
+    , m_updates(std::make_unique<UpdateManager>(m_config, !AppEnvironment::isRunningTests(), defaults, *m_http,
+                                                options.updatePrompts))
+{
+    m_engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
+}
+
+AppState::~AppState()
+{
+    stopSurfaces();
+}
+
+void AppState::setPanelPinned(bool pinned)
+{
+    const bool changed = m_panelPinned != pinned;
+    m_panelPinned = pinned;
+    if (changed)
+        emit panelPinnedChanged();
+    AppBus::instance().postPanelPinnedChanged();
+}
+
+void AppState::startSurfaces()
+{
+    if (!m_surfaces.empty())
+        return;
+    applyAppearance();
+    m_surfaces.push_back(std::make_unique<MenuBarSurface>());
+    for (const auto &surface : m_surfaces)
+        surface->start(*this);
+}
+
+void AppState::stopSurfaces()
+{
+    for (const auto &surface : m_surfaces)
+        surface->stop();
+    m_surfaces.clear();
+}
+
+void AppState::showPrimarySurface()
+{
+    if (!m_surfaces.empty())
+        m_surfaces.front()->show();
+}
+
+void AppState::applyAppearance()
+{
+    if (!qApp)
+        return;
+    const bool dark = m_preferences->darkMode();
+    Appearance::instance().setDark(dark);
+    QApplication::setPalette(paletteFor(dark));
+}
+
+void AppState::setDarkMode(bool dark)
+{
+    m_preferences->setDarkMode(dark);
+    applyAppearance();
+}
+
+void AppState::showWhatsNew()
+{
+}
+
+void AppState::presentWhatsNewIfUpdated()
+{
+}
+
+void AppState::showOnboarding()
+{
+}
+
+void AppState::showFeedback()
+{
+}
+
+void AppState::showSettings()
+{
+}
+
+void AppState::quit()
+{
+    QCoreApplication::quit();
+}

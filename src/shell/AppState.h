@@ -1,0 +1,95 @@
+#pragma once
+
+#include "AppConfig.h"
+#include "ExpenseStore.h"
+#include "HTTPClient.h"
+#include "LoginItemManager.h"
+#include "PreferencesStore.h"
+#include "SecretStore.h"
+#include "UpdateManager.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QtQml/qqmlregistration.h>
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+class QQmlEngine;
+class Surface;
+class UserDefaults;
+
+// What a test changes; the application leaves every field at its default.
+struct AppStateOptions {
+    // Keep the records in memory, or in this file; none: the user's store.
+    bool inMemoryStore = false;
+    std::optional<QString> storeFile;
+    // The autostart file; empty: the user's.
+    QString autostartFile;
+    // Message boxes of a check for updates; none: the application's own.
+    UpdatePrompts *updatePrompts = nullptr;
+};
+
+// The root object: it owns every long-lived service of the running application and is handed to
+// every window's view. Main thread only.
+class AppState : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("The application builds the one root state.")
+    Q_PROPERTY(QString name READ name CONSTANT)
+    Q_PROPERTY(PreferencesStore *preferences READ preferences CONSTANT)
+    Q_PROPERTY(ExpenseStore *expenses READ expenses CONSTANT)
+    Q_PROPERTY(LoginItemManager *loginItem READ loginItem CONSTANT)
+    Q_PROPERTY(UpdateManager *updates READ updates CONSTANT)
+    Q_PROPERTY(bool panelPinned READ panelPinned WRITE setPanelPinned NOTIFY panelPinnedChanged)
+
+public:
+    // `secrets` null: the keyring store of this application.
+    AppState(const AppConfig &config, UserDefaults &defaults, std::unique_ptr<SecretStore> secrets,
+             std::unique_ptr<HTTPClient> http, AppStateOptions options = {}, QObject *parent = nullptr);
+    ~AppState() override;
+
+    const AppConfig &config() const { return m_config; }
+    QString name() const { return m_config.name; }
+    PreferencesStore *preferences() const { return m_preferences.get(); }
+    ExpenseStore *expenses() const { return m_expenses.get(); }
+    LoginItemManager *loginItem() const { return m_loginItem.get(); }
+    UpdateManager *updates() const { return m_updates.get(); }
+    SecretStore &secrets() const { return *m_secrets; }
+    HTTPClient &http() const { return *m_http; }
+    QQmlEngine &engine() const { return *m_engine; }
+    const std::vector<std::unique_ptr<Surface>> &surfaces() const { return m_surfaces; }
+
+    bool panelPinned() const { return m_panelPinned; }
+    // Posts the pin notification on every set; observers of the state hear only a real change.
+    void setPanelPinned(bool pinned);
+
+    void startSurfaces();
+    void stopSurfaces();
+    Q_INVOKABLE void showPrimarySurface();
+    void applyAppearance();
+    Q_INVOKABLE void setDarkMode(bool dark);
+    Q_INVOKABLE void showWhatsNew();
+    void presentWhatsNewIfUpdated();
+    void showOnboarding();
+    Q_INVOKABLE void showFeedback();
+    Q_INVOKABLE void showSettings();
+    Q_INVOKABLE void quit();
+
+signals:
+    void panelPinnedChanged();
+
+private:
+    AppConfig m_config;
+    std::unique_ptr<QQmlEngine> m_engine;
+    std::unique_ptr<ExpenseStore> m_expenses;
+    std::unique_ptr<LoginItemManager> m_loginItem;
+    std::unique_ptr<SecretStore> m_secrets;
+    std::unique_ptr<HTTPClient> m_http;
+    std::unique_ptr<PreferencesStore> m_preferences;
+    std::unique_ptr<UpdateManager> m_updates;
+    std::vector<std::unique_ptr<Surface>> m_surfaces;
+    bool m_panelPinned = false;
+};

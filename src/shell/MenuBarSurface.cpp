@@ -1,0 +1,187 @@
+#include "MenuBarSurface.h"
+
+#include "AppBus.h"
+#include "AppState.h"
+#include "Log.h"
+#include "PanelPlacement.h"
+#include "UpdateManager.h"
+
+#include <QCursor>
+#include <QGuiApplication>
+#include <QIcon>
+#include <QMenu>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickWindow>
+#include <QScreen>
+#include <QSystemTrayIcon>
+
+MenuBarSurface::MenuBarSurface() = default;
+
+MenuBarSurface::~MenuBarSurface()
+{
+    stop();
+}
+
+void MenuBarSurface::start(AppState &appState)
+{
+    m_appState = &appState;
+    m_ordinaryWindow = !QSystemTrayIcon::isSystemTrayAvailable();
+    if (m_ordinaryWindow) {
+        qCInfo(Log::app(), "No system tray: the panel is an ordinary window");
+        show();
+        return;
+    }
+    m_tray = std::make_unique<QSystemTrayIcon>(QIcon(QStringLiteral(":/qt/qml/Pennyloft/Shell/icons/tray.svg")));
+    m_tray->setToolTip(appState.name());
+
+    // The tray icon's menu stands in for the application menus.
+    m_menu = std::make_unique<QMenu>();
+    const QString name = appState.name();
+    m_menu->addAction(QStringLiteral("Show ") + name, this, [this] { show(); });
+    m_menu->addAction(QStringLiteral("Settings\u2026"), &appState, &AppState::showSettings);
+    m_menu->addAction(QStringLiteral("Check for Updates\u2026"), appState.updates(), &UpdateManager::checkForUpdates);
+    m_menu->addSeparator();
+    m_menu->addAction(QStringLiteral("What's New"), &appState, &AppState::showWhatsNew);
+    m_menu->addAction(QStringLiteral("Send Feedback\u2026"), &appState, &AppState::showFeedback);
+    m_menu->addSeparator();
+    m_menu->addAction(QStringLiteral("Quit ") + name, &appState, &AppState::quit);
+    m_tray->setContextMenu(m_menu.get());
+
+    connect(m_tray.get(), &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
+        if (reason == QSystemTrayIcon::Trigger)
+            statusItemClicked();
+    });
+    m_tray->show();
+}
+
+void MenuBarSurface::stop()
+{
+    hide();
+    for (const auto &observer : std::as_const(m_observers))
+        disconnect(observer);
+    m_observers.clear();
+    m_draggedOrigin.reset();
+    delete m_panel;
+    if (m_tray)
+        m_tray->hide();
+    m_tray.reset();
+    m_menu.reset();
+}
+
+bool MenuBarSurface::isPanelVisible() const
+{
+    return m_panel && m_panel->isVisible();
+}
+
+bool MenuBarSurface::pinned() const
+{
+    return m_appState && m_appState->panelPinned();
+}
+
+void MenuBarSurface::show()
+{
+    if (!m_appState)
+        return;
+    if (!m_panel)
+        m_panel = makePanel();
+    if (!m_panel)
+        return;
+    if (!m_ordinaryWindow) {
+        const bool keepsOrigin = pinned() && m_draggedOrigin
+            && PanelPlacement::isOnScreen(*m_draggedOrigin, [] {
+                   QList<QRect> areas;
+                   for (const QScreen *screen : QGuiApplication::screens())
+                       areas << screen->availableGeometry();
+                   return areas;
+               }());
+        if (keepsOrigin) {
+            m_panel->setPosition(*m_draggedOrigin);
+        } else {
+            m_draggedOrigin.reset();
+            position();
+        }
+    }
+    m_panel->show();
+    m_panel->raise();
+    m_panel->requestActivate();
+    AppBus::instance().postPanelShown();
+}
+
+void MenuBarSurface::toggle()
+{
+    if (isPanelVisible())
+        hide();
+    else
+        show();
+}
+
+void MenuBarSurface::statusItemClicked()
+{
+    if (m_clickGuard.allowsClick())
+        toggle();
+}
+
+void MenuBarSurface::hide()
+{
+    if (!isPanelVisible())
+        return;
+    m_panel->hide();
+    m_clickGuard.recordHide();
+}
+
+void MenuBarSurface::position()
+{
+    const QPoint pointer = QCursor::pos();
+    std::optional<QRect> icon;
+    if (m_tray && m_tray->geometry().isValid() && !m_tray->geometry().isEmpty())
+        icon = m_tray->geometry();
+    const QPoint anchor = icon ? icon->center() : pointer;
+    const QScreen *screen = QGuiApplication::screenAt(anchor);
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    m_panel->setPosition(PanelPlacement::place(icon, pointer, screen->availableGeometry()));
+}
+
+QQuickWindow *MenuBarSurface::makePanel()
+{
+    QQmlEngine &engine = m_appState->engine();
+    QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/qt/qml/Pennyloft/Shell/qml/MenuBarPanel.qml")));
+    QObject *object = component.createWithInitialProperties({{QStringLiteral("appState"),
+                                                              QVariant::fromValue(m_appState.data())}});
+    auto *panel = qobject_cast<QQuickWindow *>(object);
+    if (!panel) {
+        qCCritical(Log::app(), "The panel could not be created: %s", qUtf8Printable(component.errorString()));
+        delete object;
+        return nullptr;
+    }
+    if (m_ordinaryWindow) {
+        panel->setFlags(Qt::Window);
+    } else {
+        panel->setFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+        // The panel hides when another window takes the focus, unless it is pinned.
+        m_observers << connect(panel, &QWindow::activeChanged, this, [this] {
+            if (m_panel && !m_panel->isActive() && !pinned())
+                hide();
+        });
+        // Unpinning forgets where the panel was left.
+        m_observers << connect(&AppBus::instance(), &AppBus::panelPinnedChanged, this, [this] {
+            if (!pinned())
+                m_draggedOrigin.reset();
+        });
+        const auto keepOrigin = [this] {
+            if (m_panel && m_panel->isVisible() && pinned())
+                m_draggedOrigin = m_panel->position();
+        };
+        m_observers << connect(panel, &QWindow::xChanged, this, keepOrigin);
+        m_observers << connect(panel, &QWindow::yChanged, this, keepOrigin);
+    }
+    // Dismissing does not count as a hide for the click guard: a click right after reopens the panel.
+    m_observers << connect(&AppBus::instance(), &AppBus::dismissPanel, this, [this] {
+        if (isPanelVisible())
+            m_panel->hide();
+    });
+    return panel;
+}

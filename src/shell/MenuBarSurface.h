@@ -1,0 +1,55 @@
+#pragma once
+
+#include "ClickGuard.h"
+#include "Surface.h"
+
+#include <QObject>
+#include <QPoint>
+#include <QPointer>
+#include <QQuickWindow>
+
+#include <memory>
+#include <optional>
+
+class QMenu;
+class QSystemTrayIcon;
+
+// The application's entry in the system tray and the floating panel that opens under it. Without a
+// tray on the desktop the panel is an ordinary window instead, shown at start.
+class MenuBarSurface : public QObject, public Surface
+{
+    Q_OBJECT
+
+public:
+    MenuBarSurface();
+    ~MenuBarSurface() override;
+
+    QString name() const override { return QStringLiteral("Menu bar"); }
+    void start(AppState &appState) override;
+    void stop() override;
+    void show() override;
+    void toggle() override;
+
+    // The tray icon was clicked: toggles, unless the panel hid itself a moment ago.
+    void statusItemClicked();
+
+    QQuickWindow *panel() const { return m_panel; }
+    QSystemTrayIcon *trayIcon() const { return m_tray.get(); }
+    const std::optional<QPoint> &draggedOrigin() const { return m_draggedOrigin; }
+    bool isPanelVisible() const;
+
+private:
+    void hide();
+    void position();
+    QQuickWindow *makePanel();
+    bool pinned() const;
+
+    QPointer<AppState> m_appState;
+    std::unique_ptr<QSystemTrayIcon> m_tray;
+    std::unique_ptr<QMenu> m_menu;
+    QPointer<QQuickWindow> m_panel;
+    bool m_ordinaryWindow = false;
+    std::optional<QPoint> m_draggedOrigin;
+    ClickGuard m_clickGuard;
+    QList<QMetaObject::Connection> m_observers;
+};
