@@ -1,0 +1,63 @@
+#pragma once
+
+#include "AIError.h"
+#include "AIMode.h"
+#include "AIRequest.h"
+#include "AppConfig.h"
+#include "ProxyCredentialSource.h"
+
+#include <QObject>
+#include <QString>
+#include <QUrl>
+
+#include <variant>
+
+class AIReplyStream;
+class AISettings;
+
+// The application's one entry to the AI layer: chooses the route of each request from the mode, the
+// stored key and the settings, and never throws at its callers.
+class AIService : public QObject
+{
+    Q_OBJECT
+
+public:
+    // Where a request goes, with what its client is built from.
+    struct Route {
+        enum class Kind { anthropic, openAICompatible, proxy };
+
+        Kind kind = Kind::anthropic;
+        QString apiKey;
+        QString model;
+        // The OpenAI-compatible base URL exactly as stored; its client checks it.
+        QString baseURL;
+        QUrl endpoint;
+        ProxyCredentials credentials;
+
+        friend bool operator==(const Route &, const Route &) = default;
+    };
+
+    // The settings and the source must outlive the service; no source disables the proxy route.
+    AIService(AIMode mode, const AppConfig &config, AISettings &settings, QObject *parent = nullptr);
+    AIService(AIMode mode, const AppConfig &config, AISettings &settings, const ProxyCredentialSource *proxy,
+        QObject *parent = nullptr);
+
+    AIMode mode() const { return m_mode; }
+    AISettings &settings() const { return m_settings; }
+    const AppConfig &config() const { return m_config; }
+
+    bool usesProxy() const;
+    bool isAvailable() const;
+
+    // Reads the settings afresh on every call, so a change applies to the next request.
+    std::variant<Route, AIError> route() const;
+
+    // The reply to `request`; a request that cannot be routed ends at once with its error.
+    AIReplyStream *stream(const AIRequest &request, QObject *parent = nullptr) const;
+
+private:
+    AIMode m_mode;
+    AppConfig m_config;
+    AISettings &m_settings;
+    const ProxyCredentialSource *m_proxy;
+};

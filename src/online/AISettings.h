@@ -1,0 +1,71 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+#include <optional>
+
+class SecretStore;
+class UserDefaults;
+
+// What the user chose for the AI routes that use their own key. Each choice is written to the user
+// defaults on every set; observers hear only real changes. The key itself lives in the secret store.
+class AISettings : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(Provider provider READ provider WRITE setProvider NOTIFY providerChanged)
+    Q_PROPERTY(
+        QString anthropicModel READ anthropicModel WRITE setAnthropicModel NOTIFY anthropicModelChanged)
+    Q_PROPERTY(QString openAIModel READ openAIModel WRITE setOpenAIModel NOTIFY openAIModelChanged)
+    Q_PROPERTY(QString openAIBaseURL READ openAIBaseURL WRITE setOpenAIBaseURL NOTIFY openAIBaseURLChanged)
+    Q_PROPERTY(bool hasAPIKey READ hasAPIKey NOTIFY hasAPIKeyChanged)
+
+public:
+    enum class Provider { anthropic, openAICompatible };
+    Q_ENUM(Provider)
+
+    static QString rawValue(Provider provider);
+    static std::optional<Provider> provider(const QString &rawValue);
+    static QString title(Provider provider);
+
+    static QString defaultAnthropicModel();
+    static QString defaultOpenAIBaseURL();
+
+    // Reads the settings and asks whether a key is stored without unlocking anything; writes nothing.
+    // Both stores must outlive the settings.
+    AISettings(UserDefaults &defaults, SecretStore &secrets, QObject *parent = nullptr);
+
+    Provider provider() const { return m_provider; }
+    QString anthropicModel() const { return m_anthropicModel; }
+    QString openAIModel() const { return m_openAIModel; }
+    QString openAIBaseURL() const { return m_openAIBaseURL; }
+    bool hasAPIKey() const { return m_hasAPIKey; }
+    // Read from the secret store each time; never kept in memory.
+    std::optional<QString> apiKey() const;
+
+    void setProvider(Provider provider);
+    void setAnthropicModel(const QString &model);
+    void setOpenAIModel(const QString &model);
+    void setOpenAIBaseURL(const QString &url);
+    // Stores the key trimmed, or removes the stored key when nothing remains.
+    void setAPIKey(const QString &key);
+
+signals:
+    void providerChanged();
+    void anthropicModelChanged();
+    void openAIModelChanged();
+    void openAIBaseURLChanged();
+    void hasAPIKeyChanged();
+
+private:
+    // Writes the value through; true when it differs from the one held.
+    bool store(QString &field, const QString &value, const QString &key);
+
+    UserDefaults &m_defaults;
+    SecretStore &m_secrets;
+    Provider m_provider;
+    QString m_anthropicModel;
+    QString m_openAIModel;
+    QString m_openAIBaseURL;
+    bool m_hasAPIKey;
+};
