@@ -1,0 +1,113 @@
+#include "LedgerGenerator.h"
+
+#include "AccountRecord.h"
+#include "BudgetRecord.h"
+#include "CategoryRecord.h"
+#include "DefaultCategories.h"
+#include "ModelContext.h"
+#include "PersonRecord.h"
+#include "RecurringRule.h"
+#include "TransactionRecord.h"
+
+#include <QList>
+#include <QStringList>
+
+#include <random>
+
+namespace {
+
+const QStringList &words()
+{
+    static const QStringList list = QStringLiteral(
+        "Coffee Bakery Market Pharmacy Cinema Taxi Train Bus Fuel Parking Lunch Dinner Breakfast Pizza Sushi "
+        "Books Music Games Gym Yoga Doctor Dentist Rent Water Power Phone Internet Insurance Gift Flowers "
+        "Hardware Garden Pets Vet Shoes Jacket Laptop Repair Laundry Haircut Hotel Flight Museum Concert "
+        "Stationery Printer Charity Tax Fee Interest Salary Bonus Refund Café Crêpes Brötchen Smørrebrød")
+                                        .split(QLatin1Char(' '));
+    return list;
+}
+
+} // namespace
+
+namespace LedgerGenerator {
+
+bool write(const QString &path, const LedgerShape &shape, QString *error)
+{
+    auto context = ModelContext::open(path, std::chrono::milliseconds(3000), error);
+    if (!context)
+        return false;
+    std::mt19937 random(shape.seed);
+    const auto pick = [&random](qsizetype count) {
+        return static_cast<qsizetype>(std::uniform_int_distribution<qsizetype>(0, count - 1)(random));
+    };
+    const qint64 endMs = shape.end.toMSecsSinceEpoch();
+    const qint64 startMs = shape.end.addYears(-shape.years).toMSecsSinceEpoch();
+
+    QList<CategoryRecord *> expenses;
+    QList<CategoryRecord *> incomes;
+    for (const DefaultCategories::Row &row : DefaultCategories::all()) {
+        auto *category
+            = context->insert(std::make_unique<CategoryRecord>(row.name, row.symbol, row.isIncome));
+        (row.isIncome ? incomes : expenses).append(category);
+    }
+    for (qsizetype i = DefaultCategories::all().size(); i < shape.categories; ++i)
+        expenses.append(context->insert(std::make_unique<CategoryRecord>(
+            QStringLiteral("Category %1").arg(i + 1), QStringLiteral("tag"), false)));
+
+    QList<AccountRecord *> accounts;
+    for (int i = 0; i < shape.accounts; ++i)
+        accounts.append(
+            context->insert(std::make_unique<AccountRecord>(QStringLiteral("Account %1").arg(i + 1),
+                Decimal(1000 * (i + 1)), i % 4 == 3 ? std::optional(QStringLiteral("EUR")) : std::nullopt,
+                QDateTime::fromMSecsSinceEpoch(startMs + i * 1000, Qt::UTC))));
+
+    QList<PersonRecord *> people;
+    for (int i = 0; i < shape.people; ++i)
+        people.append(context->insert(std::make_unique<PersonRecord>(QStringLiteral("Person %1").arg(i + 1),
+            QDateTime::fromMSecsSinceEpoch(startMs + i * 1000, Qt::UTC))));
+
+    QList<RecurringRule *> rules;
+    for (int i = 0; i < shape.rules; ++i) {
+        const auto frequency = static_cast<RecurringFrequency>(i % 3);
+        auto *rule = context->insert(std::make_unique<RecurringRule>(
+            QStringLiteral("Rule %1 %2").arg(i + 1).arg(words()[pick(words().size())]), Decimal(10 + i),
+            i % 5 == 0 ? TransactionKind::income : TransactionKind::expense, QString(), frequency,
+            frequency == RecurringFrequency::weekly ? 1 + i % 7 : 1 + i % 28,
+            QDateTime::fromMSecsSinceEpoch(startMs, Qt::UTC), expenses[pick(expenses.size())],
+            accounts[pick(accounts.size())]));
+        rules.append(rule);
+    }
+    for (int i = 0; i < shape.budgets; ++i)
+        context->insert(std::make_unique<BudgetRecord>(
+            expenses[i % expenses.size()], Decimal(100 + 10 * i), i % 2 == 0, std::nullopt));
+
+    std::uniform_int_distribution<qint64> when(startMs, endMs - 1);
+    std::uniform_int_distribution<int> cents(100, 50000);
+    for (int i = 0; i < shape.transactions; ++i) {
+        const int roll = static_cast<int>(pick(100));
+        const TransactionKind kind = roll < 70 ? TransactionKind::expense
+            : roll < 90                        ? TransactionKind::income
+                                               : TransactionKind::transfer;
+        AccountRecord *account = accounts[pick(accounts.size())];
+        AccountRecord *target = kind == TransactionKind::transfer ? accounts[pick(accounts.size())] : nullptr;
+        CategoryRecord *category = kind == TransactionKind::transfer ? nullptr
+            : kind == TransactionKind::income                        ? incomes[pick(incomes.size())]
+                                                                     : expenses[pick(expenses.size())];
+        PersonRecord *person
+            = kind == TransactionKind::expense && pick(5) == 0 ? people[pick(people.size())] : nullptr;
+        const QString name = words()[pick(words().size())] + QLatin1Char(' ') + words()[pick(words().size())];
+        const QString note
+            = pick(10) < 3 ? QStringLiteral("paid with %1").arg(words()[pick(words().size())]) : QString();
+        const QDateTime date = QDateTime::fromMSecsSinceEpoch(when(random), Qt::UTC);
+        auto *transaction
+            = context->insert(std::make_unique<TransactionRecord>(name, Decimal(cents(random)) / Decimal(100),
+                kind, note, date, category, account, target, nullptr, person));
+        if (kind != TransactionKind::transfer && pick(20) == 0) {
+            transaction->setRule(rules[pick(rules.size())]);
+            transaction->setOccurrenceDay(date.date());
+        }
+    }
+    return context->save(error) && context->checkpoint(error);
+}
+
+} // namespace LedgerGenerator

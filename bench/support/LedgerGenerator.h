@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+
+// A made-up ledger of a given shape, for benchmarks: deterministic for a seed, with transfers, people,
+// rule-made transactions and names worth searching for.
+struct LedgerShape {
+    int transactions = 100'000;
+    int years = 10;
+    int accounts = 10;
+    int categories = 60; // the 43 defaults and more
+    int people = 10;
+    int rules = 20;
+    int budgets = 20;
+    quint32 seed = 20240315;
+    // The moment the ledger runs up to.
+    QDateTime end = QDateTime(QDate(2025, 1, 1), QTime(0, 0), Qt::UTC);
+};
+
+namespace LedgerGenerator {
+
+// Writes a new store file of that shape at `path`, which must not exist. False, with the reason, on failure.
+bool write(const QString &path, const LedgerShape &shape, QString *error);
+
+} // namespace LedgerGenerator

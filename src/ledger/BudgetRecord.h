@@ -1,0 +1,48 @@
+#pragma once
+
+#include "Decimal.h"
+#include "Record.h"
+
+#include <QString>
+
+#include <optional>
+
+class CategoryRecord;
+
+// A monthly spending limit for one category in one currency.
+class BudgetRecord final : public Record
+{
+public:
+    BudgetRecord(CategoryRecord *category, const Decimal &monthlyLimit, bool carriesOver,
+        const std::optional<QString> &currencyCode);
+
+    static constexpr RecordType staticRecordType = RecordType::budget;
+    RecordType recordType() const override { return staticRecordType; }
+
+    Decimal monthlyLimit() const { return m_fields.monthlyLimit; }
+    void setMonthlyLimit(const Decimal &limit);
+    // Whether last month's unspent amount is added to this month's limit; stored data without it carries
+    // over.
+    bool carriesOver() const { return m_fields.carriesOver; }
+    void setCarriesOver(bool carriesOver);
+    // None means the application currency.
+    std::optional<QString> currencyCode() const { return m_fields.currencyCode; }
+    void setCurrencyCode(const std::optional<QString> &code);
+    // A one-way link: the category keeps no list of its budgets.
+    CategoryRecord *category() const { return m_fields.category; }
+    void setCategory(CategoryRecord *category);
+
+private:
+    struct Fields {
+        Decimal monthlyLimit;
+        bool carriesOver = true;
+        std::optional<QString> currencyCode;
+        CategoryRecord *category = nullptr;
+    };
+
+    std::unique_ptr<RecordSnapshot> snapshot() const override;
+    void restore(const RecordSnapshot &snapshot) override;
+    void clearLinks() override { m_fields.category = nullptr; }
+
+    Fields m_fields;
+};

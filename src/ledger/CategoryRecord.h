@@ -1,0 +1,46 @@
+#pragma once
+
+#include "FoldedText.h"
+#include "Record.h"
+#include "TransactionList.h"
+
+#include <QString>
+
+// An expense or income category.
+class CategoryRecord final : public Record
+{
+public:
+    CategoryRecord(const QString &name, const QString &symbol, bool isIncome);
+
+    static constexpr RecordType staticRecordType = RecordType::category;
+    RecordType recordType() const override { return staticRecordType; }
+
+    QString name() const { return m_fields.name; }
+    void setName(const QString &name);
+    // The name as search compares it.
+    const std::string &searchName() const { return m_searchName.of(m_fields.name); }
+    // The name of the symbol shown for it.
+    QString symbol() const { return m_fields.symbol; }
+    void setSymbol(const QString &symbol);
+    bool isIncome() const { return m_fields.isIncome; }
+    void setIsIncome(bool isIncome);
+    // The entries in this category.
+    const QList<TransactionRecord *> &transactions() const { return m_transactions.items(); }
+
+private:
+    friend class TransactionRecord;
+
+    struct Fields {
+        QString name;
+        QString symbol;
+        bool isIncome = false;
+    };
+
+    std::unique_ptr<RecordSnapshot> snapshot() const override;
+    void restore(const RecordSnapshot &snapshot) override;
+    void clearLinks() override { }
+
+    Fields m_fields;
+    FoldedText m_searchName;
+    TransactionList m_transactions;
+};

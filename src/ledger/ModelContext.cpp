@@ -1,0 +1,597 @@
+#include "ModelContext.h"
+
+#include "AccountRecord.h"
+#include "BudgetRecord.h"
+#include "CategoryRecord.h"
+#include "PersonRecord.h"
+#include "RecurringRule.h"
+#include "StoreSchema.h"
+#include "TransactionRecord.h"
+
+#include <QFileInfo>
+#include <QHash>
+#include <QStringList>
+
+#include <algorithm>
+
+namespace {
+
+size_t index(RecordType type)
+{
+    return static_cast<size_t>(type);
+}
+
+QString dayText(QDate day)
+{
+    return day.toString(Qt::ISODate);
+}
+
+// Reads the fields of one row; `failed` names the first value that could not be read.
+class RowReader
+{
+public:
+    RowReader(const SQLiteStatement &row, const std::array<QHash<qint64, Record *>, 6> &byRow)
+        : m_row(row)
+        , m_byRow(byRow)
+    { }
+
+    QString text(int column) { return m_row.text(column); }
+    std::optional<QString> optionalText(int column) { return m_row.optionalText(column); }
+    bool boolean(int column) { return integer(column) != 0; }
+
+    qint64 integer(int column)
+    {
+        if (!m_row.isInteger(column))
+            fail(column);
+        return m_row.int64(column);
+    }
+
+    QDateTime instant(int column) { return QDateTime::fromMSecsSinceEpoch(integer(column), Qt::UTC); }
+
+    Decimal decimal(int column)
+    {
+        // Amounts are short ASCII: parse them without a heap copy.
+        const QByteArrayView bytes = m_row.utf8(column);
+        std::optional<Decimal> value;
+        if (bytes.size() <= 64) {
+            char16_t buffer[64];
+            for (qsizetype i = 0; i < bytes.size(); ++i)
+                buffer[i] = static_cast<unsigned char>(bytes[i]);
+            value = Decimal::fromString(QStringView(buffer, bytes.size()));
+        }
+        if (!value)
+            fail(column);
+        return value.value_or(Decimal());
+    }
+
+    QDate day(int column)
+    {
+        if (m_row.isNull(column))
+            return {};
+        const QDate value = QDate::fromString(m_row.text(column), Qt::ISODate);
+        if (!value.isValid())
+            fail(column);
+        return value;
+    }
+
+    std::optional<QList<QDate>> days(int column)
+    {
+        if (m_row.isNull(column))
+            return std::nullopt;
+        QList<QDate> result;
+        const QString joined = m_row.text(column);
+        for (const QString &part : joined.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+            const QDate value = QDate::fromString(part, Qt::ISODate);
+            if (!value.isValid())
+                fail(column);
+            result.append(value);
+        }
+        return result;
+    }
+
+    // The record a link column names; none for NULL or for a row that does not exist.
+    template<class T> T *link(int column)
+    {
+        if (m_row.isNull(column))
+            return nullptr;
+        return static_cast<T *>(m_byRow[index(T::staticRecordType)].value(m_row.int64(column)));
+    }
+
+    int failedColumn() const { return m_failedColumn; }
+
+private:
+    void fail(int column)
+    {
+        if (m_failedColumn < 0)
+            m_failedColumn = column;
+    }
+
+    const SQLiteStatement &m_row;
+    const std::array<QHash<qint64, Record *>, 6> &m_byRow;
+    int m_failedColumn = -1;
+};
+
+std::unique_ptr<Record> makeRecord(RecordType type, RowReader &row)
+{
+    switch (type) {
+    case RecordType::category:
+        return std::make_unique<CategoryRecord>(row.text(1), row.text(2), row.boolean(3));
+    case RecordType::account:
+        return std::make_unique<AccountRecord>(
+            row.text(1), row.decimal(2), row.optionalText(3), row.instant(4));
+    case RecordType::person:
+        return std::make_unique<PersonRecord>(row.text(1), row.instant(2));
+    case RecordType::recurringRule: {
+        auto rule = std::make_unique<RecurringRule>(row.text(1), row.decimal(2), TransactionKind::expense,
+            row.text(4), RecurringFrequency::monthly, static_cast<int>(row.integer(6)), row.instant(7),
+            row.link<CategoryRecord>(10), row.link<AccountRecord>(11));
+        rule->setKind(row.text(3));
+        rule->setFrequency(row.text(5));
+        rule->setSuppressedDates(row.days(8));
+        rule->setIsActive(row.boolean(9));
+        return rule;
+    }
+    case RecordType::budget:
+        return std::make_unique<BudgetRecord>(
+            row.link<CategoryRecord>(4), row.decimal(1), row.boolean(2), row.optionalText(3));
+    case RecordType::transaction: {
+        auto transaction
+            = std::make_unique<TransactionRecord>(row.text(1), row.decimal(2), TransactionKind::expense,
+                row.text(4), row.instant(5), row.link<CategoryRecord>(6), row.link<AccountRecord>(7),
+                row.link<AccountRecord>(8), row.link<RecurringRule>(9), row.link<PersonRecord>(10));
+        transaction->setKind(row.text(3));
+        transaction->setOccurrenceDay(row.day(11));
+        return transaction;
+    }
+    }
+    return nullptr;
+}
+
+// The row of a linked record, or 0 for none. A link to a record that is not in the store fails the save:
+// the file would otherwise lose a link that memory keeps.
+qint64 rowOfLink(const ModelContext &context, const Record *target, bool &valid)
+{
+    if (!target)
+        return 0;
+    if (!context.contains(target))
+        valid = false;
+    return target->persistentModelID().row;
+}
+
+bool bindFields(const ModelContext &context, SQLiteStatement &statement, const Record &record, QString *error)
+{
+    bool valid = true;
+    const auto linkRow
+        = [&context, &valid](const Record *target) { return rowOfLink(context, target, valid); };
+    switch (record.recordType()) {
+    case RecordType::transaction: {
+        const auto &t = static_cast<const TransactionRecord &>(record);
+        statement.bind(2, t.name());
+        statement.bind(3, t.amount().toString());
+        statement.bind(4, t.kind());
+        statement.bind(5, t.note());
+        statement.bind(6, t.dateMSecsSinceEpoch());
+        statement.bindRowID(7, linkRow(t.category()));
+        statement.bindRowID(8, linkRow(t.account()));
+        statement.bindRowID(9, linkRow(t.transferTarget()));
+        statement.bindRowID(10, linkRow(t.rule()));
+        statement.bindRowID(11, linkRow(t.person()));
+        if (t.occurrenceDay().isValid())
+            statement.bind(12, dayText(t.occurrenceDay()));
+        break;
+    }
+    case RecordType::account: {
+        const auto &a = static_cast<const AccountRecord &>(record);
+        statement.bind(2, a.name());
+        statement.bind(3, a.startingBalance().toString());
+        statement.bind(4, a.currencyCode());
+        statement.bind(5, a.createdAtMSecsSinceEpoch());
+        break;
+    }
+    case RecordType::category: {
+        const auto &c = static_cast<const CategoryRecord &>(record);
+        statement.bind(2, c.name());
+        statement.bind(3, c.symbol());
+        statement.bind(4, qint64(c.isIncome()));
+        break;
+    }
+    case RecordType::recurringRule: {
+        const auto &r = static_cast<const RecurringRule &>(record);
+        statement.bind(2, r.name());
+        statement.bind(3, r.amount().toString());
+        statement.bind(4, r.kind());
+        statement.bind(5, r.note());
+        statement.bind(6, r.frequency());
+        statement.bind(7, qint64(r.anchor()));
+        statement.bind(8, r.startDate().toMSecsSinceEpoch());
+        if (const auto days = r.suppressedDates()) {
+            QStringList texts;
+            texts.reserve(days->size());
+            for (const QDate day : *days)
+                texts.append(dayText(day));
+            statement.bind(9, texts.join(QLatin1Char(',')));
+        }
+        statement.bind(10, qint64(r.isActive()));
+        statement.bindRowID(11, linkRow(r.category()));
+        statement.bindRowID(12, linkRow(r.account()));
+        break;
+    }
+    case RecordType::budget: {
+        const auto &b = static_cast<const BudgetRecord &>(record);
+        statement.bind(2, b.monthlyLimit().toString());
+        statement.bind(3, qint64(b.carriesOver()));
+        statement.bind(4, b.currencyCode());
+        statement.bindRowID(5, linkRow(b.category()));
+        break;
+    }
+    case RecordType::person: {
+        const auto &p = static_cast<const PersonRecord &>(record);
+        statement.bind(2, p.name());
+        statement.bind(3, p.createdAtMSecsSinceEpoch());
+        break;
+    }
+    }
+    if (!valid && error)
+        *error = QStringLiteral("a record links to one that is no longer in the store");
+    return valid;
+}
+
+} // namespace
+
+ModelContext::~ModelContext() = default;
+
+std::unique_ptr<ModelContext> ModelContext::inMemory(QString *error)
+{
+    std::unique_ptr<ModelContext> context(new ModelContext);
+    context->m_db = SQLiteDatabase::openInMemory(error);
+    if (!context->m_db.isValid() || !context->m_db.exec("PRAGMA foreign_keys = ON", error)
+        || !StoreSchema::create(context->m_db, error))
+        return nullptr;
+    return context;
+}
+
+std::unique_ptr<ModelContext> ModelContext::open(
+    const QString &path, std::chrono::milliseconds lockTimeout, QString *error)
+{
+    std::unique_ptr<ModelContext> context(new ModelContext);
+    bool isNew = true;
+    if (QFileInfo::exists(path)) {
+        // Nothing is written before the file has been checked and read.
+        SQLiteDatabase reader = SQLiteDatabase::open(path, SQLiteDatabase::Mode::readOnly, error);
+        if (!reader.isValid())
+            return nullptr;
+        reader.setBusyTimeout(lockTimeout);
+        if (!context->read(reader, &isNew, error))
+            return nullptr;
+    }
+    SQLiteDatabase &db = context->m_db;
+    db = SQLiteDatabase::open(path, SQLiteDatabase::Mode::readWriteCreate, error);
+    if (!db.isValid())
+        return nullptr;
+    db.setBusyTimeout(lockTimeout);
+    if (!db.exec("PRAGMA foreign_keys = ON; PRAGMA synchronous = FULL", error))
+        return nullptr;
+    const std::optional<QString> journal = db.queryText("PRAGMA journal_mode = WAL", error);
+    if (journal != QStringLiteral("wal")) {
+        if (journal && error)
+            *error = QStringLiteral("the file cannot keep a write-ahead log");
+        return nullptr;
+    }
+    if (isNew && !StoreSchema::create(db, error))
+        return nullptr;
+    return context;
+}
+
+bool ModelContext::read(SQLiteDatabase &reader, bool *isEmpty, QString *error)
+{
+    const std::optional<QString> versionText = reader.queryText("PRAGMA user_version", error);
+    if (!versionText)
+        return false;
+    const int fileVersion = versionText->toInt();
+    if (fileVersion > StoreSchema::version) {
+        *error = QStringLiteral("the file comes from a newer release (schema %1)").arg(fileVersion);
+        return false;
+    }
+    if (fileVersion == 0) {
+        const std::optional<QString> tables = reader.queryText("SELECT count(*) FROM sqlite_master", error);
+        if (!tables)
+            return false;
+        if (*tables != QStringLiteral("0")) {
+            *error = QStringLiteral("the file is not a Pennyloft store");
+            return false;
+        }
+        *isEmpty = true;
+        return true;
+    }
+    *isEmpty = false;
+    const std::optional<QString> integrity = reader.queryText("PRAGMA quick_check(1)", error);
+    if (!integrity)
+        return false;
+    if (*integrity != QStringLiteral("ok")) {
+        *error = QStringLiteral("the file is damaged: %1").arg(*integrity);
+        return false;
+    }
+    // One read transaction, so every table is read as of the same moment.
+    if (!reader.exec("BEGIN", error))
+        return false;
+    std::array<QHash<qint64, Record *>, 6> byRow;
+    for (const RecordType type : StoreSchema::insertOrder) {
+        if (!readRows(reader, type, byRow, error))
+            return false;
+    }
+    reader.exec("COMMIT");
+    return true;
+}
+
+bool ModelContext::readRows(
+    SQLiteDatabase &reader, RecordType type, std::array<QHash<qint64, Record *>, 6> &byRow, QString *error)
+{
+    SQLiteStatement rows = reader.prepare(StoreSchema::selectSQL(type).constData(), error);
+    if (!rows.isValid())
+        return false;
+    // Only the types that others link to need finding by row.
+    const bool keepRows = type != RecordType::transaction && type != RecordType::budget;
+    for (;;) {
+        switch (rows.step()) {
+        case SQLiteStatement::Step::done:
+            return true;
+        case SQLiteStatement::Step::failed:
+            *error = reader.lastError();
+            return false;
+        case SQLiteStatement::Step::row:
+            break;
+        }
+        const qint64 rowID = rows.int64(0);
+        RowReader row(rows, byRow);
+        std::unique_ptr<Record> record = makeRecord(type, row);
+        if (row.failedColumn() >= 0) {
+            *error = QStringLiteral("row %1 of %2 holds an unreadable value in column %3")
+                         .arg(rowID)
+                         .arg(QLatin1String(StoreSchema::tableName(type)))
+                         .arg(row.failedColumn());
+            return false;
+        }
+        if (keepRows)
+            byRow[index(type)].insert(rowID, record.get());
+        // Folded now, while the record is fresh in the cache, the text makes the first search as quick as any.
+        if (type == RecordType::transaction)
+            static_cast<const TransactionRecord *>(record.get())->searchText();
+        attachStored(std::move(record), rowID);
+    }
+}
+
+void ModelContext::attachStored(std::unique_ptr<Record> record, qint64 rowID)
+{
+    Record *raw = record.get();
+    raw->m_context = this;
+    raw->m_rowID = rowID;
+    raw->m_state = Record::State::managed;
+    raw->m_stored = true;
+    raw->linkInverses();
+    qint64 &next = m_nextRowID[index(raw->recordType())];
+    next = std::max(next, rowID + 1);
+    m_owned[index(raw->recordType())].push_back(std::move(record));
+}
+
+void ModelContext::adopt(std::unique_ptr<Record> record)
+{
+    Record *raw = record.get();
+    Q_ASSERT(raw->m_state == Record::State::detached);
+    raw->m_context = this;
+    raw->m_rowID = m_nextRowID[index(raw->recordType())]++;
+    raw->m_state = Record::State::managed;
+    raw->m_stored = false;
+    raw->linkInverses();
+    m_inserted.push_back(raw);
+    touch(raw);
+    m_owned[index(raw->recordType())].push_back(std::move(record));
+}
+
+void ModelContext::remove(Record *record)
+{
+    if (!record || record->m_context != this || !record->isManaged())
+        return;
+    recordWillChange(record);
+    applyDeleteRules(record);
+    record->clearLinks();
+    record->m_state = Record::State::deleted;
+    if (m_observer)
+        m_observer(record);
+}
+
+void ModelContext::applyDeleteRules(Record *record)
+{
+    // Every link to the record is cleared through its field, so each change is recorded and announced.
+    switch (record->recordType()) {
+    case RecordType::account: {
+        auto *account = static_cast<AccountRecord *>(record);
+        for (TransactionRecord *transaction : QList(account->transactions()))
+            transaction->setAccount(nullptr);
+        for (TransactionRecord *transaction : QList(account->incomingTransfers()))
+            transaction->setTransferTarget(nullptr);
+        for (RecurringRule *rule : records<RecurringRule>()) {
+            if (rule->account() == account)
+                rule->setAccount(nullptr);
+        }
+        break;
+    }
+    case RecordType::category: {
+        auto *category = static_cast<CategoryRecord *>(record);
+        for (TransactionRecord *transaction : QList(category->transactions()))
+            transaction->setCategory(nullptr);
+        for (RecurringRule *rule : records<RecurringRule>()) {
+            if (rule->category() == category)
+                rule->setCategory(nullptr);
+        }
+        for (BudgetRecord *budget : records<BudgetRecord>()) {
+            if (budget->category() == category)
+                budget->setCategory(nullptr);
+        }
+        break;
+    }
+    case RecordType::person:
+        for (TransactionRecord *transaction : QList(static_cast<PersonRecord *>(record)->transactions()))
+            transaction->setPerson(nullptr);
+        break;
+    case RecordType::recurringRule:
+        for (TransactionRecord *transaction : QList(static_cast<RecurringRule *>(record)->transactions()))
+            transaction->setRule(nullptr);
+        break;
+    case RecordType::transaction:
+    case RecordType::budget:
+        break;
+    }
+}
+
+void ModelContext::recordWillChange(Record *record)
+{
+    touch(record);
+    // Records inserted since the last save have no stored values to return to.
+    if (!record->m_stored || m_snapshots.contains(record))
+        return;
+    m_snapshots.emplace(record, record->snapshot());
+    m_snapshotOrder.push_back(record);
+}
+
+void ModelContext::recordDidChange(Record *record)
+{
+    if (m_observer)
+        m_observer(record);
+}
+
+void ModelContext::touch(Record *record)
+{
+    if (record->recordType() != RecordType::transaction)
+        return;
+    auto *transaction = static_cast<TransactionRecord *>(record);
+    if (!transaction->m_touched) {
+        transaction->m_touched = true;
+        m_touched.push_back(transaction);
+    }
+}
+
+std::vector<TransactionRecord *> ModelContext::takeTouchedTransactions()
+{
+    for (TransactionRecord *transaction : m_touched)
+        transaction->m_touched = false;
+    return std::exchange(m_touched, {});
+}
+
+bool ModelContext::save(QString *error)
+{
+    if (!hasChanges())
+        return true;
+    QString failure;
+    bool saved = m_db.exec("BEGIN IMMEDIATE", &failure);
+    if (saved)
+        saved = write(&failure) && m_db.exec("COMMIT", &failure);
+    if (!saved) {
+        m_db.exec("ROLLBACK");
+        rollBack();
+        if (error)
+            *error = failure;
+        return false;
+    }
+    for (Record *record : m_inserted) {
+        if (record->isManaged())
+            record->m_stored = true;
+    }
+    m_inserted.clear();
+    m_snapshots.clear();
+    m_snapshotOrder.clear();
+    return true;
+}
+
+bool ModelContext::write(QString *error)
+{
+    for (const RecordType type : StoreSchema::insertOrder) {
+        for (Record *record : m_inserted) {
+            if (record->recordType() == type && record->isManaged()
+                && !run(StoreSchema::insertSQL(type), m_insertStatements, record, true, error))
+                return false;
+        }
+    }
+    for (Record *record : m_snapshotOrder) {
+        if (record->isManaged()
+            && !run(StoreSchema::updateSQL(record->recordType()), m_updateStatements, record, true, error))
+            return false;
+    }
+    for (auto type = std::rbegin(StoreSchema::insertOrder); type != std::rend(StoreSchema::insertOrder);
+         ++type) {
+        for (Record *record : m_snapshotOrder) {
+            if (record->recordType() == *type && record->isDeleted()
+                && !run(StoreSchema::deleteSQL(*type), m_deleteStatements, record, false, error))
+                return false;
+        }
+    }
+    return true;
+}
+
+bool ModelContext::run(const QByteArray &sql, std::array<SQLiteStatement, 6> &cache, Record *record,
+    bool withFields, QString *error)
+{
+    SQLiteStatement &statement = cache[index(record->recordType())];
+    if (!statement.isValid()) {
+        statement = m_db.prepare(sql.constData(), error);
+        if (!statement.isValid())
+            return false;
+    }
+    statement.bind(1, record->m_rowID);
+    bool done = !withFields || bindFields(*this, statement, *record, error);
+    if (done) {
+        done = statement.step() == SQLiteStatement::Step::done;
+        if (!done && error)
+            *error = m_db.lastError();
+    }
+    statement.reset();
+    return done;
+}
+
+void ModelContext::rollBack()
+{
+    // Take every touched record out of the inverse lists, put the stored fields back, then link again,
+    // so the lists end up exactly as they were at the last save.
+    for (Record *record : m_inserted)
+        record->unlinkInverses();
+    for (Record *record : m_snapshotOrder)
+        record->unlinkInverses();
+    for (Record *record : m_inserted) {
+        record->clearLinks();
+        record->m_state = Record::State::deleted;
+    }
+    for (Record *record : m_snapshotOrder) {
+        record->restore(*m_snapshots.at(record));
+        record->m_state = Record::State::managed;
+    }
+    for (Record *record : m_snapshotOrder)
+        record->linkInverses();
+
+    std::vector<Record *> changed = std::exchange(m_inserted, {});
+    changed.insert(changed.end(), m_snapshotOrder.begin(), m_snapshotOrder.end());
+    m_snapshots.clear();
+    m_snapshotOrder.clear();
+    for (Record *record : changed) {
+        touch(record);
+        if (m_observer)
+            m_observer(record);
+    }
+}
+
+bool ModelContext::checkpoint(QString *error)
+{
+    SQLiteStatement statement = m_db.prepare("PRAGMA wal_checkpoint(TRUNCATE)", error);
+    if (!statement.isValid())
+        return false;
+    if (statement.step() != SQLiteStatement::Step::row) {
+        if (error)
+            *error = m_db.lastError();
+        return false;
+    }
+    // The first column says whether the checkpoint was blocked before it finished.
+    if (statement.int64(0) != 0) {
+        if (error)
+            *error = QStringLiteral("the journal could not be written into the file");
+        return false;
+    }
+    return true;
+}

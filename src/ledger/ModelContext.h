@@ -1,0 +1,115 @@
+#pragma once
+
+#include "Record.h"
+#include "SQLiteDatabase.h"
+
+#include <QHash>
+#include <QList>
+#include <QString>
+
+#include <array>
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+class TransactionRecord;
+
+// The records of one store file (or of a private in-memory database) and the changes made to them since
+// they were last saved. It holds exactly one object per stored row and frees none before it goes, so
+// pointers to records stay valid for its whole life. A save writes every insertion, change and deletion in
+// one transaction: all of it reaches the file or none of it does, and when none does, the records are put
+// back to what the file holds.
+class ModelContext
+{
+public:
+    ~ModelContext();
+    ModelContext(const ModelContext &) = delete;
+    ModelContext &operator=(const ModelContext &) = delete;
+
+    // An empty context over a private in-memory database.
+    static std::unique_ptr<ModelContext> inMemory(QString *error);
+    // The context over the store file at `path`, made when missing. An existing file is first checked and
+    // read through a read-only connection: it is refused, with the reason in `error` and left exactly as it
+    // was, when it is not a store of this schema, comes from a newer release, fails its integrity check,
+    // holds a row that cannot be read, or stays locked by another program for longer than `lockTimeout`.
+    static std::unique_ptr<ModelContext> open(
+        const QString &path, std::chrono::milliseconds lockTimeout, QString *error);
+
+    // Called after every write to a field of one of the context's records, and for every record a delete
+    // or a failed save changed.
+    void setChangeObserver(std::function<void(Record *)> observer) { m_observer = std::move(observer); }
+
+    template<class T> T *insert(std::unique_ptr<T> record)
+    {
+        T *raw = record.get();
+        adopt(std::move(record));
+        return raw;
+    }
+    // Deletes the record; the links that other records hold to it are cleared.
+    void remove(Record *record);
+
+    // Whether the record is one of this context's and has not been deleted.
+    bool contains(const Record *record) const
+    {
+        return record && record->m_context == this && record->isManaged();
+    }
+
+    bool hasChanges() const { return !m_inserted.empty() || !m_snapshots.empty(); }
+    bool save(QString *error);
+    // Moves everything written so far from the journal into the file, so the file stands alone.
+    bool checkpoint(QString *error);
+
+    // The records of one type that are in the context, in the order they were stored or inserted.
+    template<class T> QList<T *> records() const
+    {
+        QList<T *> result;
+        const auto &owned = m_owned[static_cast<size_t>(T::staticRecordType)];
+        result.reserve(static_cast<qsizetype>(owned.size()));
+        for (const auto &record : owned) {
+            if (record->isManaged())
+                result.append(static_cast<T *>(record.get()));
+        }
+        return result;
+    }
+
+    // The transactions inserted, deleted, changed or put back since the last call, each once.
+    std::vector<TransactionRecord *> takeTouchedTransactions();
+
+private:
+    friend class Record;
+
+    ModelContext() = default;
+
+    void recordWillChange(Record *record);
+    void recordDidChange(Record *record);
+    void touch(Record *record);
+    void adopt(std::unique_ptr<Record> record);
+    void attachStored(std::unique_ptr<Record> record, qint64 rowID);
+    void applyDeleteRules(Record *record);
+
+    bool read(SQLiteDatabase &reader, bool *isEmpty, QString *error);
+    bool readRows(SQLiteDatabase &reader, RecordType type, std::array<QHash<qint64, Record *>, 6> &byRow,
+        QString *error);
+    bool write(QString *error);
+    bool run(const QByteArray &sql, std::array<SQLiteStatement, 6> &cache, Record *record, bool withFields,
+        QString *error);
+    void rollBack();
+
+    SQLiteDatabase m_db;
+    std::array<SQLiteStatement, 6> m_insertStatements;
+    std::array<SQLiteStatement, 6> m_updateStatements;
+    std::array<SQLiteStatement, 6> m_deleteStatements;
+
+    std::array<std::vector<std::unique_ptr<Record>>, 6> m_owned;
+    std::array<qint64, 6> m_nextRowID { 1, 1, 1, 1, 1, 1 };
+    std::function<void(Record *)> m_observer;
+
+    // The unit of work: records inserted since the last save, and the fields that changed or deleted
+    // stored records had at the last save.
+    std::vector<Record *> m_inserted;
+    std::vector<Record *> m_snapshotOrder;
+    std::unordered_map<Record *, std::unique_ptr<RecordSnapshot>> m_snapshots;
+    std::vector<TransactionRecord *> m_touched;
+};

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "FoldedText.h"
+#include "Record.h"
+#include "TransactionList.h"
+
+#include <QDateTime>
+#include <QString>
+
+// A person an expense can be for.
+class PersonRecord final : public Record
+{
+public:
+    PersonRecord(const QString &name, const QDateTime &createdAt);
+
+    static constexpr RecordType staticRecordType = RecordType::person;
+    RecordType recordType() const override { return staticRecordType; }
+
+    QString name() const { return m_fields.name; }
+    void setName(const QString &name);
+    // The name as search compares it.
+    const std::string &searchName() const { return m_searchName.of(m_fields.name); }
+    // When the person was added; orders the people list.
+    QDateTime createdAt() const;
+    void setCreatedAt(const QDateTime &createdAt);
+    qint64 createdAtMSecsSinceEpoch() const { return m_fields.createdAt; }
+    // The entries made for this person.
+    const QList<TransactionRecord *> &transactions() const { return m_transactions.items(); }
+
+private:
+    friend class TransactionRecord;
+
+    struct Fields {
+        QString name;
+        qint64 createdAt = 0;
+    };
+
+    std::unique_ptr<RecordSnapshot> snapshot() const override;
+    void restore(const RecordSnapshot &snapshot) override;
+    void clearLinks() override { }
+
+    Fields m_fields;
+    FoldedText m_searchName;
+    TransactionList m_transactions;
+};

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "SQLiteStatement.h"
+
+#include <QString>
+
+#include <chrono>
+
+struct sqlite3;
+
+// One connection to an SQLite database, closed when it goes.
+class SQLiteDatabase
+{
+public:
+    enum class Mode { readOnly, readWrite, readWriteCreate };
+
+    SQLiteDatabase() = default;
+    SQLiteDatabase(SQLiteDatabase &&other) noexcept;
+    SQLiteDatabase &operator=(SQLiteDatabase &&other) noexcept;
+    ~SQLiteDatabase();
+
+    // An invalid database, with the reason in `error`, when the file cannot be opened.
+    static SQLiteDatabase open(const QString &path, Mode mode, QString *error);
+    // A private database that lives in memory only.
+    static SQLiteDatabase openInMemory(QString *error);
+
+    bool isValid() const { return m_db != nullptr; }
+    void close();
+
+    // How long a statement waits for another connection's lock before it fails.
+    void setBusyTimeout(std::chrono::milliseconds timeout);
+
+    // Runs one or more statements that return no rows.
+    bool exec(const char *sql, QString *error = nullptr);
+    // An invalid statement, with the reason in `error`, when the SQL does not compile.
+    SQLiteStatement prepare(const char *sql, QString *error = nullptr);
+    // The first column of the first row; none when there is none or the query fails.
+    std::optional<QString> queryText(const char *sql, QString *error = nullptr);
+
+    QString lastError() const;
+
+private:
+    sqlite3 *m_db = nullptr;
+};

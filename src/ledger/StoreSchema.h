@@ -1,0 +1,33 @@
+#pragma once
+
+#include "PersistentIdentifier.h"
+
+#include <QByteArray>
+#include <QString>
+
+class SQLiteDatabase;
+
+// The layout of the store file: one table per record type, named after it, with one column per field under
+// the field's name. Amounts are canonical decimal text, instants integer milliseconds since the epoch (UTC),
+// calendar days ISO dates; links are row ids with the delete rule "set null".
+namespace StoreSchema {
+
+// Kept in PRAGMA user_version; 1 is the schema 1.0.0. A file with a higher number comes from a newer release.
+constexpr int version = 1;
+
+// The record types in the order they are written: every link points to a type written before it.
+constexpr RecordType insertOrder[] = { RecordType::category, RecordType::account, RecordType::person,
+    RecordType::recurringRule, RecordType::budget, RecordType::transaction };
+
+// Creates the tables in an empty database and stamps the version, in one transaction.
+bool create(SQLiteDatabase &database, QString *error);
+
+const char *tableName(RecordType type);
+// The statements of one type. Parameter 1 is the row id, 2 onwards the fields in declaration order;
+// a select gives the row id in column 0 and the fields from column 1 on.
+const QByteArray &selectSQL(RecordType type);
+const QByteArray &insertSQL(RecordType type);
+const QByteArray &updateSQL(RecordType type);
+const QByteArray &deleteSQL(RecordType type);
+
+} // namespace StoreSchema

@@ -1,0 +1,294 @@
+#include "StoreFixture.h"
+
+#include <QSignalSpy>
+
+namespace {
+
+CategoryRecord *category(const ExpenseStore &store, const char *name)
+{
+    for (CategoryRecord *c : store.categories()) {
+        if (c->name() == QLatin1String(name))
+            return c;
+    }
+    return nullptr;
+}
+
+class Ranges : public StoreFixture
+{
+protected:
+    void SetUp() override
+    {
+        store = open();
+        for (const auto &[name, when] : { std::pair { "Dec", utc(2023, 12, 31, 23, 59, 59, 999) },
+                 std::pair { "MidJan", utc(2024, 1, 15) },
+                 std::pair { "LastOfJan", utc(2024, 1, 31, 23, 59, 59, 500) },
+                 std::pair { "FirstOfFeb", utc(2024, 2, 1, 0, 0, 0) } })
+            store->addTransaction(QLatin1String(name), 1, TransactionKind::expense, {}, when, nullptr,
+                nullptr, nullptr, nullptr);
+    }
+
+    std::unique_ptr<ExpenseStore> store;
+};
+
+TEST_F(Ranges, DaysAndMonthsRunUpToTheFirstInstantOfTheNext)
+{
+    struct Case {
+        const char *what;
+        std::function<QList<TransactionRecord *>(const ExpenseStore &)> query;
+        QStringList expected;
+    };
+    const Case cases[] = {
+        { "the day's start", [](const auto &s) { return s.transactionsOn(utc(2024, 1, 31, 0)); },
+            strings({ "LastOfJan" }) },
+        { "late that day", [](const auto &s) { return s.transactionsOn(utc(2024, 1, 31, 23, 59, 59, 999)); },
+            strings({ "LastOfJan" }) },
+        { "the next day", [](const auto &s) { return s.transactionsOn(utc(2024, 2, 1, 18)); },
+            strings({ "FirstOfFeb" }) },
+        { "an empty day", [](const auto &s) { return s.transactionsOn(utc(2024, 1, 30)); }, {} },
+        { "January", [](const auto &s) { return s.transactionsInMonth(utc(2024, 1, 10)); },
+            strings({ "LastOfJan", "MidJan" }) },
+        { "February", [](const auto &s) { return s.transactionsInMonth(utc(2024, 2, 29, 23)); },
+            strings({ "FirstOfFeb" }) },
+        { "December", [](const auto &s) { return s.transactionsInMonth(utc(2023, 12, 1, 0)); },
+            strings({ "Dec" }) },
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(names(c.query(*store)), c.expected) << c.what;
+    EXPECT_TRUE(store->hasTransactions());
+}
+
+TEST_F(StoreFixture, DaysAndMonthsFollowTheCalendarsTimeZone)
+{
+    ExpenseStore::Options newYork = options();
+    newYork.calendar = Calendar(QTimeZone("America/New_York"));
+    ExpenseStore store(newYork);
+    // 23:30 in New York on the evening before the clocks go forward, on that short day, and on the
+    // last evening of March.
+    for (const auto &[name, when] :
+        { std::pair { "Sat", utc(2024, 3, 10, 4, 30) }, std::pair { "Sun", utc(2024, 3, 11, 3, 30) },
+            std::pair { "EndOfMarch", utc(2024, 4, 1, 3, 59) } })
+        store.addTransaction(
+            QLatin1String(name), 1, TransactionKind::expense, {}, when, nullptr, nullptr, nullptr, nullptr);
+    EXPECT_EQ(names(store.transactionsOn(utc(2024, 3, 9, 17))), strings({ "Sat" }));
+    EXPECT_EQ(names(store.transactionsOn(utc(2024, 3, 10, 12))), strings({ "Sun" }));
+    EXPECT_EQ(names(store.transactionsInMonth(utc(2024, 3, 15))), strings({ "EndOfMarch", "Sun", "Sat" }));
+    EXPECT_TRUE(store.transactionsInMonth(utc(2024, 4, 15)).isEmpty());
+}
+
+struct SearchCase {
+    const char *name;
+    const char *query;
+    std::optional<TransactionKind> kind;
+    const char *account;
+    const char *person;
+    const char *minAmount;
+    const char *maxAmount;
+    QStringList expected;
+};
+
+class Search : public StoreFixture, public ::testing::WithParamInterface<SearchCase>
+{
+protected:
+    void SetUp() override
+    {
+        store = open();
+        AccountRecord *bank = store->addAccount(QStringLiteral("Bank"), 0, std::nullopt);
+        AccountRecord *cash = store->addAccount(QStringLiteral("Cash"), 0, std::nullopt);
+        AccountRecord *savings = store->addAccount(QStringLiteral("Savings"), 0, std::nullopt);
+        PersonRecord *anna = store->addPerson(QStringLiteral("Anna"));
+        PersonRecord *ben = store->addPerson(QStringLiteral("Ben"));
+        accounts = { { "Bank", bank }, { "Cash", cash }, { "Savings", savings } };
+        people = { { "Anna", anna }, { "Ben", ben } };
+        int day = 20;
+        const auto add = [&](const char *name, const char *amount, TransactionKind kind, const char *note,
+                             const char *categoryName, AccountRecord *account, AccountRecord *target,
+                             PersonRecord *person) {
+            return store->addTransaction(QString::fromUtf8(name), dec(amount), kind, QString::fromUtf8(note),
+                utc(2024, 3, day--), category(*store, categoryName), account, target, person);
+        };
+        add("Café au lait", "4.50", TransactionKind::expense, "", "Coffee & Tea", bank, nullptr, nullptr);
+        add("Lunch", "12.50", TransactionKind::expense, "", "Food & Dining", bank, nullptr, nullptr);
+        add("Rent", "900", TransactionKind::expense, "", "Rent & Home", bank, nullptr, anna);
+        add("Salary", "3000", TransactionKind::income, "", "Salary", bank, nullptr, nullptr);
+        add("Move to savings", "200", TransactionKind::transfer, "monthly", "", bank, savings, nullptr);
+        add("Dinner", "12.5", TransactionKind::expense, "with friends", "", cash, nullptr, ben);
+        add("Odd", "7", TransactionKind::income, "", "", cash, nullptr, nullptr)
+            ->setKind(QStringLiteral("refund"));
+        ASSERT_TRUE(store->persistChanges());
+    }
+
+    std::unique_ptr<ExpenseStore> store;
+    std::map<std::string, AccountRecord *> accounts;
+    std::map<std::string, PersonRecord *> people;
+};
+
+TEST_P(Search, FindsTheQueryInTheJoinedTextThenAppliesTheFilters)
+{
+    const SearchCase &c = GetParam();
+    PersonFilter person;
+    if (c.person && std::string(c.person) == "self")
+        person = PersonFilter::selfOnly();
+    else if (c.person)
+        person = PersonFilter::person(people.at(c.person));
+    const auto amount = [](const char *text) { return text ? std::optional(dec(text)) : std::nullopt; };
+    const auto found = store->search(QString::fromUtf8(c.query), c.kind,
+        c.account ? accounts.at(c.account) : nullptr, person, amount(c.minAmount), amount(c.maxAmount));
+    EXPECT_EQ(names(found), c.expected);
+}
+
+const auto expense = std::optional(TransactionKind::expense);
+const QStringList everything
+    = strings({ "Café au lait", "Lunch", "Rent", "Salary", "Move to savings", "Dinner", "Odd" });
+
+INSTANTIATE_TEST_SUITE_P(Store, Search,
+    ::testing::Values(SearchCase { "WithoutDiacritics", "cafe", {}, nullptr, nullptr, nullptr, nullptr,
+                          strings({ "Café au lait" }) },
+        SearchCase {
+            "InCapitals", "CAFÉ", {}, nullptr, nullptr, nullptr, nullptr, strings({ "Café au lait" }) },
+        SearchCase { "TrimmedInACategoryName", "  rent \n", {}, nullptr, nullptr, nullptr, nullptr,
+            strings({ "Rent" }) },
+        SearchCase { "Blank", "   ", expense, nullptr, nullptr, nullptr, nullptr, {} },
+        SearchCase { "Empty", "", {}, nullptr, nullptr, nullptr, nullptr, {} },
+        SearchCase { "AcrossAnEmptyNote", "lunch food", {}, nullptr, nullptr, nullptr, nullptr, {} },
+        SearchCase { "InTheCategory", "food", {}, nullptr, nullptr, nullptr, nullptr, strings({ "Lunch" }) },
+        SearchCase { "FromNameIntoNote", "dinner with", {}, nullptr, nullptr, nullptr, nullptr,
+            strings({ "Dinner" }) },
+        SearchCase { "InThePerson", "ben", {}, nullptr, nullptr, nullptr, nullptr, strings({ "Dinner" }) },
+        SearchCase { "InTheTransferTarget", "savings", {}, nullptr, nullptr, nullptr, nullptr,
+            strings({ "Move to savings" }) },
+        SearchCase { "Everything", "a", {}, nullptr, nullptr, nullptr, nullptr, everything },
+        SearchCase { "Expenses", "a", expense, nullptr, nullptr, nullptr, nullptr,
+            strings({ "Café au lait", "Lunch", "Rent", "Dinner", "Odd" }) },
+        SearchCase { "BookedOnAnAccount", "a", {}, "Bank", nullptr, nullptr, nullptr,
+            strings({ "Café au lait", "Lunch", "Rent", "Salary", "Move to savings" }) },
+        SearchCase { "TransfersIntoAnAccountDoNotCount", "a", {}, "Savings", nullptr, nullptr, nullptr, {} },
+        SearchCase { "MadeForTheUser", "a", {}, nullptr, "self", nullptr, nullptr,
+            strings({ "Café au lait", "Lunch", "Salary", "Move to savings", "Odd" }) },
+        SearchCase { "MadeForAnna", "a", {}, nullptr, "Anna", nullptr, nullptr, strings({ "Rent" }) },
+        SearchCase {
+            "ExactAmount", "a", {}, nullptr, nullptr, "12.50", "12.50", strings({ "Lunch", "Dinner" }) },
+        SearchCase { "AtLeast", "a", {}, nullptr, nullptr, "200", nullptr,
+            strings({ "Rent", "Salary", "Move to savings" }) },
+        SearchCase { "AtMost", "a", {}, nullptr, nullptr, nullptr, "7", strings({ "Café au lait", "Odd" }) }),
+    [](const auto &testCase) { return std::string(testCase.param.name); });
+
+TEST_F(StoreFixture, SearchSeesRenamedLinks)
+{
+    const auto store = open();
+    AccountRecord *wallet = store->addAccount(QStringLiteral("Wallet"), 0, std::nullopt);
+    store->addTransaction(QStringLiteral("Bus"), 2, TransactionKind::expense, {}, utc(2024, 3, 1), nullptr,
+        wallet, nullptr, nullptr);
+    EXPECT_EQ(store->search(QStringLiteral("wallet"), {}, nullptr, {}, {}, {}).size(), 1);
+    store->update(wallet, QStringLiteral("Purse"), 0, std::nullopt);
+    EXPECT_TRUE(store->search(QStringLiteral("wallet"), {}, nullptr, {}, {}, {}).isEmpty());
+    EXPECT_EQ(store->search(QStringLiteral("purse"), {}, nullptr, {}, {}, {}).size(), 1);
+}
+
+TEST_F(StoreFixture, BalanceCountsIncomesExpensesAndTransfersBothWays)
+{
+    const auto store = open();
+    AccountRecord *bank = store->addAccount(QStringLiteral("Bank"), 100, std::nullopt);
+    AccountRecord *other = store->addAccount(QStringLiteral("Other"), 0, QStringLiteral("EUR"));
+    const auto add = [&](int amount, TransactionKind kind, AccountRecord *account, AccountRecord *target) {
+        return store->addTransaction(
+            QStringLiteral("x"), amount, kind, {}, utc(2024, 3, 1), nullptr, account, target, nullptr);
+    };
+    add(50, TransactionKind::income, bank, nullptr);
+    add(20, TransactionKind::expense, bank, nullptr);
+    add(30, TransactionKind::transfer, bank, other);
+    add(10, TransactionKind::transfer, other, bank);
+    add(99, TransactionKind::income, other, bank); // not a transfer: nothing arrives
+    EXPECT_EQ(store->balance(bank), 110);
+    add(5, TransactionKind::income, bank, nullptr)->setKind(QStringLiteral("refund"));
+    EXPECT_EQ(store->balance(bank), 105);
+    EXPECT_EQ(store->balance(other), 119);
+}
+
+TEST_F(StoreFixture, BalanceCurrenciesCountAnAccountWithoutACodeAsTheFallback)
+{
+    const auto store = open();
+    EXPECT_TRUE(store->balanceCurrencies(QStringLiteral("USD")).isEmpty());
+    store->addAccount(QStringLiteral("A"), 0, std::nullopt);
+    store->addAccount(QStringLiteral("B"), 0, QString());
+    EXPECT_EQ(store->balanceCurrencies(QStringLiteral("USD")), QSet<QString> { QStringLiteral("USD") });
+    EXPECT_FALSE(store->speaksMultipleCurrencies(QStringLiteral("USD")));
+    store->addAccount(QStringLiteral("C"), 0, QStringLiteral("EUR"));
+    EXPECT_EQ(store->balanceCurrencies(QStringLiteral("USD")),
+        (QSet<QString> { QStringLiteral("USD"), QStringLiteral("EUR") }));
+    EXPECT_EQ(store->balanceCurrencies(std::nullopt), (QSet<QString> { QString(), QStringLiteral("EUR") }));
+    EXPECT_TRUE(store->speaksMultipleCurrencies(QStringLiteral("USD")));
+    EXPECT_FALSE(store->speaksMultipleCurrencies(QStringLiteral("EUR")));
+}
+
+struct MoveCase {
+    const char *name;
+    QDateTime from;
+    int days;
+    QDateTime selected;
+    TravelDirection direction;
+};
+
+class Navigation : public StoreFixture, public ::testing::WithParamInterface<MoveCase>
+{
+};
+
+TEST_P(Navigation, MovingTheSelectionBringsItsMonthIntoView)
+{
+    const auto store = open();
+    store->select(GetParam().from);
+    store->moveDisplayedMonth(3);
+    store->moveSelection(GetParam().days);
+    EXPECT_EQ(store->selectedDay(), GetParam().selected);
+    EXPECT_EQ(store->displayedMonth(), GetParam().selected);
+    EXPECT_EQ(store->lastSelectionDirection(), GetParam().direction);
+}
+
+INSTANTIATE_TEST_SUITE_P(Store, Navigation,
+    ::testing::Values(MoveCase { "BackIntoALeapFebruary", utc(2024, 3, 1, 9), -1, utc(2024, 2, 29, 9),
+                          TravelDirection::backward },
+        MoveCase {
+            "ForwardIntoFebruary", utc(2024, 1, 31, 9), 1, utc(2024, 2, 1, 9), TravelDirection::forward },
+        MoveCase {
+            "AWeekIntoTheNextYear", utc(2023, 12, 28, 9), 7, utc(2024, 1, 4, 9), TravelDirection::forward },
+        MoveCase { "AWeekBackIntoTheLastYear", utc(2024, 1, 4, 9), -7, utc(2023, 12, 28, 9),
+            TravelDirection::backward }),
+    [](const auto &testCase) { return std::string(testCase.param.name); });
+
+TEST_F(StoreFixture, SelectingADayNotifiesOnlyOfRealChanges)
+{
+    const auto store = open();
+    QSignalSpy days(store.get(), &ExpenseStore::selectedDayChanged);
+    QSignalSpy months(store.get(), &ExpenseStore::displayedMonthChanged);
+    QSignalSpy directions(store.get(), &ExpenseStore::lastSelectionDirectionChanged);
+
+    store->select(utc(2024, 3, 15));
+    EXPECT_EQ(days.size() + months.size() + directions.size(), 0);
+
+    store->select(utc(2024, 3, 10));
+    EXPECT_EQ(store->lastSelectionDirection(), TravelDirection::backward);
+    EXPECT_EQ(directions.size(), 1);
+    store->select(utc(2024, 3, 10, 18));
+    EXPECT_EQ(store->lastSelectionDirection(), TravelDirection::backward);
+    EXPECT_EQ(store->selectedDay(), utc(2024, 3, 10, 18));
+    EXPECT_EQ(days.size(), 2);
+    EXPECT_EQ(months.size(), 2);
+    EXPECT_EQ(directions.size(), 1);
+    store->select(utc(2024, 3, 11));
+    EXPECT_EQ(store->lastSelectionDirection(), TravelDirection::forward);
+}
+
+TEST_F(StoreFixture, MovingTheDisplayedMonthKeepsTheSelectionAndClampsTheDay)
+{
+    const auto store = open();
+    store->select(utc(2024, 3, 31, 8));
+    store->moveDisplayedMonth(-1);
+    EXPECT_EQ(store->displayedMonth(), utc(2024, 2, 29, 8));
+    store->moveDisplayedMonth(-1);
+    EXPECT_EQ(store->displayedMonth(), utc(2024, 1, 29, 8));
+    store->moveDisplayedMonth(13);
+    EXPECT_EQ(store->displayedMonth(), utc(2025, 2, 28, 8));
+    EXPECT_EQ(store->selectedDay(), utc(2024, 3, 31, 8));
+    EXPECT_EQ(store->lastSelectionDirection(), TravelDirection::forward);
+}
+
+} // namespace

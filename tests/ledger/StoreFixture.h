@@ -1,0 +1,177 @@
+#pragma once
+
+#include "AccountRecord.h"
+#include "BudgetRecord.h"
+#include "CategoryRecord.h"
+#include "ExpenseStore.h"
+#include "PersonRecord.h"
+#include "RecurringRule.h"
+#include "SQLiteDatabase.h"
+#include "TransactionRecord.h"
+
+#include <QDir>
+#include <QFile>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+inline QDateTime utc(int year, int month, int day, int hour = 12, int minute = 0, int second = 0, int ms = 0)
+{
+    return QDateTime(QDate(year, month, day), QTime(hour, minute, second, ms), Qt::UTC);
+}
+
+inline Decimal dec(const char *text)
+{
+    return Decimal::fromString(QString::fromLatin1(text)).value();
+}
+
+inline QStringList strings(std::initializer_list<const char *> items)
+{
+    QStringList result;
+    for (const char *item : items)
+        result.append(QString::fromUtf8(item));
+    return result;
+}
+
+inline QStringList names(const QList<TransactionRecord *> &transactions)
+{
+    QStringList result;
+    for (const TransactionRecord *transaction : transactions)
+        result.append(transaction->name());
+    return result;
+}
+
+template<class T> QStringList namesOf(const QList<T *> &records)
+{
+    QStringList result;
+    for (const T *record : records)
+        result.append(record->name());
+    return result;
+}
+
+inline QByteArray fileBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Every list of a store, one line per record with every field and link, in the list's order.
+inline QStringList describe(const ExpenseStore &store)
+{
+    const auto row = [](const Record *record) {
+        return record ? QString::number(record->persistentModelID().row) : QStringLiteral("-");
+    };
+    QStringList lines;
+    for (const TransactionRecord *t : store.transactions())
+        lines << QStringLiteral("T%1 %2|%3|%4|%5|%6 c%7 a%8 t%9 r%10 p%11 o%12")
+                     .arg(row(t), t->name(), t->amount().toString(), t->kind(), t->note())
+                     .arg(t->date().toMSecsSinceEpoch())
+                     .arg(row(t->category()), row(t->account()), row(t->transferTarget()), row(t->rule()),
+                         row(t->person()), t->occurrenceDay().toString(Qt::ISODate));
+    for (const AccountRecord *a : store.accounts())
+        lines << QStringLiteral("A%1 %2|%3|%4|%5")
+                     .arg(row(a), a->name(), a->startingBalance().toString(),
+                         a->currencyCode().value_or(QStringLiteral("(none)")))
+                     .arg(a->createdAt().toMSecsSinceEpoch());
+    for (const CategoryRecord *c : store.categories())
+        lines << QStringLiteral("C%1 %2|%3|%4").arg(row(c), c->name(), c->symbol()).arg(c->isIncome());
+    for (const RecurringRule *r : store.recurringRules()) {
+        QStringList days;
+        for (const QDate day : r->suppressedDates().value_or(QList<QDate>()))
+            days << day.toString(Qt::ISODate);
+        lines << QStringLiteral("R%1 %2|%3|%4|%5|%6|%7|%8|%9")
+                     .arg(row(r), r->name(), r->amount().toString(), r->kind(), r->note(), r->frequency())
+                     .arg(r->anchor())
+                     .arg(r->startDate().toMSecsSinceEpoch())
+                     .arg(days.join(QLatin1Char(',')))
+                + QStringLiteral(" %1 c%2 a%3").arg(r->isActive()).arg(row(r->category()), row(r->account()));
+    }
+    for (const BudgetRecord *b : store.budgets())
+        lines << QStringLiteral("B%1 %2|%3|%4 c%5")
+                     .arg(row(b), b->monthlyLimit().toString())
+                     .arg(b->carriesOver())
+                     .arg(b->currencyCode().value_or(QStringLiteral("(none)")), row(b->category()));
+    for (const PersonRecord *p : store.people())
+        lines << QStringLiteral("P%1 %2|%3").arg(row(p), p->name()).arg(p->createdAt().toMSecsSinceEpoch());
+    return lines;
+}
+
+// A store file in a fresh temporary folder, a clock held at noon on 15 March 2024 (UTC) and the
+// en_US order of names.
+class StoreFixture : public ::testing::Test
+{
+protected:
+    QString storePath() const { return m_folder.filePath(QStringLiteral("Pennyloft.store")); }
+    QString folderPath(const QString &name) const { return m_folder.filePath(name); }
+
+    ExpenseStore::Options options() const
+    {
+        ExpenseStore::Options result;
+        result.now = m_clock.now();
+        result.clock = m_clock;
+        result.calendar = Calendar(QTimeZone::utc());
+        result.storeURL = storePath();
+        result.dataHome = m_folder.filePath(QStringLiteral("data"));
+        result.locale = QLocale(QLocale::English, QLocale::UnitedStates);
+        result.lockTimeout = std::chrono::milliseconds(200);
+        return result;
+    }
+
+    std::unique_ptr<ExpenseStore> open() const { return std::make_unique<ExpenseStore>(options()); }
+
+    // What a second store reading the same file now finds.
+    QStringList reloaded() const { return describe(*open()); }
+
+    Clock m_clock = Clock::fixed(utc(2024, 3, 15));
+    QTemporaryDir m_folder;
+};
+
+// Collects what is logged while it lives.
+class LogCapture
+{
+public:
+    LogCapture()
+    {
+        s_messages.clear();
+        m_previous = qInstallMessageHandler(&LogCapture::handle);
+    }
+    ~LogCapture() { qInstallMessageHandler(m_previous); }
+
+    QStringList messages(QtMsgType type) const
+    {
+        QStringList result;
+        for (const auto &[messageType, text] : s_messages) {
+            if (messageType == type)
+                result.append(text);
+        }
+        return result;
+    }
+
+private:
+    static void handle(QtMsgType type, const QMessageLogContext &, const QString &message)
+    {
+        s_messages.append({ type, message });
+    }
+
+    static inline QList<std::pair<QtMsgType, QString>> s_messages;
+    QtMessageHandler m_previous = nullptr;
+};
+
+// Another program holding the store file's write lock, so that every save fails while it lives.
+class WriteLock
+{
+public:
+    explicit WriteLock(const QString &path)
+    {
+        QString error;
+        m_db = SQLiteDatabase::open(path, SQLiteDatabase::Mode::readWrite, &error);
+        EXPECT_TRUE(m_db.exec("BEGIN IMMEDIATE", &error)) << error.toStdString();
+    }
+    ~WriteLock() { m_db.exec("ROLLBACK"); }
+
+private:
+    SQLiteDatabase m_db;
+};

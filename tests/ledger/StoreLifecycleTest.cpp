@@ -1,0 +1,456 @@
+#include "DefaultCategories.h"
+#include "ModelContext.h"
+#include "StoreAdoption.h"
+#include "StoreFixture.h"
+
+#include <QDirIterator>
+#include <QSignalSpy>
+
+namespace {
+
+const QStringList collatedDefaults = strings({
+    "Business",
+    "Charity",
+    "Clothing",
+    "Coffee & Tea",
+    "Education",
+    "Electricity",
+    "Electronics",
+    "Entertainment",
+    "Family",
+    "Fees & Charges",
+    "Fitness",
+    "Flights",
+    "Food & Dining",
+    "Freelance",
+    "Fuel",
+    "Games",
+    "Gifts Given",
+    "Gifts Received",
+    "Groceries",
+    "Health",
+    "Hotels",
+    "Insurance",
+    "Interest",
+    "Internet & Phone",
+    "Investments",
+    "Loan & EMI",
+    "Music",
+    "Other Expense",
+    "Other Income",
+    "Parking & Tolls",
+    "Personal Care",
+    "Pets",
+    "Pharmacy",
+    "Refunds",
+    "Rent & Home",
+    "Rental Income",
+    "Salary",
+    "Shopping",
+    "Subscriptions",
+    "Taxes",
+    "Transport",
+    "Travel",
+    "Water",
+});
+
+QStringList filesUnder(const QString &folder)
+{
+    QStringList files;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        files << QDir(folder).relativeFilePath(it.next());
+    files.sort();
+    return files;
+}
+
+class StoreLifecycle : public StoreFixture
+{
+protected:
+    QString dataHome() const { return options().dataHome; }
+    QString defaultStorePath() const
+    {
+        return dataHome() + QStringLiteral("/com.fennic.pennyloft/Pennyloft.store");
+    }
+
+    // The application's own way of opening: the default locations under the data home.
+    std::unique_ptr<ExpenseStore> openDefault() const
+    {
+        ExpenseStore::Options defaults = options();
+        defaults.storeURL.reset();
+        return std::make_unique<ExpenseStore>(defaults);
+    }
+
+    std::unique_ptr<ExpenseStore> openAt(const QString &path) const
+    {
+        ExpenseStore::Options at = options();
+        at.storeURL = path;
+        return std::make_unique<ExpenseStore>(at);
+    }
+};
+
+TEST_F(StoreLifecycle, FirstStartMakesTheFolderAndSeedsTheDefaultCategories)
+{
+    const auto store = openDefault();
+    EXPECT_TRUE(QFileInfo::exists(defaultStorePath()));
+    EXPECT_EQ(namesOf(store->categories()), collatedDefaults);
+    EXPECT_TRUE(store->accounts().isEmpty() && store->people().isEmpty() && store->transactions().isEmpty()
+        && store->budgets().isEmpty() && store->recurringRules().isEmpty());
+    EXPECT_EQ(store->displayedMonth(), utc(2024, 3, 15));
+    EXPECT_EQ(store->selectedDay(), utc(2024, 3, 15));
+    EXPECT_EQ(store->lastSelectionDirection(), TravelDirection::forward);
+    EXPECT_TRUE(store->dataFileWarning().isEmpty());
+
+    int income = 0;
+    for (const CategoryRecord *category : store->categories())
+        income += category->isIncome();
+    EXPECT_EQ(income, 9);
+    // Seeded into the file, not only into memory.
+    EXPECT_EQ(openDefault()->categories().size(), 43);
+    EXPECT_EQ(DefaultCategories::pickerSymbols().size(), 36);
+}
+
+TEST_F(StoreLifecycle, NamesSortInTheLocalizedStandardOrder)
+{
+    {
+        const auto store = open();
+        for (const auto &name : { "item 10", "Item 2", "banana", "Apple", "éclair", "Eclipse", "Zebra" })
+            store->addCategory(QString::fromUtf8(name), QStringLiteral("tag"), false);
+    }
+    QStringList ours;
+    for (const QString &name : namesOf(open()->categories())) {
+        if (!collatedDefaults.contains(name))
+            ours << name;
+    }
+    EXPECT_EQ(ours, strings({ "Apple", "banana", "éclair", "Eclipse", "Item 2", "item 10", "Zebra" }));
+}
+
+TEST_F(StoreLifecycle, RetiredSymbolsAreRepairedAndSaved)
+{
+    open()->addCategory(QStringLiteral("Streaming"), QStringLiteral("autorenew"), false);
+    open();
+    const auto store = open();
+    const auto found = std::find_if(store->categories().begin(), store->categories().end(),
+        [](const CategoryRecord *c) { return c->name() == QStringLiteral("Streaming"); });
+    ASSERT_NE(found, store->categories().end());
+    EXPECT_EQ((*found)->symbol(), QStringLiteral("arrow.triangle.2.circlepath"));
+}
+
+TEST_F(StoreLifecycle, AStoreWhoseCategoriesWereAllDeletedIsSeededAgain)
+{
+    {
+        const auto store = open();
+        store->addTransaction(QStringLiteral("Lunch"), 12, TransactionKind::expense, {}, utc(2024, 3, 1),
+            store->categories().first(), nullptr, nullptr, nullptr);
+        for (CategoryRecord *category : QList(store->categories()))
+            store->remove(category);
+        EXPECT_TRUE(store->categories().isEmpty());
+    }
+    const auto store = open();
+    EXPECT_EQ(store->categories().size(), 43);
+    EXPECT_EQ(store->transactions().size(), 1);
+}
+
+TEST_F(StoreLifecycle, AnInMemoryStoreTouchesNoFile)
+{
+    ExpenseStore::Options inMemory = options();
+    inMemory.inMemory = true;
+    inMemory.storeURL.reset();
+    {
+        ExpenseStore store(inMemory);
+        EXPECT_EQ(store.categories().size(), 43);
+        EXPECT_TRUE(store.addAccount(QStringLiteral("Cash"), 5, std::nullopt));
+        EXPECT_TRUE(store.dataFileWarning().isEmpty());
+    }
+    EXPECT_TRUE(filesUnder(m_folder.path()).isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(dataHome()));
+}
+
+TEST_F(StoreLifecycle, StoreFileSummaryGivesThePathAndTheSizeOnceThereIsAFile)
+{
+    ExpenseStore::StoreFileSummary summary = ExpenseStore::storeFileSummary(dataHome());
+    EXPECT_EQ(summary.path, defaultStorePath());
+    EXPECT_EQ(summary.bytes, std::nullopt);
+    openDefault();
+    summary = ExpenseStore::storeFileSummary(dataHome());
+    EXPECT_EQ(summary.bytes, QFileInfo(defaultStorePath()).size());
+    EXPECT_GT(summary.bytes.value_or(0), 0);
+}
+
+// An older store with one record of every type and every kind of link, written by a store that stays open,
+// so part of it is only in the journal beside the file.
+class Adoption : public StoreLifecycle
+{
+protected:
+    QString previousPath() const
+    {
+        return dataHome() + QStringLiteral("/com.orvane.tillwell/Tillwell.store");
+    }
+    QString legacyPath() const { return dataHome() + QStringLiteral("/default.store"); }
+
+    std::unique_ptr<ExpenseStore> writeOlderStore(const QString &path)
+    {
+        QDir().mkpath(QFileInfo(path).path());
+        auto older = openAt(path);
+        CategoryRecord *food
+            = older->addCategory(QStringLiteral("Street Food"), QStringLiteral("cart"), false);
+        AccountRecord *bank = older->addAccount(QStringLiteral("Bank"), dec("100.50"), QStringLiteral("EUR"));
+        AccountRecord *cash = older->addAccount(QStringLiteral("Cash"), 0, std::nullopt);
+        PersonRecord *anna = older->addPerson(QStringLiteral("Anna"));
+        RecurringRule *rent = older->addRecurringRule(QStringLiteral("Rent"), 900, TransactionKind::expense,
+            QStringLiteral("flat"), RecurringFrequency::monthly, 3, utc(2024, 1, 3), food, bank,
+            utc(2024, 1, 3));
+        older->addRecurringRule(QStringLiteral("Orphan"), 5, TransactionKind::income, {},
+            RecurringFrequency::weekly, 2, utc(2024, 1, 3), nullptr, nullptr, utc(2024, 1, 3));
+        rent->setSuppressedDates(QList<QDate> { QDate(2024, 2, 3) });
+        rent->setIsActive(false);
+        older->addBudget(food, 300, false, QStringLiteral("EUR"));
+        older->addBudget(nullptr, 10, true, std::nullopt);
+        TransactionRecord *made = older->addTransaction(QStringLiteral("Rent"), 900, TransactionKind::expense,
+            {}, utc(2024, 1, 3, 0), food, bank, nullptr, anna);
+        made->setRule(rent);
+        made->setOccurrenceDay(QDate(2024, 1, 3));
+        older->addTransaction(QStringLiteral("Move"), 40, TransactionKind::transfer, {}, utc(2024, 1, 4),
+            nullptr, bank, cash, nullptr);
+        TransactionRecord *odd = older->addTransaction(QStringLiteral("Odd"), 1, TransactionKind::income, {},
+            utc(2024, 1, 5), nullptr, cash, nullptr, nullptr);
+        odd->setKind(QStringLiteral("refund"));
+        EXPECT_TRUE(older->persistChanges());
+        return older;
+    }
+};
+
+TEST_F(Adoption, TheEarlierReleasesStoreIsCopiedWithItsLinksAndLeftUntouched)
+{
+    const auto older = writeOlderStore(previousPath());
+    ASSERT_TRUE(QFileInfo::exists(previousPath() + QStringLiteral("-wal")));
+    const QByteArray sourceBytes = fileBytes(previousPath());
+    const QByteArray journalBytes = fileBytes(previousPath() + QStringLiteral("-wal"));
+    {
+        auto legacy = openAt(legacyPath());
+        legacy->addAccount(QStringLiteral("Legacy"), 0, std::nullopt);
+    }
+    QTemporaryDir temporary;
+    qputenv("TMPDIR", temporary.path().toUtf8());
+    const auto store = openDefault();
+    qunsetenv("TMPDIR");
+
+    EXPECT_EQ(fileBytes(previousPath()), sourceBytes);
+    EXPECT_EQ(fileBytes(previousPath() + QStringLiteral("-wal")), journalBytes);
+    EXPECT_TRUE(filesUnder(temporary.path()).isEmpty());
+    EXPECT_EQ(filesUnder(QFileInfo(defaultStorePath()).path()),
+        strings({ "Pennyloft.store", "Pennyloft.store-shm", "Pennyloft.store-wal" }));
+
+    EXPECT_EQ(namesOf(store->accounts()), strings({ "Bank", "Cash" }));
+    EXPECT_EQ(namesOf(store->categories()), namesOf(older->categories()));
+    EXPECT_EQ(namesOf(store->people()), strings({ "Anna" }));
+    AccountRecord *bank = store->accounts()[0];
+    EXPECT_EQ(bank->startingBalance(), dec("100.5"));
+    EXPECT_EQ(bank->currencyCode(), QStringLiteral("EUR"));
+    EXPECT_EQ(bank->createdAt(), utc(2024, 3, 15));
+
+    ASSERT_EQ(store->recurringRules().size(), 2);
+    const RecurringRule *orphan = store->recurringRules()[0];
+    const RecurringRule *rent = store->recurringRules()[1];
+    EXPECT_EQ(orphan->account(), nullptr);
+    EXPECT_EQ(orphan->frequencyValue(), RecurringFrequency::weekly);
+    EXPECT_EQ(rent->account(), bank);
+    EXPECT_EQ(rent->category()->name(), QStringLiteral("Street Food"));
+    EXPECT_FALSE(rent->isActive());
+    EXPECT_EQ(rent->suppressedDates(), QList<QDate> { QDate(2024, 2, 3) });
+    EXPECT_EQ(rent->note(), QStringLiteral("flat"));
+    EXPECT_EQ(rent->anchor(), 3);
+
+    ASSERT_EQ(store->budgets().size(), 1);
+    EXPECT_EQ(store->budgets()[0]->category(), rent->category());
+    EXPECT_FALSE(store->budgets()[0]->carriesOver());
+
+    ASSERT_EQ(names(store->transactions()), strings({ "Odd", "Move", "Rent" }));
+    EXPECT_EQ(store->transactions()[0]->kind(), QStringLiteral("expense"));
+    EXPECT_EQ(store->transactions()[1]->transferTarget(), store->accounts()[1]);
+    const TransactionRecord *made = store->transactions()[2];
+    EXPECT_EQ(made->rule(), rent);
+    EXPECT_EQ(made->person(), store->people()[0]);
+    EXPECT_EQ(made->occurrenceDay(), QDate(2024, 1, 3));
+    EXPECT_EQ(rent->transactions(), QList<TransactionRecord *> { const_cast<TransactionRecord *>(made) });
+}
+
+TEST_F(Adoption, HappensOnceAndNeverOverAnExistingStore)
+{
+    writeOlderStore(previousPath());
+    {
+        const auto store = openDefault();
+        EXPECT_TRUE(store->remove(store->transactions().first()));
+    }
+    EXPECT_EQ(openDefault()->transactions().size(), 2);
+}
+
+TEST_F(Adoption, TheDefaultStoreIsCopiedWhenThereIsNoEarlierRelease)
+{
+    writeOlderStore(legacyPath());
+    EXPECT_FALSE(QFileInfo::exists(legacyPath() + QStringLiteral("-wal")));
+    const auto store = openDefault();
+    EXPECT_EQ(store->transactions().size(), 3);
+}
+
+TEST_F(Adoption, AStoreOfItsOwnGetsNoAdoptionUnlessItNamesTheSources)
+{
+    writeOlderStore(previousPath());
+    EXPECT_TRUE(open()->transactions().isEmpty());
+
+    ExpenseStore::Options named = options();
+    named.storeURL = folderPath(QStringLiteral("other.store"));
+    named.previousStoreURL = previousPath();
+    EXPECT_EQ(ExpenseStore(named).transactions().size(), 3);
+}
+
+TEST_F(Adoption, AFailedAdoptionLeavesNoTarget)
+{
+    QDir().mkpath(QFileInfo(previousPath()).path());
+    QFile damaged(previousPath());
+    ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));
+    damaged.write(QByteArray(8192, 'x'));
+    damaged.close();
+    QDir().mkpath(QFileInfo(defaultStorePath()).path());
+
+    EXPECT_FALSE(
+        StoreAdoption::adoptLegacyStore(previousPath(), defaultStorePath(), std::chrono::milliseconds(200)));
+    EXPECT_TRUE(filesUnder(QFileInfo(defaultStorePath()).path()).isEmpty());
+    EXPECT_EQ(fileBytes(previousPath()), QByteArray(8192, 'x'));
+}
+
+// Files the store must refuse to write: each is left byte for byte as it was, and the store keeps its
+// records in memory and says so.
+struct UnopenableCase {
+    const char *name;
+    std::function<void(const QString &path)> prepare;
+};
+
+void setUserVersion(const QString &path, const char *sql)
+{
+    QString error;
+    SQLiteDatabase db = SQLiteDatabase::open(path, SQLiteDatabase::Mode::readWriteCreate, &error);
+    EXPECT_TRUE(db.exec(sql, &error)) << error.toStdString();
+}
+
+void removeStore(const QString &path)
+{
+    for (const auto *suffix : { "", "-wal", "-shm" })
+        QFile::remove(path + QLatin1String(suffix));
+}
+
+class Unopenable : public StoreFixture, public ::testing::WithParamInterface<UnopenableCase>
+{
+};
+
+TEST_P(Unopenable, FileIsNeverWrittenAndTheStoreRunsInMemory)
+{
+    {
+        // Enough rows for several pages, saved at once.
+        QString error;
+        const auto context = ModelContext::open(storePath(), std::chrono::milliseconds(200), &error);
+        ASSERT_TRUE(context) << error.toStdString();
+        for (int i = 0; i < 300; ++i)
+            context->insert(std::make_unique<TransactionRecord>(QStringLiteral("Entry %1").arg(i), i,
+                TransactionKind::expense, QString(200, QLatin1Char('n')), utc(2024, 1, 1), nullptr, nullptr,
+                nullptr, nullptr, nullptr));
+        ASSERT_TRUE(context->save(&error)) << error.toStdString();
+    }
+    std::unique_ptr<SQLiteDatabase> holder;
+    GetParam().prepare(storePath());
+    const QByteArray bytes = fileBytes(storePath());
+    const QByteArray journal = fileBytes(storePath() + QStringLiteral("-wal"));
+
+    LogCapture log;
+    {
+        const auto store = open();
+        EXPECT_EQ(
+            store->dataFileWarning(), QStringLiteral("Can't open your data file — changes won't be saved."));
+        EXPECT_EQ(store->categories().size(), 43);
+        EXPECT_TRUE(store->transactions().isEmpty());
+        EXPECT_TRUE(store->addAccount(QStringLiteral("Cash"), 0, std::nullopt));
+    }
+    EXPECT_EQ(log.messages(QtCriticalMsg).size(), 1);
+    // Reading may add SQLite's empty companion files; the data stays as it was.
+    EXPECT_EQ(fileBytes(storePath()), bytes);
+    EXPECT_EQ(fileBytes(storePath() + QStringLiteral("-wal")), journal);
+}
+
+INSTANTIATE_TEST_SUITE_P(Store, Unopenable,
+    ::testing::Values(UnopenableCase { "FromANewerRelease",
+                          [](const QString &path) { setUserVersion(path, "PRAGMA user_version = 2"); } },
+        UnopenableCase { "NotADatabase",
+            [](const QString &path) {
+                removeStore(path);
+                QFile file(path);
+                ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+                file.write(QByteArray(4096, 'x'));
+            } },
+        UnopenableCase { "Damaged",
+            [](const QString &path) {
+                QFile file(path);
+                ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+                // The header of the fourth page: a b-tree page no longer.
+                file.seek(4096 * 3);
+                file.write(QByteArray(64, '\xff'));
+            } },
+        UnopenableCase { "SomebodyElsesDatabase",
+            [](const QString &path) {
+                removeStore(path);
+                setUserVersion(path, "CREATE TABLE notes (text TEXT)");
+            } },
+        UnopenableCase { "AFolderInPlaceOfTheFile",
+            [](const QString &path) {
+                removeStore(path);
+                QDir().mkpath(path);
+            } }),
+    [](const auto &testCase) { return std::string(testCase.param.name); });
+
+TEST_F(StoreLifecycle, NoDataFolderMeansAStoreInMemory)
+{
+    QFile blocker(dataHome());
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    const auto store = openDefault();
+    EXPECT_FALSE(store->dataFileWarning().isEmpty());
+    EXPECT_EQ(store->categories().size(), 43);
+}
+
+TEST_F(StoreFixture, AFileLockedByAnotherProgramIsNotOpened)
+{
+    open()->addPerson(QStringLiteral("Anna"));
+    QString error;
+    SQLiteDatabase other = SQLiteDatabase::open(storePath(), SQLiteDatabase::Mode::readWrite, &error);
+    ASSERT_TRUE(
+        other.exec("PRAGMA locking_mode = EXCLUSIVE; BEGIN EXCLUSIVE; DELETE FROM PersonRecord", &error))
+        << error.toStdString();
+    const auto store = open();
+    EXPECT_FALSE(store->dataFileWarning().isEmpty());
+    EXPECT_TRUE(store->people().isEmpty());
+    other.exec("ROLLBACK");
+    other.close();
+    EXPECT_EQ(open()->people().size(), 1);
+}
+
+TEST_F(StoreFixture, AFailedSaveIsLoggedOnceAndTheListsStillReload)
+{
+    const auto store = open();
+    QSignalSpy failures(store.get(), &ExpenseStore::saveFailed);
+    LogCapture log;
+    {
+        WriteLock lock(storePath());
+        EXPECT_EQ(store->addPerson(QStringLiteral("Anna")), nullptr);
+    }
+    const QStringList lines = log.messages(QtCriticalMsg);
+    ASSERT_EQ(lines.size(), 1);
+    EXPECT_EQ(lines[0], QStringLiteral("Saving failed: database is locked"));
+    EXPECT_EQ(store->lastSaveError(), QStringLiteral("database is locked"));
+    EXPECT_EQ(failures.size(), 1);
+    EXPECT_TRUE(store->people().isEmpty());
+    // Nothing is saved later by surprise, and trying again saves exactly once.
+    ASSERT_TRUE(store->addPerson(QStringLiteral("Ben")));
+    EXPECT_TRUE(store->lastSaveError().isEmpty());
+    EXPECT_EQ(namesOf(open()->people()), strings({ "Ben" }));
+}
+
+} // namespace
