@@ -357,23 +357,28 @@ QList<TransactionRecord *> ExpenseStore::search(const QString &query, std::optio
     if (trimmed.isEmpty())
         return {};
     const std::string needle = SearchFolding::fold(trimmed);
-    QList<TransactionRecord *> result;
-    for (TransactionRecord *transaction : m_transactions) {
-        if (transaction->searchText().find(needle) == std::string::npos)
-            continue;
+    // The records are visited in the order they were made, which is close to their order in memory, and the
+    // matches are put in the list's order afterwards: far quicker than hopping through memory by date.
+    std::vector<TransactionRecord *> found;
+    m_context->forEach<TransactionRecord>([&](TransactionRecord *transaction) {
+        if (!transaction->m_listed || transaction->searchText().find(needle) == std::string::npos)
+            return;
         if (kind && transaction->kindValue() != *kind)
-            continue;
+            return;
         if (account && transaction->account() != account)
-            continue;
+            return;
         if (!person.includes(*transaction))
-            continue;
+            return;
         if (minAmount && transaction->amount() < *minAmount)
-            continue;
+            return;
         if (maxAmount && transaction->amount() > *maxAmount)
-            continue;
-        result.append(transaction);
-    }
-    return result;
+            return;
+        found.push_back(transaction);
+    });
+    std::sort(found.begin(), found.end(), [](const TransactionRecord *a, const TransactionRecord *b) {
+        return listedBefore(a->m_listedDate, rowOf(a), b->m_listedDate, rowOf(b));
+    });
+    return QList<TransactionRecord *>(found.begin(), found.end());
 }
 
 Decimal ExpenseStore::balance(const AccountRecord *account) const

@@ -74,6 +74,15 @@ public:
         return result;
     }
 
+    // Calls `visit` with each record of one type in the context, in the order of records(), without a list.
+    template<class T, class Visit> void forEach(Visit visit) const
+    {
+        for (const auto &record : m_owned[static_cast<size_t>(T::staticRecordType)]) {
+            if (record->isManaged())
+                visit(static_cast<T *>(record.get()));
+        }
+    }
+
     // The transactions inserted, deleted, changed or put back since the last call, each once.
     std::vector<TransactionRecord *> takeTouchedTransactions();
 
