@@ -11,11 +11,11 @@ class AppBus : public QObject
 public:
     static AppBus &instance();
 
-    void postPanelShown() { emit panelShown(); }
-    void postDismissPanel() { emit dismissPanel(); }
-    void postQuickAddExpense() { emit quickAddExpense(); }
-    void postPanelPinnedChanged() { emit panelPinnedChanged(); }
-    void postSettingsOpensOnGeneral() { emit settingsOpensOnGeneral(); }
+    void postPanelShown();
+    void postDismissPanel();
+    void postQuickAddExpense();
+    void postPanelPinnedChanged();
+    void postSettingsOpensOnGeneral();
 
 signals:
     // The panel was shown: the tracker returns to its calendar.

@@ -2,6 +2,7 @@
 
 #include "AppConfig.h"
 #include "FeedbackDiagnostics.h"
+#include "FeedbackForm.h"
 
 #include <QObject>
 #include <QPointer>
@@ -9,7 +10,6 @@
 
 #include <functional>
 
-class FeedbackForm;
 class HTTPClient;
 class PreferencesStore;
 class QQmlEngine;

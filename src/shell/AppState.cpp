@@ -59,14 +59,32 @@ AppState::AppState(const AppConfig &config, UserDefaults &defaults, std::unique_
     , m_engine(std::make_unique<QQmlEngine>())
     , m_expenses(std::make_unique<ExpenseStore>(storeOptions(options)))
     , m_loginItem(std::make_unique<LoginItemManager>(options.autostartFile))
+    , m_feedbackWindow(nullptr)
     , m_secrets(secrets ? std::move(secrets)
                         : std::make_unique<SecretServiceStore>(config.bundleID + QStringLiteral(".secrets")))
     , m_http(http ? std::move(http) : std::make_unique<NetworkHTTPClient>())
     , m_preferences(std::make_unique<PreferencesStore>(defaults))
     , m_updates(std::make_unique<UpdateManager>(m_config, !AppEnvironment::isRunningTests(), defaults, *m_http,
                                                 options.updatePrompts))
+    , m_whatsNew(std::make_unique<WhatsNewController>(m_config, *m_preferences, *m_http, *m_engine))
+    , m_aiSettings(std::make_unique<AISettings>(defaults, *m_secrets))
+    , m_ai(std::make_unique<AIService>(AIMode::off, m_config, *m_aiSettings))
 {
     m_engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
+    // The feedback window needs the HTTP client, so it comes after it here.
+    m_feedbackWindow = std::make_unique<FeedbackWindowController>(
+        m_config, *m_http,
+        [] {
+            const ExpenseStore::StoreFileSummary summary = ExpenseStore::storeFileSummary();
+            return FeedbackDiagnostics::StoreFileSummary{summary.path, summary.bytes};
+        },
+        *m_engine);
+    m_feedbackWindow->setPreferences(m_preferences.get());
+    m_feedbackWindow->setRecordCounts([store = m_expenses.get()] {
+        return FeedbackDiagnostics::RecordCounts{store->accounts().size(),       store->categories().size(),
+                                                 store->transactions().size(),   store->recurringRules().size(),
+                                                 store->budgets().size(),        store->people().size()};
+    });
 }
 
 AppState::~AppState()
@@ -123,10 +141,12 @@ void AppState::setDarkMode(bool dark)
 
 void AppState::showWhatsNew()
 {
+    m_whatsNew->showAll();
 }
 
 void AppState::presentWhatsNewIfUpdated()
 {
+    m_whatsNew->presentIfUpdated();
 }
 
 void AppState::showOnboarding()
@@ -135,6 +155,7 @@ void AppState::showOnboarding()
 
 void AppState::showFeedback()
 {
+    m_feedbackWindow->show();
 }
 
 void AppState::showSettings()

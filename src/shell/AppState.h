@@ -1,12 +1,16 @@
 #pragma once
 
+#include "AIService.h"
+#include "AISettings.h"
 #include "AppConfig.h"
 #include "ExpenseStore.h"
+#include "FeedbackWindowController.h"
 #include "HTTPClient.h"
 #include "LoginItemManager.h"
 #include "PreferencesStore.h"
 #include "SecretStore.h"
 #include "UpdateManager.h"
+#include "WhatsNewController.h"
 
 #include <QObject>
 #include <QPointer>
@@ -57,6 +61,9 @@ public:
     ExpenseStore *expenses() const { return m_expenses.get(); }
     LoginItemManager *loginItem() const { return m_loginItem.get(); }
     UpdateManager *updates() const { return m_updates.get(); }
+    WhatsNewController &whatsNew() const { return *m_whatsNew; }
+    FeedbackWindowController &feedbackWindow() const { return *m_feedbackWindow; }
+    AIService &ai() const { return *m_ai; }
     SecretStore &secrets() const { return *m_secrets; }
     HTTPClient &http() const { return *m_http; }
     QQmlEngine &engine() const { return *m_engine; }
@@ -86,10 +93,14 @@ private:
     std::unique_ptr<QQmlEngine> m_engine;
     std::unique_ptr<ExpenseStore> m_expenses;
     std::unique_ptr<LoginItemManager> m_loginItem;
+    std::unique_ptr<FeedbackWindowController> m_feedbackWindow;
     std::unique_ptr<SecretStore> m_secrets;
     std::unique_ptr<HTTPClient> m_http;
     std::unique_ptr<PreferencesStore> m_preferences;
     std::unique_ptr<UpdateManager> m_updates;
+    std::unique_ptr<WhatsNewController> m_whatsNew;
+    std::unique_ptr<AISettings> m_aiSettings;
+    std::unique_ptr<AIService> m_ai;
     std::vector<std::unique_ptr<Surface>> m_surfaces;
     bool m_panelPinned = false;
 };

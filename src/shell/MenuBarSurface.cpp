@@ -118,7 +118,9 @@ void MenuBarSurface::toggle()
 
 void MenuBarSurface::statusItemClicked()
 {
-    if (m_clickGuard.allowsClick())
+    const bool allowed = m_clickGuard.allowsClick();
+    qCDebug(Log::app, "Tray icon clicked%s", allowed ? "" : " right after a hide: ignored");
+    if (allowed)
         toggle();
 }
 
@@ -163,8 +165,10 @@ QQuickWindow *MenuBarSurface::makePanel()
         panel->setFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
         // The panel hides when another window takes the focus, unless it is pinned.
         m_observers << connect(panel, &QWindow::activeChanged, this, [this] {
-            if (m_panel && !m_panel->isActive() && !pinned())
+            if (m_panel && !m_panel->isActive() && !pinned()) {
+                qCDebug(Log::app, "The panel lost the focus");
                 hide();
+            }
         });
         // Unpinning forgets where the panel was left.
         m_observers << connect(&AppBus::instance(), &AppBus::panelPinnedChanged, this, [this] {

@@ -1,12 +1,8 @@
 #include "ClickGuard.h"
 #include "PanelPlacement.h"
+#include "QtPrinters.h"
 
 #include <gtest/gtest.h>
-
-void PrintTo(const QPoint &point, std::ostream *out)
-{
-    *out << "(" << point.x() << ", " << point.y() << ")";
-}
 
 namespace {
 

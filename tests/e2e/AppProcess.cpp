@@ -1,0 +1,209 @@
+#include "AppProcess.h"
+
+#include <QDir>
+#include <QRegularExpression>
+#include <QTest>
+#include <QThread>
+
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+
+namespace {
+
+QString run(const QString &program, const QStringList &arguments)
+{
+    QProcess process;
+    process.start(program, arguments);
+    process.waitForFinished(10000);
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+xcb_atom_t internAtom(xcb_connection_t *connection, const char *name)
+{
+    xcb_intern_atom_reply_t *reply =
+        xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 0, std::uint16_t(strlen(name)), name), nullptr);
+    const xcb_atom_t value = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+    std::free(reply);
+    return value;
+}
+
+bool trayManagerRuns()
+{
+    xcb_connection_t *connection = xcb_connect(nullptr, nullptr);
+    xcb_get_selection_owner_reply_t *owner = xcb_get_selection_owner_reply(
+        connection, xcb_get_selection_owner(connection, internAtom(connection, "_NET_SYSTEM_TRAY_S0")), nullptr);
+    const bool owned = owner && owner->owner != XCB_NONE;
+    std::free(owner);
+    xcb_disconnect(connection);
+    return owned;
+}
+
+} // namespace
+
+DesktopSession::DesktopSession(bool withTray)
+    : m_environment(QProcessEnvironment::systemEnvironment())
+{
+    for (const char *folder : {"home", "data", "config", "cache", "runtime"})
+        QDir().mkpath(m_home.filePath(QString::fromLatin1(folder)));
+    QFile::setPermissions(m_home.filePath(QStringLiteral("runtime")), QFileDevice::ReadOwner
+                              | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    m_environment.insert(QStringLiteral("HOME"), m_home.filePath(QStringLiteral("home")));
+    m_environment.insert(QStringLiteral("XDG_DATA_HOME"), dataHome());
+    m_environment.insert(QStringLiteral("XDG_CONFIG_HOME"), configHome());
+    m_environment.insert(QStringLiteral("XDG_CACHE_HOME"), m_home.filePath(QStringLiteral("cache")));
+    m_environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_home.filePath(QStringLiteral("runtime")));
+    m_environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    m_environment.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("com.fennic.pennyloft.app.debug=true"));
+    // The app must not think it runs under a test.
+    for (const QString &name : m_environment.keys()) {
+        if (name.startsWith(QLatin1String("XCTest")))
+            m_environment.remove(name);
+    }
+    if (withTray) {
+        m_tray = std::make_unique<QProcess>();
+        m_tray->setProcessChannelMode(QProcess::ForwardedChannels);
+        m_tray->start(QStringLiteral("trayer"),
+                      {QStringLiteral("--edge"), QStringLiteral("top"), QStringLiteral("--align"), QStringLiteral("right"),
+                       QStringLiteral("--widthtype"), QStringLiteral("request"), QStringLiteral("--height"),
+                       QStringLiteral("24"), QStringLiteral("--SetDockType"), QStringLiteral("true")});
+        m_tray->waitForStarted();
+        // The app decides at start whether there is a tray: wait until the tray host owns the tray selection.
+        m_trayRuns = QTest::qWaitFor([] { return trayManagerRuns(); }, 10000);
+    }
+}
+
+DesktopSession::~DesktopSession()
+{
+    for (auto *process : {m_app.get(), m_tray.get()}) {
+        if (process && process->state() != QProcess::NotRunning) {
+            process->terminate();
+            if (!process->waitForFinished(3000))
+                process->kill();
+            process->waitForFinished(1000);
+        }
+    }
+}
+
+QProcess &DesktopSession::launch(const QStringList &arguments)
+{
+    m_app = std::make_unique<QProcess>();
+    m_app->setProcessEnvironment(m_environment);
+    m_app->start(QStringLiteral(PENNYLOFT_EXECUTABLE), arguments);
+    m_app->waitForStarted();
+    return *m_app;
+}
+
+std::optional<int> DesktopSession::runAgain(const QStringList &arguments, int timeoutMs)
+{
+    QProcess second;
+    second.setProcessEnvironment(m_environment);
+    second.start(QStringLiteral(PENNYLOFT_EXECUTABLE), arguments);
+    if (!second.waitForFinished(timeoutMs)) {
+        second.kill();
+        second.waitForFinished();
+        return std::nullopt;
+    }
+    return second.exitCode();
+}
+
+QString DesktopSession::errorOutput()
+{
+    if (m_app)
+        m_stderr += m_app->readAllStandardError();
+    return QString::fromUtf8(m_stderr);
+}
+
+bool DesktopSession::waitForOutput(const QString &text, int timeoutMs)
+{
+    return QTest::qWaitFor([&] { return errorOutput().contains(text); }, timeoutMs);
+}
+
+QString DesktopSession::windowTree()
+{
+    return run(QStringLiteral("xwininfo"), {QStringLiteral("-root"), QStringLiteral("-children"), QStringLiteral("-tree")});
+}
+
+std::optional<QRect> DesktopSession::trayIconGeometry() const
+{
+    // The tray host's embedded icon: the app's small window inside the tray's strip.
+    const QString tree = windowTree();
+    static const QRegularExpression small(QStringLiteral(R"(\("pennyloft" [^)]*\)\s+(1[6-9]|2[0-9]|3[0-2])x(1[6-9]|2[0-9]|3[0-2])\+-?\d+\+-?\d+\s+\+(\d+)\+(\d+)\s*$)"),
+                                          QRegularExpression::MultilineOption);
+    std::optional<QRect> found;
+    for (auto it = small.globalMatch(tree); it.hasNext();) {
+        const auto match = it.next();
+        const QRect rect(match.captured(3).toInt(), match.captured(4).toInt(), match.captured(1).toInt(),
+                         match.captured(2).toInt());
+        // Until the tray has embedded it, the icon's window sits at the screen's corner.
+        if (rect.left() > 0)
+            found = rect;
+    }
+    return found;
+}
+
+QStringList DesktopSession::windowIds(const QString &title) const
+{
+    return run(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                           QStringLiteral("--name"), QLatin1Char('^') + title + QLatin1Char('$')})
+        .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+std::optional<QRect> DesktopSession::visibleWindow(const QString &title) const
+{
+    const QStringList ids = windowIds(title);
+    if (ids.isEmpty())
+        return std::nullopt;
+    const QString geometry = run(QStringLiteral("xdotool"), {QStringLiteral("getwindowgeometry"),
+                                                             QStringLiteral("--shell"), ids.first()});
+    QRect rect;
+    for (const QString &line : geometry.split(QLatin1Char('\n'))) {
+        const QString value = line.section(QLatin1Char('='), 1);
+        if (line.startsWith(QLatin1String("X=")))
+            rect.moveLeft(value.toInt());
+        else if (line.startsWith(QLatin1String("Y=")))
+            rect.moveTop(value.toInt());
+        else if (line.startsWith(QLatin1String("WIDTH=")))
+            rect.setWidth(value.toInt());
+        else if (line.startsWith(QLatin1String("HEIGHT=")))
+            rect.setHeight(value.toInt());
+    }
+    return rect;
+}
+
+bool DesktopSession::waitForWindow(const QString &title, bool visible, int timeoutMs) const
+{
+    return QTest::qWaitFor([&] { return visibleWindow(title).has_value() == visible; }, timeoutMs);
+}
+
+void DesktopSession::click(const QPoint &point)
+{
+    run(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QString::number(point.x()), QString::number(point.y()),
+                                    QStringLiteral("click"), QStringLiteral("1")});
+}
+
+void DesktopSession::keys(const QString &keys)
+{
+    run(QStringLiteral("xdotool"), {QStringLiteral("key"), keys});
+}
+
+void DesktopSession::screenshot(const QString &path)
+{
+    run(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"), path});
+}
+
+void DesktopSession::requestClose(const QString &windowId)
+{
+    xcb_connection_t *connection = xcb_connect(nullptr, nullptr);
+    const auto atom = [&](const char *name) { return internAtom(connection, name); };
+    xcb_client_message_event_t event{};
+    event.response_type = XCB_CLIENT_MESSAGE;
+    event.format = 32;
+    event.window = windowId.toUInt();
+    event.type = atom("WM_PROTOCOLS");
+    event.data.data32[0] = atom("WM_DELETE_WINDOW");
+    event.data.data32[1] = XCB_CURRENT_TIME;
+    xcb_send_event(connection, 0, event.window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char *>(&event));
+    xcb_flush(connection);
+    xcb_disconnect(connection);
+}

@@ -1,0 +1,152 @@
+#include "AppProcess.h"
+#include "QtPrinters.h"
+
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QTest>
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+namespace {
+
+const QString panelTitle = QStringLiteral("Pennyloft");
+const QString screenshots = QStringLiteral(PENNYLOFT_SCREENSHOT_DIR);
+
+void markOnboardingDone(const DesktopSession &session)
+{
+    QDir().mkpath(session.configHome() + QStringLiteral("/com.fennic.pennyloft"));
+    QFile file(session.configHome() + QStringLiteral("/com.fennic.pennyloft/preferences.json"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(R"({"hasCompletedOnboarding": true})");
+}
+
+int categoryCount(const QString &storeFile)
+{
+    sqlite3 *db = nullptr;
+    int count = -1;
+    if (sqlite3_open_v2(storeFile.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_stmt *statement = nullptr;
+        if (sqlite3_prepare_v2(db, "SELECT COUNT(*) FROM CategoryRecord", -1, &statement, nullptr) == SQLITE_OK
+            && sqlite3_step(statement) == SQLITE_ROW) {
+            count = sqlite3_column_int(statement, 0);
+        }
+        sqlite3_finalize(statement);
+    }
+    sqlite3_close(db);
+    return count;
+}
+
+// Where a footer button sits: the footer's buttons are 22 px wide, 8 px apart, 12 px from the right.
+QPoint footerButton(const QRect &panel, int fromRight)
+{
+    return {panel.right() - 12 - 11 - fromRight * 30, panel.bottom() - 8 - 11};
+}
+
+class ShellEndToEnd : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (qEnvironmentVariableIsEmpty("DISPLAY"))
+            GTEST_SKIP() << "needs an X display";
+    }
+};
+
+TEST_F(ShellEndToEnd, TrayPanelShortcutAndSecondLaunch)
+{
+    DesktopSession session;
+    ASSERT_TRUE(session.trayRuns());
+    markOnboardingDone(session);
+    session.launch();
+    ASSERT_TRUE(session.waitForOutput(QStringLiteral("Pennyloft 0.1.0 (1) launched"))) << session.errorOutput().toStdString();
+
+    const QString store = session.dataHome() + QStringLiteral("/com.fennic.pennyloft/Pennyloft.store");
+    EXPECT_TRUE(QFile::exists(store));
+    EXPECT_EQ(categoryCount(store), 43);
+
+    std::optional<QRect> icon;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (icon = session.trayIconGeometry()).has_value(); }, 15000))
+        << "the tray icon appears\n" << session.errorOutput().toStdString() << session.windowTree().toStdString();
+    QTest::qWait(300);
+    DesktopSession::click(icon->center());
+    ASSERT_TRUE(session.waitForWindow(panelTitle, true)) << "a click shows the panel\n"
+                                                          << session.errorOutput().toStdString();
+    const QRect panel = *session.visibleWindow(panelTitle);
+    EXPECT_EQ(panel.size(), QSize(332, 600));
+    EXPECT_EQ(panel.top(), icon->bottom() + 1 + 6) << "just under the icon at " << icon->y() << "+" << icon->height();
+    EXPECT_LE(panel.right(), 1440 - 8);
+    QTest::qWait(300);
+    DesktopSession::screenshot(screenshots + QStringLiteral("/panel-dark.png"));
+
+    // The appearance button switches to light at once.
+    DesktopSession::click(footerButton(panel, 2));
+    QTest::qWait(400);
+    DesktopSession::screenshot(screenshots + QStringLiteral("/panel-light.png"));
+
+    QTest::qWait(300); // past the click guard
+    DesktopSession::click(icon->center());
+    ASSERT_TRUE(session.waitForWindow(panelTitle, false)) << "a second click hides it";
+
+    DesktopSession::keys(QStringLiteral("shift+alt+e"));
+    ASSERT_TRUE(session.waitForWindow(panelTitle, true)) << "the shortcut shows it";
+    EXPECT_TRUE(session.waitForOutput(QStringLiteral("Posted PennyloftQuickAddExpense")));
+
+    DesktopSession::keys(QStringLiteral("Escape"));
+    QTest::qWait(300);
+    DesktopSession::click(icon->center());
+    QTest::qWait(300);
+    if (session.visibleWindow(panelTitle))
+        DesktopSession::click(icon->center());
+    ASSERT_TRUE(session.waitForWindow(panelTitle, false));
+
+    // A second launch hands over and leaves at once; the running one shows its panel.
+    EXPECT_EQ(session.runAgain({}, 1000), 0);
+    EXPECT_TRUE(session.waitForWindow(panelTitle, true));
+
+    const int before = int(session.errorOutput().size());
+    EXPECT_EQ(session.runAgain({QStringLiteral("--quick-add")}, 1000), 0);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return session.errorOutput().mid(before).contains(QStringLiteral("Posted PennyloftQuickAddExpense")); },
+        5000));
+    const QString after = session.errorOutput().mid(before);
+    const auto shown = after.indexOf(QStringLiteral("Posted PennyloftPanelShown"));
+    const auto quickAdd = after.indexOf(QStringLiteral("Posted PennyloftQuickAddExpense"));
+    EXPECT_GE(shown, 0);
+    EXPECT_GT(quickAdd, shown) << "the panel is shown first, then the new expense is asked for";
+}
+
+TEST_F(ShellEndToEnd, WithoutATrayThePanelIsAWindowAndClosingItKeepsTheAppRunning)
+{
+    DesktopSession session(false);
+    markOnboardingDone(session);
+    QProcess &app = session.launch();
+    QStringList ids;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !(ids = session.windowIds(panelTitle)).isEmpty(); }, 10000))
+        << session.errorOutput().toStdString() << DesktopSession::windowTree().toStdString();
+    // Asked as a window manager would ask, until the window has answered.
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        DesktopSession::requestClose(ids.first());
+        return session.waitForWindow(panelTitle, false, 500);
+    }, 5000));
+    QTest::qWait(500);
+    EXPECT_EQ(app.state(), QProcess::Running) << "closing a window never quits";
+
+    EXPECT_EQ(session.runAgain({}, 1000), 0);
+    EXPECT_TRUE(session.waitForWindow(panelTitle, true)) << "a launch brings the window back";
+}
+
+TEST_F(ShellEndToEnd, UnderATestRunnerNothingStarts)
+{
+    DesktopSession session;
+    session.setEnvironment(QStringLiteral("XCTestSession"), QStringLiteral("1"));
+    QProcess &app = session.launch();
+    QTest::qWait(1500);
+    EXPECT_EQ(app.state(), QProcess::Running);
+    EXPECT_FALSE(session.errorOutput().contains(QStringLiteral("launched")));
+    EXPECT_FALSE(session.trayIconGeometry().has_value());
+    EXPECT_FALSE(session.visibleWindow(panelTitle).has_value());
+}
+
+} // namespace
