@@ -1,4 +1,6 @@
 #include "Symbols.h"
+#include "DefaultCategories.h"
+#include "ExpenseStore.h"
 
 #include <QFile>
 #include <QRawFont>
@@ -40,54 +42,14 @@ TEST(Symbols, EmbeddedFontLoadsForTheViews)
     EXPECT_EQ(Symbols().fontFamily(), QStringLiteral("Material Icons"));
 }
 
-// The names the default categories, the category picker and the screens draw.
+// Every name a category can carry, and every name the screens draw.
 TEST(Symbols, TableCoversEveryNameInUse)
 {
-    const QStringList used = {
-        // default categories and the picker
-        u"fork.knife"_qs,
-        u"cart"_qs,
-        u"cup.and.saucer"_qs,
-        u"car"_qs,
-        u"fuelpump"_qs,
-        u"parkingsign"_qs,
-        u"airplane"_qs,
-        u"bed.double"_qs,
-        u"bag"_qs,
-        u"tshirt"_qs,
-        u"desktopcomputer"_qs,
-        u"cross.case"_qs,
-        u"pills"_qs,
-        u"figure.run"_qs,
-        u"heart"_qs,
-        u"book"_qs,
-        u"film"_qs,
-        u"music.note"_qs,
-        u"gamecontroller"_qs,
-        u"arrow.triangle.2.circlepath"_qs,
-        u"house"_qs,
-        u"bolt"_qs,
-        u"wifi"_qs,
-        u"drop"_qs,
-        u"shield"_qs,
-        u"gift"_qs,
-        u"heart.circle"_qs,
-        u"person.2"_qs,
-        u"pawprint"_qs,
-        u"suitcase"_qs,
-        u"percent"_qs,
-        u"building.columns"_qs,
-        u"doc.text"_qs,
-        u"tag"_qs,
-        u"banknote"_qs,
-        u"briefcase"_qs,
-        u"dollarsign.arrow.circlepath"_qs,
-        u"chart.line.uptrend.xyaxis"_qs,
-        u"chart.bar"_qs,
-        u"building.2"_qs,
-        u"arrow.uturn.left"_qs,
-        u"plus.circle"_qs,
-        // screens
+    QStringList used = DefaultCategories::pickerSymbols();
+    for (const DefaultCategories::Row &row : DefaultCategories::all())
+        used.append(row.symbol);
+    used += ExpenseStore::retiredSymbols().values();
+    used += {
         u"calendar"_qs,
         u"calendar.badge.minus"_qs,
         u"chevron.left"_qs,
@@ -113,6 +75,8 @@ TEST(Symbols, TableCoversEveryNameInUse)
         u"eye"_qs,
         u"eye.slash"_qs,
         u"creditcard"_qs,
+        u"banknote"_qs,
+        u"person.2"_qs,
         u"piggybank"_qs,
         u"person"_qs,
         u"person.fill"_qs,
@@ -132,9 +96,13 @@ TEST(Symbols, TableCoversEveryNameInUse)
         u"exclamationmark.triangle.fill"_qs,
         u"globe"_qs,
         u"envelope"_qs,
+        u"cup.and.saucer"_qs,
+        u"chart.bar"_qs,
+        u"chart.line.uptrend.xyaxis"_qs,
+        u"tag"_qs,
     };
     const QStringList names = Symbols::names();
-    for (const QString &name : used)
+    for (const QString &name : std::as_const(used))
         EXPECT_TRUE(names.contains(name)) << name.toStdString();
     EXPECT_EQ(QSet<QString>(names.begin(), names.end()).size(), names.size()) << "a name is listed twice";
 }
