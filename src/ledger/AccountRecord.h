@@ -1,5 +1,6 @@
 #pragma once
 
+#include "CategoryColors.h"
 #include "Decimal.h"
 #include "FoldedText.h"
 #include "Record.h"
@@ -22,6 +23,8 @@ public:
 
     QString name() const { return m_fields.name; }
     void setName(const QString &name);
+    // Its colour, from the name.
+    CategoryHue hue() const { return CategoryColors::nameHue(m_fields.name); }
     // The name as search compares it.
     const std::string &searchName() const { return m_searchName.of(m_fields.name); }
     // The balance before any recorded entry.

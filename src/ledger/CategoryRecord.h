@@ -1,5 +1,6 @@
 #pragma once
 
+#include "CategoryColors.h"
 #include "FoldedText.h"
 #include "Record.h"
 #include "TransactionList.h"
@@ -24,6 +25,8 @@ public:
     void setSymbol(const QString &symbol);
     bool isIncome() const { return m_fields.isIncome; }
     void setIsIncome(bool isIncome);
+    // Its colour, from the name and the income flag.
+    CategoryHue hue() const { return CategoryColors::hue(m_fields.name, m_fields.isIncome); }
     // The entries in this category.
     const QList<TransactionRecord *> &transactions() const { return m_transactions.items(); }
 
