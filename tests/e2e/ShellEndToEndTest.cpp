@@ -150,3 +150,35 @@ TEST_F(ShellEndToEnd, UnderATestRunnerNothingStarts)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ShellEndToEnd, AnUnopenableDataFileIsLeftAloneAndTheAppRunsInMemory)
+{
+    DesktopSession session;
+    ASSERT_TRUE(session.trayRuns());
+    markOnboardingDone(session);
+    const QString folder = session.dataHome() + QStringLiteral("/com.fennic.pennyloft");
+    QDir().mkpath(folder);
+    const QByteArray garbage = "not a database, only text\n";
+    QFile store(folder + QStringLiteral("/Pennyloft.store"));
+    ASSERT_TRUE(store.open(QIODevice::WriteOnly));
+    store.write(garbage);
+    store.close();
+
+    session.launch();
+    ASSERT_TRUE(session.waitForOutput(QStringLiteral("launched"))) << session.errorOutput().toStdString();
+    EXPECT_TRUE(session.errorOutput().contains(QStringLiteral("Can't open the data file")));
+    std::optional<QRect> icon;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (icon = session.trayIconGeometry()).has_value(); }, 15000));
+    QTest::qWait(300);
+    DesktopSession::click(icon->center());
+    ASSERT_TRUE(session.waitForWindow(panelTitle, true));
+    QTest::qWait(300);
+    DesktopSession::screenshot(screenshots + QStringLiteral("/panel-unopenable-store.png"));
+
+    ASSERT_TRUE(store.open(QIODevice::ReadOnly));
+    EXPECT_EQ(store.readAll(), garbage) << "the file is never written";
+}
+
+} // namespace
