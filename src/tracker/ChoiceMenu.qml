@@ -1,0 +1,84 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import Pennyloft.Design
+
+// A small menu of choices drawn in the panel's colours. Each choice is a title or a map with `title`, and
+// optionally `hue` (a CategoryHue position, shown as a dot before the title) or `destructive` (red).
+Popup {
+    id: root
+
+    property var choices: []
+    signal chosen(int index)
+
+    padding: 4
+    margins: 6
+    implicitWidth: Math.max(120, column.implicitWidth + leftPadding + rightPadding)
+
+    background: Rectangle {
+        radius: 8
+        color: SystemColors.windowBackground
+        border.width: 1
+        border.color: Tokens.borderChip
+    }
+
+    contentItem: Column {
+        id: column
+
+        Repeater {
+            model: root.choices
+
+            Item {
+                id: choice
+
+                required property var modelData
+                required property int index
+                readonly property bool hasHue: typeof modelData === "object" && modelData.hue !== undefined
+                readonly property string title: typeof modelData === "object" ? modelData.title : modelData
+                readonly property bool destructive: typeof modelData === "object" && modelData.destructive === true
+
+                implicitWidth: row.implicitWidth + 20
+                implicitHeight: 24
+                width: Math.max(implicitWidth, root.availableWidth)
+                Accessible.role: Accessible.MenuItem
+                Accessible.name: title
+                Accessible.onPressAction: { root.chosen(index); root.close() }
+
+                Rectangle {
+                    anchors.fill: parent
+                    radius: 5
+                    color: mouse.containsMouse ? (choice.destructive ? SystemColors.red : Tokens.accentBlue) : "transparent"
+                }
+                Row {
+                    id: row
+                    anchors.verticalCenter: parent.verticalCenter
+                    x: 10
+                    spacing: 6
+
+                    Rectangle {
+                        visible: choice.hasHue
+                        width: 6
+                        height: 6
+                        radius: 3
+                        color: choice.hasHue ? Tokens.hueColors[choice.modelData.hue] : "transparent"
+                        anchors.verticalCenter: parent.verticalCenter
+                    }
+                    Text {
+                        text: choice.title
+                        font.pixelSize: 12
+                        color: mouse.containsMouse ? "white" : choice.destructive ? SystemColors.red : SystemColors.primary
+                        anchors.verticalCenter: parent.verticalCenter
+                    }
+                }
+                MouseArea {
+                    id: mouse
+                    anchors.fill: parent
+                    hoverEnabled: true
+                    onClicked: {
+                        root.chosen(choice.index)
+                        root.close()
+                    }
+                }
+            }
+        }
+    }
+}

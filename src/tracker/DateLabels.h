@@ -1,0 +1,34 @@
+#pragma once
+
+#include "Calendar.h"
+#include "Locale.h"
+
+#include <QDateTime>
+#include <QString>
+
+#include <unicode/uversion.h>
+
+#include <memory>
+
+U_NAMESPACE_BEGIN
+class SimpleDateFormat;
+U_NAMESPACE_END
+
+// The dates the tracker writes, in the locale's own order and in the calendar's time zone.
+class DateLabels
+{
+public:
+    DateLabels(const Calendar &calendar, const Locale &locale);
+    ~DateLabels();
+    DateLabels(DateLabels &&) noexcept;
+    DateLabels &operator=(DateLabels &&) noexcept;
+
+    // The day section's heading: "Monday, Jan 5" in English.
+    QString dayTitle(const QDateTime &instant) const;
+    // A search result's date: "Jan 5" in English.
+    QString shortDate(const QDateTime &instant) const;
+
+private:
+    std::unique_ptr<icu::SimpleDateFormat> m_dayTitle;
+    std::unique_ptr<icu::SimpleDateFormat> m_shortDate;
+};

@@ -1,0 +1,174 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import QtQuick.Layouts
+import Pennyloft.Design
+import Pennyloft.Tracker
+
+// The selected day: its heading with the person filter and Add, the day's totals, then its transactions, the
+// empty text, or the prompt to make a first account.
+ColumnLayout {
+    id: root
+
+    required property DaySection section
+
+    spacing: 0
+
+    RowLayout {
+        objectName: "dayHeader"
+        spacing: 6
+        Layout.fillWidth: true
+        Layout.leftMargin: 16
+        Layout.rightMargin: 16
+        Layout.topMargin: 6
+        Layout.bottomMargin: 6
+
+        Text {
+            objectName: "dayTitle"
+            text: root.section.title
+            font.pixelSize: 12
+            font.weight: Font.DemiBold
+            color: SystemColors.primary
+            elide: Text.ElideRight
+            maximumLineCount: 1
+            Layout.fillWidth: true
+        }
+        MenuChip {
+            objectName: "personFilterMenu"
+            visible: root.section.showsPersonMenu
+            symbol: "person.2"
+            title: root.section.personFilterLabel
+            active: root.section.personFilterActive
+            help: "Filter by who the spending is for"
+            choices: ["All", "Self"].concat(root.section.personNames)
+            onChosen: index => root.section.pickPersonFilter(index)
+        }
+        SecondaryButtonStyle {
+            objectName: "addButton"
+            text: "Add"
+            symbol: "plus"
+            font.pixelSize: 11
+            onClicked: root.section.add()
+        }
+    }
+
+    RowLayout {
+        objectName: "dayTotals"
+        visible: root.section.expenseTotal !== "" || root.section.incomeTotal !== ""
+        spacing: 6
+        Layout.fillWidth: true
+        Layout.leftMargin: 16
+        Layout.rightMargin: 16
+        Layout.bottomMargin: 4
+
+        Text {
+            visible: root.section.expenseTotal !== ""
+            text: root.section.expenseTotal
+            font.pixelSize: 11
+            font.weight: Font.Medium
+            color: Tokens.accentRed
+        }
+        Text {
+            visible: root.section.incomeTotal !== ""
+            text: root.section.incomeTotal
+            font.pixelSize: 11
+            font.weight: Font.Medium
+            color: Tokens.accentGreen
+        }
+        Item {
+            Layout.fillWidth: true
+        }
+    }
+
+    ColumnLayout {
+        objectName: "noAccountsPrompt"
+        visible: root.section.showsNoAccountsPrompt
+        spacing: 6
+        Layout.fillWidth: true
+        Layout.topMargin: 14
+        Layout.bottomMargin: 14
+
+        Text {
+            text: "No accounts yet"
+            font.pixelSize: 12
+            font.weight: Font.Medium
+            color: SystemColors.primary
+            Layout.alignment: Qt.AlignHCenter
+        }
+        Text {
+            text: "Create one to start recording."
+            font.pixelSize: 11
+            color: SystemColors.secondary
+            Layout.alignment: Qt.AlignHCenter
+        }
+        SecondaryButtonStyle {
+            objectName: "addAccountButton"
+            text: "Add account"
+            onClicked: root.section.addAccount()
+            Layout.alignment: Qt.AlignHCenter
+        }
+    }
+
+    Item {
+        objectName: "emptyDay"
+        visible: !root.section.showsNoAccountsPrompt && !root.section.showsList
+        Layout.fillWidth: true
+        Layout.fillHeight: true
+
+        Column {
+            anchors.centerIn: parent
+            spacing: 8
+
+            SymbolImage {
+                name: "calendar"
+                size: 32
+                color: Tokens.ghostIcon
+                anchors.horizontalCenter: parent.horizontalCenter
+            }
+            Text {
+                objectName: "emptyText"
+                text: root.section.emptyText
+                font.pixelSize: 11
+                color: SystemColors.secondary
+                anchors.horizontalCenter: parent.horizontalCenter
+            }
+        }
+    }
+
+    ListView {
+        objectName: "dayList"
+        visible: root.section.showsList
+        clip: true
+        spacing: 2
+        leftMargin: 2
+        rightMargin: 2
+        topMargin: 4
+        bottomMargin: 4
+        boundsBehavior: Flickable.StopAtBounds
+        model: root.section.transactions
+        Layout.fillWidth: true
+        Layout.fillHeight: true
+        ScrollBar.vertical: ScrollBar {}
+
+        delegate: TransactionRow {
+            required property var model
+            required property int index
+
+            width: ListView.view.width - 4
+            symbol: model.symbol
+            hue: model.hue
+            title: model.title
+            subtitle: model.subtitle
+            amountText: model.amountText
+            tone: model.tone
+            transferBadge: model.transferBadge
+            onEditRequested: root.section.edit(index)
+            onDeleteRequested: root.section.remove(index)
+        }
+    }
+
+    // Keeps the prompt and the header at the top when nothing else fills the section.
+    Item {
+        visible: root.section.showsNoAccountsPrompt
+        Layout.fillHeight: true
+    }
+}

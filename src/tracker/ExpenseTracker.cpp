@@ -1,0 +1,324 @@
+#include "ExpenseTracker.h"
+
+#include "AppBus.h"
+#include "CalendarGrid.h"
+#include "CalendarRoute.h"
+#include "DaySection.h"
+#include "ExpenseStore.h"
+#include "HeldRecords.h"
+#include "MoneyFormat.h"
+#include "MonthSummary.h"
+#include "PersonFilterMenu.h"
+#include "PreferencesStore.h"
+#include "SearchRoute.h"
+#include "TransactionRecord.h"
+
+#include <QMetaEnum>
+#include <QTimer>
+
+#include <chrono>
+
+namespace {
+
+// How long a replaced day section stays, for the view that slides it away.
+constexpr std::chrono::seconds leavingSectionLifetime { 2 };
+
+} // namespace
+
+ExpenseTracker::ExpenseTracker(QObject *parent)
+    : ExpenseTracker(Options {}, parent)
+{ }
+
+ExpenseTracker::ExpenseTracker(Options options, QObject *parent)
+    : QObject(parent)
+    , m_options(std::move(options))
+    , m_symbols(CalendarSymbols::of(m_options.locale))
+    , m_draft(TransactionDraft::empty(m_options.clock.now(), nullptr))
+    , m_calendarRoute(new CalendarRoute(*this))
+    , m_monthSummary(new MonthSummary(*this))
+    , m_searchRoute(new SearchRoute(*this))
+{
+    m_refreshTimer.setSingleShot(true);
+    m_refreshTimer.setInterval(0);
+    connect(&m_refreshTimer, &QTimer::timeout, this, &ExpenseTracker::refresh);
+}
+
+ExpenseTracker::ExpenseTracker(
+    ExpenseStore &store, PreferencesStore &preferences, Options options, QObject *parent)
+    : ExpenseTracker(std::move(options), parent)
+{
+    m_store = &store;
+    m_preferences = &preferences;
+    start();
+}
+
+ExpenseTracker::~ExpenseTracker() = default;
+
+QString ExpenseTracker::routeName() const
+{
+    return QString::fromLatin1(QMetaEnum::fromType<Route>().valueToKey(int(m_route)));
+}
+
+void ExpenseTracker::setStore(ExpenseStore *store)
+{
+    if (m_started || m_store == store)
+        return;
+    m_store = store;
+    emit storeChanged();
+}
+
+void ExpenseTracker::setPreferences(PreferencesStore *preferences)
+{
+    if (m_started || m_preferences == preferences)
+        return;
+    m_preferences = preferences;
+    emit preferencesChanged();
+}
+
+void ExpenseTracker::componentComplete()
+{
+    start();
+}
+
+void ExpenseTracker::start()
+{
+    if (m_started || !m_store || !m_preferences)
+        return;
+    m_started = true;
+    m_dateLabels = std::make_unique<DateLabels>(m_store->calendar(), m_options.locale);
+
+    const auto schedule = [this] { scheduleRefresh(); };
+    for (auto signal : { &ExpenseStore::transactionsChanged, &ExpenseStore::accountsChanged,
+             &ExpenseStore::categoriesChanged, &ExpenseStore::peopleChanged, &ExpenseStore::budgetsChanged,
+             &ExpenseStore::displayedMonthChanged, &ExpenseStore::selectedDayChanged,
+             &ExpenseStore::lastSelectionDirectionChanged })
+        connect(m_store, signal, this, schedule);
+    connect(m_store, &ExpenseStore::recordChanged, this, schedule);
+    for (auto signal : { &PreferencesStore::currencyCodeChanged,
+             &PreferencesStore::multiCurrencyEnabledChanged, &PreferencesStore::showAmountsChanged })
+        connect(m_preferences, signal, this, schedule);
+    connect(&MoneyFormat::instance(), &MoneyFormat::amountsHiddenChanged, this, schedule);
+    connect(&AppBus::instance(), &AppBus::panelShown, this, &ExpenseTracker::panelShown);
+    connect(&AppBus::instance(), &AppBus::quickAddExpense, this, &ExpenseTracker::quickAddExpense);
+
+    // The calendar comes on screen for the first time.
+    materializeDueRules();
+    refresh();
+}
+
+void ExpenseTracker::scheduleRefresh()
+{
+    if (!m_refreshTimer.isActive())
+        m_refreshTimer.start();
+}
+
+void ExpenseTracker::refresh()
+{
+    if (!m_started || !m_store || !m_preferences)
+        return;
+    m_refreshTimer.stop();
+
+    if (!m_daySection || m_daySection->day() != m_store->selectedDay()) {
+        if (m_daySection)
+            QTimer::singleShot(leavingSectionLifetime, m_daySection.data(), &QObject::deleteLater);
+        m_daySection = new DaySection(*this, m_store->selectedDay());
+        emit daySectionChanged();
+    }
+
+    const CurrencyRules rules = currencyRules();
+    m_calendarRoute->refresh(rules);
+    m_daySection->refresh(rules);
+    m_monthSummary->refresh(rules);
+    m_searchRoute->refresh(rules);
+
+    const QString title = titleFor(m_route);
+    if (title != m_routeTitle) {
+        m_routeTitle = title;
+        emit routeTitleChanged();
+    }
+}
+
+CurrencyRules ExpenseTracker::currencyRules() const
+{
+    return CurrencyRules(*m_store, m_preferences->currencyCode(), m_monthSummary->summaryAccount(),
+        m_monthSummary->summaryCurrency(), m_options.locale);
+}
+
+void ExpenseTracker::setPersonFilter(const PersonFilter &filter)
+{
+    if (m_personFilter == filter)
+        return;
+    m_personFilter = filter;
+    refresh();
+}
+
+QString ExpenseTracker::personFilterLabel() const
+{
+    return PersonFilterMenu::title(m_personFilter, QStringLiteral("All"));
+}
+
+void ExpenseTracker::setRoute(Route route)
+{
+    if (m_route == route)
+        return;
+    m_route = route;
+    emit routeChanged();
+    if (route == Route::calendar)
+        materializeDueRules();
+    refresh();
+}
+
+void ExpenseTracker::materializeDueRules()
+{
+    if (m_store)
+        m_store->materializeRecurringRules(m_options.clock.now());
+}
+
+void ExpenseTracker::replaceDraft(const TransactionDraft &draft)
+{
+    m_draft = draft;
+    emit draftReplaced();
+    // An editor already open starts over on the new draft, so its title may change too.
+    refresh();
+}
+
+void ExpenseTracker::escape()
+{
+    if (m_route != Route::calendar)
+        setRoute(Route::calendar);
+    else
+        AppBus::instance().postDismissPanel();
+}
+
+bool ExpenseTracker::arrowKey(int key)
+{
+    if (m_route != Route::calendar || !m_store)
+        return false;
+    int days = 0;
+    switch (key) {
+    case Qt::Key_Left:
+        days = -1;
+        break;
+    case Qt::Key_Right:
+        days = 1;
+        break;
+    case Qt::Key_Up:
+        days = -7;
+        break;
+    case Qt::Key_Down:
+        days = 7;
+        break;
+    default:
+        return false;
+    }
+    m_store->moveSelection(days);
+    return true;
+}
+
+void ExpenseTracker::close()
+{
+    setRoute(Route::calendar);
+}
+
+void ExpenseTracker::openSearch()
+{
+    // Search always opens on an empty query; the filters stay as they were left.
+    m_searchRoute->clear();
+    setRoute(Route::search);
+}
+
+void ExpenseTracker::openDashboard()
+{
+    setRoute(Route::dashboard);
+}
+
+void ExpenseTracker::openBudgets()
+{
+    setRoute(Route::budgets);
+}
+
+void ExpenseTracker::openReports()
+{
+    setRoute(Route::reports);
+}
+
+void ExpenseTracker::openManage()
+{
+    setRoute(Route::manage);
+}
+
+void ExpenseTracker::addOnSelectedDay()
+{
+    if (!m_store)
+        return;
+    replaceDraft(TransactionDraft::empty(
+        m_store->selectedDay(), m_store->accounts().isEmpty() ? nullptr : m_store->accounts().first()));
+    setRoute(Route::editor);
+}
+
+void ExpenseTracker::edit(TransactionRecord *transaction)
+{
+    if (!heldRecord(transaction))
+        return;
+    replaceDraft(TransactionDraft::editing(*transaction));
+    setRoute(Route::editor);
+}
+
+void ExpenseTracker::remove(TransactionRecord *transaction)
+{
+    if (m_store && heldRecord(transaction))
+        m_store->remove(transaction);
+}
+
+void ExpenseTracker::selectDayOf(TransactionRecord *transaction)
+{
+    if (!transaction || !m_store)
+        return;
+    m_store->select(transaction->date());
+    setRoute(Route::calendar);
+}
+
+void ExpenseTracker::panelShown()
+{
+    // Rules due since the panel was last shown are made even when the calendar never left the screen.
+    if (m_route != Route::calendar)
+        setRoute(Route::calendar);
+    else
+        materializeDueRules();
+    // Today may have moved on while the panel was hidden.
+    scheduleRefresh();
+}
+
+void ExpenseTracker::quickAddExpense()
+{
+    if (!m_store)
+        return;
+    replaceDraft(TransactionDraft::empty(
+        m_options.clock.now(), m_store->accounts().isEmpty() ? nullptr : m_store->accounts().first()));
+    setRoute(Route::editor);
+}
+
+QString ExpenseTracker::titleFor(Route route) const
+{
+    const auto ofMonth = [this](const QString &screen) -> QString {
+        return screen + u" · "
+            + CalendarGrid::monthTitle(m_store->displayedMonth(), m_store->calendar(), m_symbols);
+    };
+    switch (route) {
+    case Route::editor:
+        return m_draft.editingRecord() ? QStringLiteral("Edit transaction")
+                                       : QStringLiteral("New transaction");
+    case Route::manage:
+        return QStringLiteral("Accounts & Categories");
+    case Route::budgets:
+        return ofMonth(QStringLiteral("Budgets"));
+    case Route::reports:
+        return ofMonth(QStringLiteral("Reports"));
+    case Route::dashboard:
+        return ofMonth(QStringLiteral("Dashboard"));
+    case Route::calendar:
+    case Route::search:
+        break;
+    }
+    return {};
+}

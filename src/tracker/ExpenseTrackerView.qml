@@ -1,0 +1,116 @@
+import QtQuick
+import Pennyloft.Design
+import Pennyloft.Tracker
+
+// The panel's content: the calendar, or one of the screens it leads to sliding in over it from the trailing
+// edge. Escape leaves a screen (and on the calendar hides the panel); the arrow keys move the selected day.
+Item {
+    id: root
+
+    required property ExpenseStore store
+    required property PreferencesStore preferences
+    readonly property ExpenseTracker tracker: tracker
+    readonly property bool onCalendar: tracker.routeName === "calendar"
+
+    ExpenseTracker {
+        id: tracker
+        store: root.store
+        preferences: root.preferences
+    }
+
+    Shortcut {
+        sequence: "Escape"
+        onActivated: tracker.escape()
+    }
+    Shortcut {
+        sequence: "Left"
+        enabled: root.onCalendar
+        onActivated: tracker.arrowKey(Qt.Key_Left)
+    }
+    Shortcut {
+        sequence: "Right"
+        enabled: root.onCalendar
+        onActivated: tracker.arrowKey(Qt.Key_Right)
+    }
+    Shortcut {
+        sequence: "Up"
+        enabled: root.onCalendar
+        onActivated: tracker.arrowKey(Qt.Key_Up)
+    }
+    Shortcut {
+        sequence: "Down"
+        enabled: root.onCalendar
+        onActivated: tracker.arrowKey(Qt.Key_Down)
+    }
+
+    CalendarRouteView {
+        objectName: "calendarRoute"
+        width: root.width
+        height: root.height
+        tracker: tracker
+        enabled: root.onCalendar
+        opacity: root.onCalendar ? 1 : 0
+        visible: opacity > 0
+
+        Behavior on opacity {
+            NumberAnimation { duration: 250; easing.type: Easing.OutCubic }
+        }
+    }
+
+    // Every other route, built anew each time it is entered and kept while it slides away.
+    Item {
+        id: screen
+        objectName: "routeScreen"
+
+        property string loadedRoute: ""
+
+        width: root.width
+        height: root.height
+        x: root.onCalendar ? width : 0
+        opacity: root.onCalendar ? 0 : 1
+        visible: loadedRoute !== ""
+
+        Behavior on x {
+            NumberAnimation { duration: 250; easing.type: Easing.OutCubic }
+        }
+        Behavior on opacity {
+            NumberAnimation { duration: 250; easing.type: Easing.OutCubic }
+        }
+        onOpacityChanged: if (opacity === 0 && root.onCalendar) loadedRoute = ""
+
+        Connections {
+            target: tracker
+            function onRouteChanged() {
+                if (!root.onCalendar)
+                    screen.loadedRoute = tracker.routeName
+            }
+        }
+
+        Loader {
+            objectName: "routeLoader"
+            anchors.fill: parent
+            active: screen.loadedRoute !== ""
+            sourceComponent: screen.loadedRoute === "search" ? searchRoute : placeholderRoute
+        }
+    }
+
+    Component {
+        id: searchRoute
+        SearchRouteView {
+            search: tracker.searchRoute
+        }
+    }
+
+    // The editor, management and insight screens take these places as they arrive.
+    Component {
+        id: placeholderRoute
+        Item {
+            ScreenHeader {
+                objectName: "placeholderHeader"
+                width: parent.width
+                title: tracker.routeTitle
+                onClose: tracker.close()
+            }
+        }
+    }
+}

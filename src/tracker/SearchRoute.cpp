@@ -1,0 +1,176 @@
+#include "SearchRoute.h"
+
+#include "AccountRecord.h"
+#include "CurrencyRules.h"
+#include "ExpenseStore.h"
+#include "ExpenseTracker.h"
+#include "HeldRecords.h"
+#include "MoneyFormat.h"
+#include "PersonFilterMenu.h"
+#include "TransactionRecord.h"
+
+namespace {
+
+QString capitalized(const QString &text)
+{
+    return text.isEmpty() ? text : text.at(0).toUpper() + text.mid(1);
+}
+
+} // namespace
+
+SearchRoute::SearchRoute(ExpenseTracker &tracker)
+    : QObject(&tracker)
+    , m_tracker(tracker)
+    , m_results(tracker.options().locale)
+{ }
+
+void SearchRoute::setSearchText(const QString &text)
+{
+    if (m_searchText == text)
+        return;
+    m_searchText = text;
+    filtersChanged();
+}
+
+bool SearchRoute::queryBlank() const
+{
+    for (const QChar c : m_searchText) {
+        if (c != u' ' && c != u'\t')
+            return false;
+    }
+    return true;
+}
+
+AccountRecord *SearchRoute::filterAccount() const
+{
+    return heldRecord(m_filterAccount);
+}
+
+PersonFilter SearchRoute::filterPerson() const
+{
+    return heldPersonFilter(m_filterPerson);
+}
+
+QString SearchRoute::kindTitle() const
+{
+    return m_filterKind ? capitalized(rawName(*m_filterKind)) : QStringLiteral("Any type");
+}
+
+QString SearchRoute::accountTitle() const
+{
+    const AccountRecord *account = filterAccount();
+    return account ? account->name() : QStringLiteral("Any account");
+}
+
+QString SearchRoute::personTitle() const
+{
+    return PersonFilterMenu::title(m_filterPerson, QStringLiteral("Anyone"));
+}
+
+bool SearchRoute::personActive() const
+{
+    return filterPerson().filterCase() != PersonFilter::Case::all;
+}
+
+void SearchRoute::setMinText(const QString &text)
+{
+    if (m_minText == text)
+        return;
+    m_minText = text;
+    filtersChanged();
+}
+
+void SearchRoute::setMaxText(const QString &text)
+{
+    if (m_maxText == text)
+        return;
+    m_maxText = text;
+    filtersChanged();
+}
+
+QString SearchRoute::noMatchText() const
+{
+    if (queryBlank() || m_results.count() > 0)
+        return {};
+    return u"Nothing matches “" + m_searchText + u"”";
+}
+
+void SearchRoute::pickKind(int entry)
+{
+    static const std::optional<TransactionKind> kinds[]
+        = { std::nullopt, TransactionKind::expense, TransactionKind::income, TransactionKind::transfer };
+    m_filterKind = entry >= 0 && entry < int(std::size(kinds)) ? kinds[entry] : std::nullopt;
+    filtersChanged();
+}
+
+void SearchRoute::pickAccount(int entry)
+{
+    const ExpenseStore *store = m_tracker.store();
+    if (!store)
+        return;
+    const int account = entry - 1;
+    m_filterAccount
+        = account >= 0 && account < store->accounts().size() ? store->accounts().at(account) : nullptr;
+    filtersChanged();
+}
+
+void SearchRoute::pickPerson(int entry)
+{
+    if (const ExpenseStore *store = m_tracker.store()) {
+        m_filterPerson = PersonFilterMenu::filterAt(*store, entry);
+        filtersChanged();
+    }
+}
+
+void SearchRoute::back()
+{
+    m_tracker.close();
+}
+
+void SearchRoute::edit(int row)
+{
+    m_tracker.edit(m_results.record(row));
+}
+
+void SearchRoute::remove(int row)
+{
+    m_tracker.remove(m_results.record(row));
+}
+
+void SearchRoute::filtersChanged()
+{
+    m_tracker.refresh();
+    emit changed();
+}
+
+void SearchRoute::refresh(const CurrencyRules &rules)
+{
+    const ExpenseStore &store = *m_tracker.store();
+    const QString appCurrency = rules.resolvedAppCurrency();
+    const QString symbolBefore = m_currencySymbol;
+    const QStringList accountsBefore = m_accountNames;
+    const QStringList peopleBefore = m_personNames;
+    const QString noMatchBefore = noMatchText();
+    m_currencySymbol = MoneyFormat::currencySymbol(appCurrency).value_or(appCurrency);
+    m_accountNames.clear();
+    for (const AccountRecord *account : store.accounts())
+        m_accountNames.append(account->name());
+    m_personNames = PersonFilterMenu::personNames(store);
+
+    // Only the search route searches; elsewhere the results wait until it is shown again.
+    QList<TransactionListModel::Entry> entries;
+    if (m_tracker.route() == ExpenseTracker::Route::search && !queryBlank()) {
+        const QList<TransactionRecord *> found = store.search(m_searchText, m_filterKind, filterAccount(),
+            filterPerson(), MoneyFormat::parse(m_minText), MoneyFormat::parse(m_maxText));
+        entries.reserve(found.size());
+        for (TransactionRecord *transaction : found) {
+            entries.append({ transaction, rules.rowCurrency(*transaction), std::nullopt,
+                m_tracker.dateLabels().shortDate(transaction->date()) });
+        }
+    }
+    m_results.setEntries(entries);
+    // Titles of held records follow renames and deletions too.
+    if (m_currencySymbol != symbolBefore || m_accountNames != accountsBefore || m_personNames != peopleBefore
+        || noMatchText() != noMatchBefore || m_filterAccount || m_filterPerson.personRecord())
+        emit changed();
+}

@@ -1,0 +1,108 @@
+#pragma once
+
+#include "PersonFilter.h"
+#include "TransactionKind.h"
+#include "TransactionListModel.h"
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QtQml/qqmlregistration.h>
+
+#include <optional>
+
+class AccountRecord;
+class CurrencyRules;
+class ExpenseTracker;
+
+// Search over every transaction of all time by free text, narrowed by kind, account, person and an amount
+// range. The query and the filters last as long as the tracker.
+class SearchRoute : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Part of the tracker.")
+    Q_PROPERTY(QString searchText READ searchText WRITE setSearchText NOTIFY changed)
+    Q_PROPERTY(bool showsClear READ showsClear NOTIFY changed)
+    Q_PROPERTY(bool queryBlank READ queryBlank NOTIFY changed)
+    Q_PROPERTY(QString kindTitle READ kindTitle NOTIFY changed)
+    Q_PROPERTY(bool kindActive READ kindActive NOTIFY changed)
+    Q_PROPERTY(QString accountTitle READ accountTitle NOTIFY changed)
+    Q_PROPERTY(bool accountActive READ accountActive NOTIFY changed)
+    Q_PROPERTY(QStringList accountNames READ accountNames NOTIFY changed)
+    Q_PROPERTY(QString personTitle READ personTitle NOTIFY changed)
+    Q_PROPERTY(bool personActive READ personActive NOTIFY changed)
+    Q_PROPERTY(QStringList personNames READ personNames NOTIFY changed)
+    Q_PROPERTY(QString minText READ minText WRITE setMinText NOTIFY changed)
+    Q_PROPERTY(QString maxText READ maxText WRITE setMaxText NOTIFY changed)
+    Q_PROPERTY(QString minPlaceholder READ minPlaceholder NOTIFY changed)
+    Q_PROPERTY(QString maxPlaceholder READ maxPlaceholder NOTIFY changed)
+    Q_PROPERTY(TransactionListModel *results READ results CONSTANT)
+    Q_PROPERTY(QString noMatchText READ noMatchText NOTIFY changed)
+
+public:
+    explicit SearchRoute(ExpenseTracker &tracker);
+
+    QString searchText() const { return m_searchText; }
+    void setSearchText(const QString &text);
+    // Any character, a blank included, can be cleared.
+    bool showsClear() const { return !m_searchText.isEmpty(); }
+    // Nothing but spaces and tabs: the filters and results give way to the empty state.
+    bool queryBlank() const;
+
+    std::optional<TransactionKind> filterKind() const { return m_filterKind; }
+    // An account or person that is gone no longer filters.
+    AccountRecord *filterAccount() const;
+    PersonFilter filterPerson() const;
+    QString kindTitle() const;
+    bool kindActive() const { return m_filterKind.has_value(); }
+    QString accountTitle() const;
+    bool accountActive() const { return filterAccount() != nullptr; }
+    const QStringList &accountNames() const { return m_accountNames; }
+    QString personTitle() const;
+    bool personActive() const;
+    const QStringList &personNames() const { return m_personNames; }
+    QString minText() const { return m_minText; }
+    void setMinText(const QString &text);
+    QString maxText() const { return m_maxText; }
+    void setMaxText(const QString &text);
+    // "Min $": the app currency's symbol, else its code.
+    QString minPlaceholder() const { return u"Min " + m_currencySymbol; }
+    QString maxPlaceholder() const { return u"Max " + m_currencySymbol; }
+    TransactionListModel *results() { return &m_results; }
+    // Nothing matches “query”, the query as typed; empty while there are results or the query is blank.
+    QString noMatchText() const;
+
+    // The type menu's entries: any type, Expense, Income, Transfer.
+    Q_INVOKABLE void pickKind(int entry);
+    // The account menu's entries: any account, then each account in the store's order.
+    Q_INVOKABLE void pickAccount(int entry);
+    // The person menu's entries: anyone, the user's own, then each person in the store's order.
+    Q_INVOKABLE void pickPerson(int entry);
+    Q_INVOKABLE void clear() { setSearchText({}); }
+    Q_INVOKABLE void back();
+    Q_INVOKABLE void edit(int row);
+    // Deletes at once, without asking.
+    Q_INVOKABLE void remove(int row);
+
+    void refresh(const CurrencyRules &rules);
+
+signals:
+    void changed();
+
+private:
+    void filtersChanged();
+
+    ExpenseTracker &m_tracker;
+    QString m_searchText;
+    std::optional<TransactionKind> m_filterKind;
+    AccountRecord *m_filterAccount = nullptr;
+    PersonFilter m_filterPerson;
+    QString m_minText;
+    QString m_maxText;
+
+    QStringList m_accountNames;
+    QStringList m_personNames;
+    QString m_currencySymbol;
+    TransactionListModel m_results;
+};

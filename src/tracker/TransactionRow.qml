@@ -1,0 +1,125 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import Pennyloft.Design
+
+// The row of one transaction: its symbol in a tinted circle, name and subtitle, and its signed amount in the
+// colour of its kind, with an in/out badge or a date above the amount. A click taps (or edits); the context
+// menu edits or deletes at once.
+Item {
+    id: root
+
+    property string symbol: "tag"
+    // A CategoryHue position; -1 draws the symbol in the secondary label colour.
+    property int hue: -1
+    property string title
+    property string subtitle
+    property string amountText
+    // "income", "expense" or "transfer".
+    property string tone: "expense"
+    // "in", "out" or empty.
+    property string transferBadge: ""
+    property string dateLabel: ""
+    // Called on a click in place of editRequested.
+    property var tapAction: null
+    signal editRequested()
+    signal deleteRequested()
+
+    readonly property color amountColor: tone === "income" ? Tokens.accentGreen
+                                       : tone === "transfer" ? Tokens.accentBlue : Tokens.accentRed
+
+    implicitHeight: 44
+    implicitWidth: row.implicitWidth
+
+    ListRow {
+        id: row
+        objectName: "listRow"
+        anchors.fill: parent
+        icon: root.symbol
+        iconColor: root.hue >= 0 ? Tokens.hueColors[root.hue] : SystemColors.secondary
+        iconInTintedCircle: true
+        title: root.title
+        subtitle: root.subtitle
+        action: function() {
+            if (typeof root.tapAction === "function")
+                root.tapAction()
+            else
+                root.editRequested()
+        }
+
+        Column {
+            visible: root.dateLabel !== ""
+            spacing: 1
+
+            Text {
+                objectName: "dateLabel"
+                anchors.right: parent.right
+                text: root.dateLabel
+                font.pixelSize: 10
+                color: SystemColors.tertiary
+            }
+            Text {
+                anchors.right: parent.right
+                text: root.amountText
+                font.pixelSize: 12
+                font.weight: Font.DemiBold
+                color: root.amountColor
+            }
+        }
+        Row {
+            visible: root.dateLabel === ""
+            spacing: 4
+
+            Row {
+                objectName: "transferBadge"
+                visible: root.transferBadge !== ""
+                spacing: 2
+                anchors.verticalCenter: parent.verticalCenter
+
+                SymbolImage {
+                    name: root.transferBadge === "in" ? "arrow.down" : "arrow.up"
+                    size: 9
+                    color: Tokens.accentBlue
+                    anchors.verticalCenter: parent.verticalCenter
+                }
+                Text {
+                    text: root.transferBadge
+                    font.pixelSize: 9
+                    font.weight: Font.Medium
+                    color: Tokens.accentBlue
+                    anchors.verticalCenter: parent.verticalCenter
+                }
+                HoverHandler {
+                    id: badgeHover
+                }
+                ToolTip.visible: badgeHover.hovered
+                ToolTip.text: root.transferBadge === "in" ? "Landed in the picked account" : "Left the picked account"
+                ToolTip.delay: 700
+            }
+            Text {
+                objectName: "amount"
+                text: root.amountText
+                font.pixelSize: 12
+                font.weight: Font.DemiBold
+                color: root.amountColor
+                anchors.verticalCenter: parent.verticalCenter
+            }
+        }
+    }
+
+    MouseArea {
+        anchors.fill: parent
+        acceptedButtons: Qt.RightButton
+        onClicked: mouse => {
+            contextMenu.x = mouse.x
+            contextMenu.y = mouse.y
+            contextMenu.open()
+        }
+    }
+
+    ChoiceMenu {
+        id: contextMenu
+        objectName: "contextMenu"
+        choices: [ "Edit", { title: "Delete", destructive: true } ]
+        onChosen: index => index === 0 ? root.editRequested() : root.deleteRequested()
+    }
+}
