@@ -3,6 +3,7 @@ import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import Pennyloft.Design
 import Pennyloft.Shell
+import Pennyloft.Tracker
 
 // The floating panel: the tracker above a footer bar, on a translucent rounded surface.
 Window {
@@ -56,6 +57,12 @@ Window {
                 Layout.fillWidth: true
                 Layout.fillHeight: true
                 clip: true
+
+                ExpenseTrackerView {
+                    anchors.fill: parent
+                    store: panel.appState.expenses
+                    preferences: panel.appState.preferences
+                }
             }
 
             Rectangle {

@@ -1,0 +1,190 @@
+#include "AccountRecord.h"
+#include "AppProcess.h"
+#include "CategoryRecord.h"
+#include "ExpenseStore.h"
+#include "PersonRecord.h"
+#include "QtPrinters.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString panelTitle = QStringLiteral("Pennyloft");
+const QString screenshots = QStringLiteral(PENNYLOFT_SCREENSHOT_DIR);
+
+void writePreferences(const DesktopSession &session)
+{
+    QDir().mkpath(session.configHome() + QStringLiteral("/com.fennic.pennyloft"));
+    QFile file(session.configHome() + QStringLiteral("/com.fennic.pennyloft/preferences.json"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(R"({"hasCompletedOnboarding": true, "currencyCode": "USD"})");
+}
+
+Decimal amount(const char *text)
+{
+    return Decimal::fromString(QString::fromLatin1(text)).value();
+}
+
+// A small ledger around today: dollar accounts, a euro card, somebody to spend on, and a few days of entries.
+void seedLedger(const DesktopSession &session)
+{
+    const QString folder = session.dataHome() + QStringLiteral("/com.fennic.pennyloft");
+    QDir().mkpath(folder);
+    ExpenseStore::Options options;
+    options.storeURL = folder + QStringLiteral("/Pennyloft.store");
+    options.dataHome = session.dataHome();
+    ExpenseStore store(options);
+    const auto category = [&](const QString &name) -> CategoryRecord * {
+        for (CategoryRecord *c : store.categories()) {
+            if (c->name() == name)
+                return c;
+        }
+        return nullptr;
+    };
+    AccountRecord *checking = store.addAccount(QStringLiteral("Checking"), amount("1250"), std::nullopt);
+    AccountRecord *savings = store.addAccount(QStringLiteral("Savings"), amount("4000"), std::nullopt);
+    AccountRecord *euros
+        = store.addAccount(QStringLiteral("Euro card"), amount("300"), QStringLiteral("EUR"));
+    PersonRecord *mom = store.addPerson(QStringLiteral("Mom"));
+
+    const Calendar &calendar = store.calendar();
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    const QDate today = calendar.dateOf(now);
+    const auto at = [&](QDate day, int hour) { return calendar.startOfDay(day).addSecs(hour * 3600); };
+    const auto add = [&](const char *name, const char *value, TransactionKind kind, const QDateTime &date,
+                         CategoryRecord *c, AccountRecord *account, AccountRecord *target = nullptr,
+                         PersonRecord *person = nullptr) {
+        ASSERT_NE(store.addTransaction(
+                      QString::fromUtf8(name), amount(value), kind, {}, date, c, account, target, person),
+            nullptr);
+    };
+    add("Salary", "3200", TransactionKind::income, at(today, 8), category(QStringLiteral("Salary")),
+        checking);
+    add("Groceries", "54.20", TransactionKind::expense, at(today, 10), category(QStringLiteral("Groceries")),
+        checking);
+    add("Flowers for Mom", "35", TransactionKind::expense, at(today, 11),
+        category(QStringLiteral("Gifts Given")), checking, nullptr, mom);
+    add("To savings", "500", TransactionKind::transfer, at(today, 12), nullptr, checking, savings);
+    add("Crêpes in Lyon", "12.80", TransactionKind::expense, at(today, 13),
+        category(QStringLiteral("Food & Dining")), euros);
+
+    // A few other days of this month, so that the grid shows its dots.
+    int placed = 0;
+    for (int offset : { -2, -5, 2, -8, 4 }) {
+        const QDate day = today.addDays(offset);
+        if (day.month() != today.month() || placed == 3)
+            continue;
+        ++placed;
+        add("Coffee", "4.50", TransactionKind::expense, at(day, 9), category(QStringLiteral("Food & Dining")),
+            checking);
+        if (placed == 2)
+            add("Refund", "20", TransactionKind::income, at(day, 15), nullptr, checking);
+    }
+}
+
+QPoint footerButton(const QRect &panel, int fromRight)
+{
+    return { panel.x() + panel.width() - 12 - 11 - fromRight * 30, panel.y() + panel.height() - 8 - 11 };
+}
+
+// The month header's icons from the right: accounts and categories, reports, budgets, dashboard, search,
+// today.
+QPoint headerButton(const QRect &panel, int fromRight)
+{
+    return { panel.x() + panel.width() - 12 - 12 - fromRight * 28, panel.y() + 10 + 12 };
+}
+
+void movePointer(const QPoint &point)
+{
+    QProcess::execute(QStringLiteral("xdotool"),
+        { QStringLiteral("mousemove"), QString::number(point.x()), QString::number(point.y()) });
+}
+
+void shoot(const QRect &panel, const QString &name)
+{
+    // No tooltip over what is shown.
+    movePointer(panel.topLeft() + QPoint(-40, 300));
+    // Past the routes' and the day's slides, which a software renderer draws slowly.
+    QTest::qWait(1500);
+    const QString full = screenshots + QStringLiteral("/screen-") + name;
+    DesktopSession::screenshot(full);
+    const QImage image(full);
+    ASSERT_FALSE(image.isNull()) << full.toStdString();
+    ASSERT_TRUE(image.copy(panel).save(screenshots + QLatin1Char('/') + name));
+    QFile::remove(full);
+}
+
+class TrackerEndToEnd : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (qEnvironmentVariableIsEmpty("DISPLAY"))
+            GTEST_SKIP() << "needs an X display";
+    }
+};
+
+TEST_F(TrackerEndToEnd, ThePanelShowsTheMonthTheDaySearchAndTheFigures)
+{
+    DesktopSession session;
+    ASSERT_TRUE(session.trayRuns());
+    writePreferences(session);
+    seedLedger(session);
+    session.launch();
+    ASSERT_TRUE(session.waitForOutput(QStringLiteral("launched"))) << session.errorOutput().toStdString();
+
+    std::optional<QRect> icon;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (icon = session.trayIconGeometry()).has_value(); }, 15000))
+        << session.errorOutput().toStdString();
+    QTest::qWait(300);
+    DesktopSession::click(icon->center());
+    ASSERT_TRUE(session.waitForWindow(panelTitle, true)) << session.errorOutput().toStdString();
+    const QRect panel = *session.visibleWindow(panelTitle);
+    ASSERT_EQ(panel.size(), QSize(332, 600));
+    QTest::qWait(1500);
+
+    // Today is selected: its entries, its totals and the month's figures in dollars beside the euro card.
+    shoot(panel, QStringLiteral("tracker-calendar-dark.png"));
+    DesktopSession::click(footerButton(panel, 2));
+    shoot(panel, QStringLiteral("tracker-calendar-light.png"));
+    DesktopSession::click(footerButton(panel, 2));
+
+    // The arrow keys move the selection; Left then Right comes back to today.
+    DesktopSession::keys(QStringLiteral("Left"));
+    shoot(panel, QStringLiteral("tracker-day-before.png"));
+    DesktopSession::keys(QStringLiteral("Right"));
+
+    // The figures in euros: the currency menu sits beside the account menu at the foot.
+    DesktopSession::click(panel.topLeft() + QPoint(92, 495));
+    QTest::qWait(600);
+    DesktopSession::click(panel.topLeft() + QPoint(85, 453));
+    shoot(panel, QStringLiteral("tracker-summary-eur.png"));
+
+    // Checking's day: the transfer that left it wears its badge.
+    DesktopSession::click(panel.topLeft() + QPoint(35, 495));
+    QTest::qWait(600);
+    DesktopSession::click(panel.topLeft() + QPoint(40, 418));
+    shoot(panel, QStringLiteral("tracker-account-checking.png"));
+
+    DesktopSession::click(headerButton(panel, 4));
+    QTest::qWait(400);
+    DesktopSession::keys(QStringLiteral("c"));
+    shoot(panel, QStringLiteral("tracker-search.png"));
+
+    DesktopSession::keys(QStringLiteral("Escape"));
+    QTest::qWait(400);
+    EXPECT_TRUE(session.visibleWindow(panelTitle).has_value()) << "Escape on search returns to the calendar";
+    DesktopSession::keys(QStringLiteral("Escape"));
+    EXPECT_TRUE(session.waitForWindow(panelTitle, false)) << "Escape on the calendar hides the panel";
+
+    const QString errors = session.errorOutput();
+    EXPECT_FALSE(errors.contains(QStringLiteral("qrc:/qt/qml/Pennyloft/Tracker"))) << errors.toStdString();
+}
+
+} // namespace
