@@ -690,8 +690,495 @@ bool ExpenseStore::clearAllData()
     return erased && seeded;
 }
 
+// Recurring rules
+
+QDate ExpenseStore::ruleStartDay(const RecurringRule *rule) const
+{
+    // A start date is the start of its day in the time zone the rule was made in, and every time zone lies
+    // between UTC−12 and UTC+14. Read in a zone further west it falls late on the day before, which would
+    // start a rule made on a 1st a whole month early: the day meant is the one whose midnight some time zone
+    // puts at that instant.
+    const QDateTime start = rule->startDate();
+    const QDate day = m_calendar.dateOf(start);
+    if (start == m_calendar.startOfDay(day))
+        return day;
+    constexpr qint64 hour = 3'600'000;
+    const auto someZonesMidnight = [&start](QDate candidate) {
+        const qint64 offset = start.msecsTo(QDateTime(candidate, QTime(0, 0), Qt::UTC));
+        return offset >= -12 * hour && offset <= 14 * hour;
+    };
+    if (!someZonesMidnight(day) && someZonesMidnight(day.addDays(1)))
+        return day.addDays(1);
+    return day;
+}
+
+QList<QDate> ExpenseStore::occurrenceDays(const RecurringRule *rule, QDate upTo) const
+{
+    QList<QDate> days;
+    const QDate startDay = ruleStartDay(rule);
+    if (!startDay.isValid() || !upTo.isValid())
+        return days;
+    // Occurrences begin with the start month, also on its days before the start date.
+    const QDate first(startDay.year(), startDay.month(), 1);
+    if (first > upTo)
+        return days;
+
+    if (rule->frequencyValue() == RecurringFrequency::weekly) {
+        // Numbered from Sunday (1) whatever weekday the user's locale starts its weeks on.
+        const int weekday = std::clamp(rule->anchor(), 1, 7);
+        for (QDate day = first.addDays((weekday - Calendar::weekday(first) + 7) % 7);
+             day.isValid() && day <= upTo; day = day.addDays(7))
+            days.append(day);
+        return days;
+    }
+
+    const int step = rule->frequencyValue() == RecurringFrequency::quarterly ? 3 : 1;
+    const int anchorDay = std::clamp(rule->anchor(), 1, 31);
+    // The cursor stays on the 1st, so a short month never pulls later occurrences earlier.
+    for (QDate month = first; month.isValid() && month <= upTo; month = month.addMonths(step)) {
+        const QDate day(month.year(), month.month(), std::min(anchorDay, month.daysInMonth()));
+        if (day.isValid() && day >= first && day <= upTo)
+            days.append(day);
+    }
+    return days;
+}
+
 void ExpenseStore::materializeRecurringRules(const QDateTime &asOf)
 {
-    // Occurrences are not generated yet; every caller already passes the moment they are due by.
-    Q_UNUSED(asOf);
+    const QDate upTo = m_calendar.dateOf(asOf);
+    bool made = false;
+    for (RecurringRule *rule : m_recurringRules) {
+        if (!owns(rule) || !rule->isActive() || !rule->account())
+            continue;
+        const QList<QDate> due = occurrenceDays(rule, upTo);
+        if (due.isEmpty())
+            continue;
+
+        // Days are compared as calendar dates, so neither a transaction moved within or off its day nor a
+        // change of time zone makes an occurrence twice or brings back a deleted one.
+        QSet<QDate> done;
+        const QList<QDate> suppressed = rule->suppressedDates().value_or(QList<QDate>());
+        for (const QDate day : suppressed)
+            done.insert(day);
+        for (const TransactionRecord *transaction : rule->transactions()) {
+            if (transaction->occurrenceDay().isValid())
+                done.insert(transaction->occurrenceDay());
+        }
+        // The days the rule's transactions fall on cost a time-zone lookup each, so they are found only for
+        // the days still open.
+        std::vector<qint64> dates;
+        for (const QDate day : due) {
+            if (done.contains(day))
+                continue;
+            const QDateTime start = m_calendar.startOfDay(day);
+            const QDateTime end = m_calendar.startOfDay(day.addDays(1));
+            if (!start.isValid())
+                continue;
+            if (dates.empty() && !rule->transactions().isEmpty()) {
+                for (const TransactionRecord *transaction : rule->transactions())
+                    dates.push_back(transaction->dateMSecsSinceEpoch());
+                std::sort(dates.begin(), dates.end());
+            }
+            const auto holding = std::lower_bound(dates.begin(), dates.end(), start.toMSecsSinceEpoch());
+            if (holding != dates.end() && end.isValid() && *holding < end.toMSecsSinceEpoch())
+                continue;
+
+            auto occurrence
+                = std::make_unique<TransactionRecord>(rule->name(), rule->amount(), rule->kindValue(),
+                    rule->note(), start, rule->category(), rule->account(), nullptr, rule, nullptr);
+            occurrence->setOccurrenceDay(day);
+            m_context->insert(std::move(occurrence));
+            made = true;
+        }
+    }
+    if (made)
+        save();
+}
+
+// Budgets and report series
+
+namespace {
+
+// The code a transaction counts in: its account's own, else the app currency, else the empty code.
+QString spendingCurrency(const TransactionRecord *transaction, const std::optional<QString> &appCurrency)
+{
+    if (const AccountRecord *account = transaction->account()) {
+        if (auto code = account->currencyCode())
+            return *std::move(code);
+    }
+    return appCurrency.value_or(QString());
+}
+
+bool inCurrency(const TransactionRecord *transaction, const std::optional<QString> &currency,
+    const std::optional<QString> &appCurrency)
+{
+    return !currency || spendingCurrency(transaction, appCurrency) == *currency;
+}
+
+// None without an app currency: the budget then counts every currency.
+std::optional<QString> budgetCurrency(const BudgetRecord *budget, const std::optional<QString> &appCurrency)
+{
+    if (!appCurrency)
+        return std::nullopt;
+    return budget->currencyCode().value_or(*appCurrency);
+}
+
+bool isExpense(const TransactionRecord *transaction)
+{
+    return transaction->kindValue() == TransactionKind::expense;
+}
+
+bool isIncome(const TransactionRecord *transaction)
+{
+    return transaction->kindValue() == TransactionKind::income;
+}
+
+template<class Slice> void sortLargestFirst(QList<Slice> &slices)
+{
+    std::stable_sort(
+        slices.begin(), slices.end(), [](const Slice &a, const Slice &b) { return a.amount > b.amount; });
+}
+
+QString categorySliceID(const CategoryRecord *category, const std::optional<QString> &currencyCode)
+{
+    const QString record = category ? QString::number(reinterpret_cast<quintptr>(category), 16)
+                                    : QStringLiteral("uncategorized");
+    return record + QLatin1Char('|') + currencyCode.value_or(QString());
+}
+
+// Stands for the user in the slice without a person.
+const char selfIdentity = 0;
+
+} // namespace
+
+QString ExpenseStore::CategorySlice::id() const
+{
+    return categorySliceID(category, currencyCode);
+}
+
+QString ExpenseStore::CategoryComparison::id() const
+{
+    return categorySliceID(category, currencyCode);
+}
+
+quintptr ExpenseStore::PersonSlice::id() const
+{
+    return person ? reinterpret_cast<quintptr>(person) : reinterpret_cast<quintptr>(&selfIdentity);
+}
+
+QString ExpenseStore::PersonSlice::name() const
+{
+    return person ? person->name() : QStringLiteral("Self");
+}
+
+std::optional<QString> ExpenseStore::sharedAccountCurrency() const
+{
+    std::optional<QString> shared;
+    for (const AccountRecord *account : m_accounts) {
+        const std::optional<QString> code = account->currencyCode();
+        if (!code || code->isEmpty() || (shared && *shared != *code))
+            return std::nullopt;
+        shared = code;
+    }
+    return shared;
+}
+
+std::optional<QString> ExpenseStore::countingCurrency(const std::optional<QString> &appCurrency) const
+{
+    if (!appCurrency)
+        return std::nullopt;
+    return sharedAccountCurrency().value_or(*appCurrency);
+}
+
+Decimal ExpenseStore::spent(
+    const BudgetRecord *budget, const QDateTime &month, const std::optional<QString> &appCurrency) const
+{
+    if (!budget || !budget->category())
+        return {};
+    const std::optional<QString> app = countingCurrency(appCurrency);
+    const std::optional<QString> currency = budgetCurrency(budget, app);
+    Decimal total;
+    for (const TransactionRecord *transaction : transactionsInMonth(month)) {
+        if (isExpense(transaction) && transaction->category() == budget->category()
+            && inCurrency(transaction, currency, app))
+            total += transaction->amount();
+    }
+    return total;
+}
+
+Decimal ExpenseStore::effectiveLimit(
+    const BudgetRecord *budget, const QDateTime &month, const std::optional<QString> &appCurrency) const
+{
+    if (!budget)
+        return {};
+    const Decimal limit = budget->monthlyLimit();
+    if (!budget->carriesOver())
+        return limit;
+    const std::optional<QDateTime> previous = m_calendar.addingMonths(month, -1);
+    if (!previous)
+        return limit;
+    // Measured against the previous month's plain limit, so carry-over never piles up beyond one month.
+    const Decimal leftover = limit - spent(budget, *previous, appCurrency);
+    return leftover > Decimal() ? limit + leftover : limit;
+}
+
+bool ExpenseStore::anyBudgetAtOrBeyond(
+    double threshold, const QDateTime &month, const std::optional<QString> &appCurrency) const
+{
+    for (const BudgetRecord *budget : m_budgets) {
+        const Decimal limit = effectiveLimit(budget, month, appCurrency);
+        const Decimal spending = spent(budget, month, appCurrency);
+        if (limit > Decimal()) {
+            // The ratio is taken in decimal; only the finished ratio becomes a double.
+            if ((spending / limit).toDouble() >= threshold)
+                return true;
+        } else if (spending > Decimal()) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool ExpenseStore::hasBudget(const CategoryRecord *category, const std::optional<QString> &currencyCode,
+    const std::optional<QString> &appCurrency) const
+{
+    const std::optional<QString> app = countingCurrency(appCurrency);
+    const std::optional<QString> wanted = currencyCode ? currencyCode : app;
+    return std::any_of(m_budgets.cbegin(), m_budgets.cend(), [&](const BudgetRecord *budget) {
+        return budget->category() == category && budgetCurrency(budget, app) == wanted;
+    });
+}
+
+QList<ExpenseStore::MonthlyTotal> ExpenseStore::monthlyTotals(const QDateTime &endingAt, int count,
+    const std::optional<QString> &currency, const std::optional<QString> &appCurrency) const
+{
+    QList<MonthlyTotal> totals;
+    const std::optional<QString> app = countingCurrency(appCurrency);
+    for (int k = count - 1; k >= 0; --k) {
+        const std::optional<QDateTime> date = m_calendar.addingMonths(endingAt, -k);
+        if (!date)
+            continue;
+        const auto interval = m_calendar.monthInterval(*date);
+        MonthlyTotal total { interval ? interval->first : *date, {}, {} };
+        for (const TransactionRecord *transaction : transactionsInMonth(*date)) {
+            if (!inCurrency(transaction, currency, app))
+                continue;
+            if (isIncome(transaction))
+                total.income += transaction->amount();
+            else if (isExpense(transaction))
+                total.expense += transaction->amount();
+        }
+        totals.append(total);
+    }
+    return totals;
+}
+
+QList<ExpenseStore::BalancePoint> ExpenseStore::balanceTrend(const QDateTime &endingAt, int count,
+    const std::optional<QString> &currency, const std::optional<QString> &appCurrency) const
+{
+    if (count < 1)
+        return {};
+    const std::optional<QString> app = countingCurrency(appCurrency);
+    // Every account counts from the start, whenever it was made.
+    Decimal opening;
+    for (const AccountRecord *account : m_accounts) {
+        if (!currency || account->currencyCode().value_or(app.value_or(QString())) == *currency)
+            opening += account->startingBalance();
+    }
+
+    QList<std::pair<QDateTime, QDateTime>> months;
+    for (int k = count - 1; k >= 0; --k) {
+        const std::optional<QDateTime> date = m_calendar.addingMonths(endingAt, -k);
+        if (const auto interval = date ? m_calendar.monthInterval(*date) : std::nullopt)
+            months.append(*interval);
+    }
+    if (months.isEmpty())
+        return {};
+
+    // One pass, in the order the records lie in memory: each transaction is added to the first month whose
+    // end it precedes, and the months are then summed up in order.
+    std::vector<qint64> ends;
+    for (const auto &month : months)
+        ends.push_back(month.second.toMSecsSinceEpoch());
+    std::vector<Decimal> changes(ends.size());
+    m_context->forEach<TransactionRecord>([&](const TransactionRecord *transaction) {
+        const qint64 date = transaction->dateMSecsSinceEpoch();
+        if (date >= ends.back() || transaction->kindValue() == TransactionKind::transfer
+            || !inCurrency(transaction, currency, app))
+            return;
+        const size_t month
+            = static_cast<size_t>(std::upper_bound(ends.begin(), ends.end(), date) - ends.begin());
+        if (isIncome(transaction))
+            changes[month] += transaction->amount();
+        else
+            changes[month] -= transaction->amount();
+    });
+    QList<BalancePoint> points;
+    Decimal balance = opening;
+    for (qsizetype i = 0; i < months.size(); ++i) {
+        balance += changes[static_cast<size_t>(i)];
+        points.append({ months[i].first, balance });
+    }
+    return points;
+}
+
+std::optional<Decimal> ExpenseStore::savingsRate(const QDateTime &month,
+    const std::optional<QString> &currency, const std::optional<QString> &appCurrency) const
+{
+    const std::optional<QString> app = countingCurrency(appCurrency);
+    Decimal income;
+    Decimal expense;
+    for (const TransactionRecord *transaction : transactionsInMonth(month)) {
+        if (!inCurrency(transaction, currency, app))
+            continue;
+        if (isIncome(transaction))
+            income += transaction->amount();
+        else if (isExpense(transaction))
+            expense += transaction->amount();
+    }
+    if (!(income > Decimal()))
+        return std::nullopt;
+    return (income - expense) / income * Decimal(100);
+}
+
+QList<ExpenseStore::CategorySlice> ExpenseStore::spendingByCategory(const QDateTime &month) const
+{
+    // Grouped by the account's own code as stored: no app currency applies here.
+    QList<CategorySlice> slices;
+    QHash<CategorySlice, qsizetype> positions;
+    for (const TransactionRecord *transaction : transactionsInMonth(month)) {
+        if (!isExpense(transaction))
+            continue;
+        const AccountRecord *account = transaction->account();
+        CategorySlice key { transaction->category(), account ? account->currencyCode() : std::nullopt, {} };
+        const auto found = positions.constFind(key);
+        if (found != positions.constEnd()) {
+            slices[*found].amount += transaction->amount();
+        } else {
+            key.amount = transaction->amount();
+            positions.insert(key, slices.size());
+            slices.append(key);
+        }
+    }
+    sortLargestFirst(slices);
+    return slices;
+}
+
+QList<ExpenseStore::CategoryComparison> ExpenseStore::spendingComparedToPreviousMonth(
+    const QDateTime &month) const
+{
+    QHash<CategorySlice, Decimal> previous;
+    if (const std::optional<QDateTime> before = m_calendar.addingMonths(month, -1)) {
+        for (const CategorySlice &slice : spendingByCategory(*before))
+            previous.insert(slice, slice.amount);
+    }
+    QList<CategoryComparison> comparisons;
+    for (const CategorySlice &slice : spendingByCategory(month))
+        comparisons.append(
+            { slice.category, slice.currencyCode, slice.amount, previous.value(slice, Decimal()) });
+    return comparisons;
+}
+
+QList<ExpenseStore::PersonSlice> ExpenseStore::spendingByPerson(const QDateTime &month,
+    const std::optional<QString> &currency, const std::optional<QString> &appCurrency) const
+{
+    const std::optional<QString> app = countingCurrency(appCurrency);
+    QList<PersonSlice> slices;
+    QHash<const PersonRecord *, qsizetype> positions;
+    for (const TransactionRecord *transaction : transactionsInMonth(month)) {
+        if (!isExpense(transaction) || !inCurrency(transaction, currency, app))
+            continue;
+        const auto found = positions.constFind(transaction->person());
+        if (found != positions.constEnd()) {
+            slices[*found].amount += transaction->amount();
+        } else {
+            positions.insert(transaction->person(), slices.size());
+            slices.append({ transaction->person(), transaction->amount() });
+        }
+    }
+    sortLargestFirst(slices);
+    return slices;
+}
+
+// CSV export
+
+namespace {
+
+// Quoted when it holds a comma, a double quote, a line feed or a carriage return (a lone CR breaks rows in
+// common readers); nothing else is escaped or trimmed.
+void appendCSVField(QString &text, const QString &field)
+{
+    const bool quoted = std::any_of(field.cbegin(), field.cend(),
+        [](QChar c) { return c == u',' || c == u'"' || c == u'\n' || c == u'\r'; });
+    if (!quoted) {
+        text += field;
+        return;
+    }
+    text += u'"';
+    for (const QChar c : field) {
+        if (c == u'"')
+            text += u'"';
+        text += c;
+    }
+    text += u'"';
+}
+
+} // namespace
+
+QString ExpenseStore::exportCSV(const std::optional<QString> &fallbackCurrency) const
+{
+    struct Entry {
+        qint64 date;
+        const TransactionRecord *transaction;
+    };
+    // Oldest first; the same instant keeps the order the records were made in.
+    std::vector<Entry> entries;
+    m_context->forEach<TransactionRecord>([&entries](const TransactionRecord *transaction) {
+        entries.push_back({ transaction->dateMSecsSinceEpoch(), transaction });
+    });
+    std::stable_sort(
+        entries.begin(), entries.end(), [](const Entry &a, const Entry &b) { return a.date < b.date; });
+
+    const QString fallback = sharedAccountCurrency().value_or(fallbackCurrency.value_or(QString()));
+    QString text = QStringLiteral("Date,Type,Name,Amount,Currency,Category,Person,Account,To account,Note");
+    text.reserve(text.size() + static_cast<qsizetype>(entries.size()) * 96);
+
+    // The day is looked up in the time zone once per day, not once per transaction.
+    qint64 dayStart = 0;
+    qint64 dayEnd = 0;
+    QString dayText;
+    for (const Entry &entry : entries) {
+        const TransactionRecord *t = entry.transaction;
+        if (entry.date < dayStart || entry.date >= dayEnd) {
+            const QDate day = m_calendar.dateOf(QDateTime::fromMSecsSinceEpoch(entry.date, Qt::UTC));
+            const QDateTime start = m_calendar.startOfDay(day);
+            const QDateTime end = m_calendar.startOfDay(day.addDays(1));
+            dayText = day.toString(Qt::ISODate);
+            dayStart = start.isValid() ? start.toMSecsSinceEpoch() : entry.date;
+            dayEnd = end.isValid() ? end.toMSecsSinceEpoch() : entry.date;
+        }
+        const AccountRecord *account = t->account();
+        const std::optional<QString> code = account ? account->currencyCode() : std::nullopt;
+        text += u'\n';
+        appendCSVField(text, dayText);
+        text += u',';
+        appendCSVField(text, rawName(t->kindValue()));
+        text += u',';
+        appendCSVField(text, t->name());
+        text += u',';
+        appendCSVField(text, t->amount().toString());
+        text += u',';
+        appendCSVField(text, code.value_or(fallback));
+        text += u',';
+        appendCSVField(text, t->category() ? t->category()->name() : QString());
+        text += u',';
+        appendCSVField(text, t->person() ? t->person()->name() : QString());
+        text += u',';
+        appendCSVField(text, account ? account->name() : QString());
+        text += u',';
+        appendCSVField(text, t->transferTarget() ? t->transferTarget()->name() : QString());
+        text += u',';
+        appendCSVField(text, t->note());
+    }
+    return text;
 }

@@ -71,6 +71,57 @@ public:
         std::optional<qint64> bytes;
     };
 
+    // The report series. Amounts are never converted: each figure keeps currencies apart or counts one.
+    struct MonthlyTotal {
+        // The first instant of the month.
+        QDateTime month;
+        Decimal income;
+        Decimal expense;
+        QDateTime id() const { return month; }
+    };
+    struct BalancePoint {
+        // The first instant of the month.
+        QDateTime month;
+        Decimal balance;
+        QDateTime id() const { return month; }
+    };
+    // One category's spending in one currency: the account's own code as stored, none without one.
+    struct CategorySlice {
+        CategoryRecord *category = nullptr;
+        std::optional<QString> currencyCode;
+        Decimal amount;
+        // The category record's identity (or "uncategorized"), "|", the code: the same category in two
+        // currencies gives two ids.
+        QString id() const;
+        // The very same category record and the same code; the amount takes no part.
+        friend bool operator==(const CategorySlice &a, const CategorySlice &b)
+        {
+            return a.category == b.category && a.currencyCode == b.currencyCode;
+        }
+        friend size_t qHash(const CategorySlice &slice, size_t seed = 0) noexcept
+        {
+            return qHashMulti(
+                seed, slice.category, slice.currencyCode.has_value(), slice.currencyCode.value_or(QString()));
+        }
+    };
+    struct CategoryComparison {
+        CategoryRecord *category = nullptr;
+        std::optional<QString> currencyCode;
+        // This month's spending and the month before's, in the same category and currency.
+        Decimal amount;
+        Decimal previousAmount;
+        QString id() const;
+    };
+    struct PersonSlice {
+        // None: spent on the user.
+        PersonRecord *person = nullptr;
+        Decimal amount;
+        // The person record's identity; the slice without a person has one of its own.
+        quintptr id() const;
+        // The person's name, or "Self".
+        QString name() const;
+    };
+
     // The application's store: the user's own file under the current calendar and the system clock.
     ExpenseStore();
     explicit ExpenseStore(Options options, QObject *parent = nullptr);
@@ -165,8 +216,54 @@ public:
     // Deletes every record, then puts the default categories back.
     bool clearAllData();
 
-    // Makes the transactions that active rules owe up to the day of asOf.
+    // Makes the transactions that active rules with an account owe up to the day of asOf, each once: a day is
+    // done when it is suppressed, is the occurrence day of one of the rule's transactions or holds one.
+    // Saves only when it made something.
     void materializeRecurringRules(const QDateTime &asOf);
+
+    // The code every account carries of its own, when there are accounts and they all carry the same one: the
+    // app currency wherever amounts are counted, whatever the preference says (amounts are never shown or
+    // counted in a currency they are not in).
+    std::optional<QString> sharedAccountCurrency() const;
+
+    // Budgets. A month is any instant in it. The app currency is the one an account without a code of its own
+    // (and a budget without one) counts in; none counts every currency together.
+    // The month's expenses in the budget's category and currency; 0 for a budget without a category.
+    Decimal spent(
+        const BudgetRecord *budget, const QDateTime &month, const std::optional<QString> &appCurrency) const;
+    // The limit, plus what the previous month left of its plain limit when the budget carries over.
+    Decimal effectiveLimit(
+        const BudgetRecord *budget, const QDateTime &month, const std::optional<QString> &appCurrency) const;
+    // Whether some budget has spent at least that share of its effective limit (any spending, for a limit of
+    // 0 or less).
+    bool anyBudgetAtOrBeyond(
+        double threshold, const QDateTime &month, const std::optional<QString> &appCurrency) const;
+    // Whether the category has a budget in the code (none: the app currency).
+    bool hasBudget(const CategoryRecord *category, const std::optional<QString> &currencyCode,
+        const std::optional<QString> &appCurrency) const;
+
+    // Report series, oldest month first, ending with the given date's month; transfers never count. With a
+    // currency, only the transactions that count in it (an account without a code counts in the app
+    // currency, else in the empty code).
+    QList<MonthlyTotal> monthlyTotals(const QDateTime &endingAt, int count,
+        const std::optional<QString> &currency, const std::optional<QString> &appCurrency) const;
+    // The accounts' starting balances plus every income and minus every expense up to each month's end.
+    QList<BalancePoint> balanceTrend(const QDateTime &endingAt, int count,
+        const std::optional<QString> &currency, const std::optional<QString> &appCurrency) const;
+    // (income − spending) ÷ income × 100, unrounded; none without income.
+    std::optional<Decimal> savingsRate(const QDateTime &month, const std::optional<QString> &currency,
+        const std::optional<QString> &appCurrency) const;
+    // The month's spending by category and account currency, largest first.
+    QList<CategorySlice> spendingByCategory(const QDateTime &month) const;
+    // The same slices, each beside the previous month's amount of its category and code.
+    QList<CategoryComparison> spendingComparedToPreviousMonth(const QDateTime &month) const;
+    // The month's spending by the person it was for, largest first.
+    QList<PersonSlice> spendingByPerson(const QDateTime &month, const std::optional<QString> &currency,
+        const std::optional<QString> &appCurrency) const;
+
+    // Every transaction as comma-separated text, oldest first, under the header line and without a line
+    // feed after the last line. An account without a code of its own writes the fallback currency.
+    QString exportCSV(const std::optional<QString> &fallbackCurrency) const;
 
     // Saves every change and brings the lists up to date, after a failure too.
     bool save();
@@ -195,6 +292,9 @@ private:
     QList<TransactionRecord *> transactions(const QDateTime &from, const QDateTime &to) const;
     bool owns(const Record *record) const;
     void suppressOccurrence(TransactionRecord *transaction);
+    QDate ruleStartDay(const RecurringRule *rule) const;
+    QList<QDate> occurrenceDays(const RecurringRule *rule, QDate upTo) const;
+    std::optional<QString> countingCurrency(const std::optional<QString> &appCurrency) const;
     void setDisplayedMonth(const QDateTime &month);
     void setSelectedDay(const QDateTime &day);
     void setLastSelectionDirection(TravelDirection direction);

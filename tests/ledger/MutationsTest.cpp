@@ -4,7 +4,8 @@
 
 namespace {
 
-// A small ledger: two accounts, a person, a monthly rule with two occurrences in March and one made by hand.
+// A small ledger: two accounts, a person, a weekly rule with the two March occurrences it made itself and one
+// transaction made by hand.
 class Mutations : public StoreFixture
 {
 protected:
@@ -24,14 +25,15 @@ protected:
         ASSERT_TRUE(store->persistChanges());
     }
 
-    // What the rule would have made on that day.
-    TransactionRecord *ruleMade(QDate day)
+    // What the rule made for that day.
+    TransactionRecord *ruleMade(QDate day) const
     {
-        TransactionRecord *made = store->addTransaction(QStringLiteral("Gym"), 30, TransactionKind::expense,
-            {}, QDateTime(day, QTime(0, 0), Qt::UTC), food, bank, nullptr, nullptr);
-        made->setRule(rule);
-        made->setOccurrenceDay(day);
-        return made;
+        for (TransactionRecord *made : rule->transactions()) {
+            if (made->occurrenceDay() == day)
+                return made;
+        }
+        ADD_FAILURE() << "The rule made nothing on " << day.toString(Qt::ISODate).toStdString();
+        return nullptr;
     }
 
 public:

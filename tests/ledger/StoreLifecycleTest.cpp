@@ -206,10 +206,9 @@ protected:
         rent->setIsActive(false);
         older->addBudget(food, 300, false, QStringLiteral("EUR"));
         older->addBudget(nullptr, 10, true, std::nullopt);
-        TransactionRecord *made = older->addTransaction(QStringLiteral("Rent"), 900, TransactionKind::expense,
-            {}, utc(2024, 1, 3, 0), food, bank, nullptr, anna);
-        made->setRule(rent);
-        made->setOccurrenceDay(QDate(2024, 1, 3));
+        // The rule made its first occurrence when it was added.
+        EXPECT_EQ(rent->transactions().size(), 1);
+        rent->transactions().value(0)->setPerson(anna);
         older->addTransaction(QStringLiteral("Move"), 40, TransactionKind::transfer, {}, utc(2024, 1, 4),
             nullptr, bank, cash, nullptr);
         TransactionRecord *odd = older->addTransaction(QStringLiteral("Odd"), 1, TransactionKind::income, {},

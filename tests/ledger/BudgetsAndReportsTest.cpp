@@ -1,0 +1,406 @@
+#include "StoreFixture.h"
+
+namespace {
+
+// Three accounts (without a code, in EUR, in USD), a food and a fuel category and a person, on a clock held
+// in March 2024.
+class Figures : public StoreFixture
+{
+protected:
+    void SetUp() override
+    {
+        store = open();
+        plain = store->addAccount(QStringLiteral("Plain"), 1000, std::nullopt);
+        euro = store->addAccount(QStringLiteral("Euro"), 500, QStringLiteral("EUR"));
+        dollar = store->addAccount(QStringLiteral("Dollar"), 200, QStringLiteral("USD"));
+        food = store->addCategory(QStringLiteral("Food"), QStringLiteral("cart"), false);
+        fuel = store->addCategory(QStringLiteral("Fuel"), QStringLiteral("fuelpump"), false);
+        anna = store->addPerson(QStringLiteral("Anna"));
+    }
+
+    TransactionRecord *book(const char *amount, const QDateTime &date, CategoryRecord *category,
+        AccountRecord *account, TransactionKind kind = TransactionKind::expense,
+        PersonRecord *person = nullptr)
+    {
+        return store->addTransaction(
+            QStringLiteral("x"), dec(amount), kind, {}, date, category, account, nullptr, person);
+    }
+
+    std::unique_ptr<ExpenseStore> store;
+    AccountRecord *plain = nullptr;
+    AccountRecord *euro = nullptr;
+    AccountRecord *dollar = nullptr;
+    CategoryRecord *food = nullptr;
+    CategoryRecord *fuel = nullptr;
+    PersonRecord *anna = nullptr;
+};
+
+const std::optional<QString> none;
+const std::optional<QString> usd = QStringLiteral("USD");
+const std::optional<QString> eur = QStringLiteral("EUR");
+
+// A food budget of 100, what February spent and whether it carries over, against March.
+struct CarryOver {
+    const char *name;
+    bool carriesOver;
+    const char *februarySpent;
+    const char *marchLimit;
+};
+
+class CarryOvers : public Figures, public ::testing::WithParamInterface<CarryOver>
+{
+};
+
+TEST_P(CarryOvers, AddOnlyWhatLastMonthLeftOfItsPlainLimit)
+{
+    BudgetRecord *budget = store->addBudget(food, 100, GetParam().carriesOver, std::nullopt);
+    if (*GetParam().februarySpent)
+        book(GetParam().februarySpent, utc(2024, 2, 20), food, plain);
+    // Spending elsewhere and of other kinds plays no part.
+    book("500", utc(2024, 2, 21), fuel, plain);
+    book("500", utc(2024, 2, 21), food, plain, TransactionKind::income);
+    EXPECT_EQ(store->effectiveLimit(budget, utc(2024, 3, 31), none), dec(GetParam().marchLimit));
+}
+
+INSTANTIATE_TEST_SUITE_P(Budgets, CarryOvers,
+    ::testing::Values(CarryOver { "UnspentLastMonthIsAdded", true, "60", "140" },
+        CarryOver { "OverspentLastMonthAddsNothing", true, "130", "100" },
+        CarryOver { "ExactlySpentAddsNothing", true, "100", "100" },
+        CarryOver { "NothingSpentDoublesTheLimit", true, "", "200" },
+        CarryOver { "WithoutCarryOverTheLimitStands", false, "60", "100" },
+        CarryOver { "WithoutCarryOverNothingSpentAddsNothing", false, "", "100" }),
+    [](const auto &testCase) { return std::string(testCase.param.name); });
+
+TEST_F(Figures, CarryOverNeverReachesBackMoreThanOneMonth)
+{
+    BudgetRecord *budget = store->addBudget(food, 100, true, std::nullopt);
+    book("150", utc(2024, 2, 10), food, plain);
+    // January left everything, so February could spend 200; March only counts February against 100.
+    EXPECT_EQ(store->effectiveLimit(budget, utc(2024, 2, 29), none), 200);
+    EXPECT_EQ(store->effectiveLimit(budget, utc(2024, 3, 31), none), 100);
+    book("70", utc(2024, 3, 1, 0), food, plain);
+    EXPECT_EQ(store->effectiveLimit(budget, utc(2024, 4, 30), none), 130);
+}
+
+TEST_F(Figures, SpendingCountsTheBudgetsCategoryInItsCurrency)
+{
+    BudgetRecord *budget = store->addBudget(food, 100, true, std::nullopt);
+    book("10", utc(2024, 3, 2), food, plain);
+    book("20", utc(2024, 3, 3), food, euro);
+    book("40", utc(2024, 3, 4), food, dollar);
+    book("1000", utc(2024, 3, 5), food, plain, TransactionKind::income);
+    book("1000", utc(2024, 3, 5), food, plain, TransactionKind::transfer);
+    book("1000", utc(2024, 3, 5), fuel, plain);
+    book("1000", utc(2024, 4, 1, 0), food, plain);
+    book("1000", utc(2024, 2, 29, 23, 59, 59), food, plain);
+    TransactionRecord *odd = book("5", utc(2024, 3, 6), food, plain);
+    odd->setKind(QStringLiteral("refund"));
+    store->persistChanges();
+
+    EXPECT_EQ(store->spent(budget, utc(2024, 3, 15), none), 75);
+    // An account without a code, and a budget without one, count in the app currency.
+    EXPECT_EQ(store->spent(budget, utc(2024, 3, 15), eur), 35);
+    EXPECT_EQ(store->spent(budget, utc(2024, 3, 15), usd), 55);
+    EXPECT_TRUE(store->updateCurrencyCode(budget, QStringLiteral("USD")));
+    EXPECT_EQ(store->spent(budget, utc(2024, 3, 15), eur), 40);
+    EXPECT_EQ(store->spent(budget, utc(2024, 3, 15), none), 75);
+
+    BudgetRecord *orphan = store->addBudget(food, 1, true, std::nullopt);
+    EXPECT_TRUE(store->remove(food));
+    EXPECT_TRUE(orphan->isDeleted());
+    BudgetRecord *unlinked = store->addBudget(nullptr, 1, true, std::nullopt);
+    EXPECT_EQ(store->spent(unlinked, utc(2024, 3, 15), none), 0);
+}
+
+TEST_F(Figures, HasBudgetFindsOnePerCategoryAndCurrency)
+{
+    store->addBudget(food, 100, true, std::nullopt);
+    store->addBudget(fuel, 100, true, QStringLiteral("EUR"));
+    EXPECT_TRUE(store->hasBudget(food, std::nullopt, usd));
+    EXPECT_TRUE(store->hasBudget(food, QStringLiteral("USD"), usd));
+    EXPECT_FALSE(store->hasBudget(food, QStringLiteral("EUR"), usd));
+    EXPECT_TRUE(store->hasBudget(food, std::nullopt, none));
+    EXPECT_FALSE(store->hasBudget(food, QStringLiteral("USD"), none));
+    EXPECT_TRUE(store->hasBudget(fuel, QStringLiteral("EUR"), usd));
+    EXPECT_TRUE(store->hasBudget(fuel, std::nullopt, eur));
+    EXPECT_FALSE(store->hasBudget(fuel, std::nullopt, usd));
+    CategoryRecord *twin = store->addCategory(QStringLiteral("Food"), QStringLiteral("cart"), false);
+    EXPECT_FALSE(store->hasBudget(twin, std::nullopt, usd));
+}
+
+// Budgets that each spent some share of their limit in March.
+struct Threshold {
+    const char *name;
+    const char *limit;
+    bool carriesOver;
+    const char *februarySpent;
+    const char *marchSpent;
+    bool warns;
+};
+
+class Thresholds : public Figures, public ::testing::WithParamInterface<Threshold>
+{
+};
+
+TEST_P(Thresholds, WarnAtEightyPercentOfTheEffectiveLimit)
+{
+    const Threshold &row = GetParam();
+    // One budget well within its limit comes first, so that only the one under test can warn.
+    store->addBudget(fuel, 1000, false, std::nullopt);
+    store->addBudget(food, dec(row.limit), row.carriesOver, std::nullopt);
+    book(row.februarySpent, utc(2024, 2, 10), food, plain);
+    book(row.marchSpent, utc(2024, 3, 10), food, plain);
+    EXPECT_EQ(store->anyBudgetAtOrBeyond(0.8, utc(2024, 3, 20), none), row.warns);
+    EXPECT_EQ(store->anyBudgetAtOrBeyond(0.8, utc(2024, 3, 20), usd), row.warns);
+}
+
+INSTANTIATE_TEST_SUITE_P(Budgets, Thresholds,
+    ::testing::Values(Threshold { "EightyOfAHundred", "100", false, "0", "80", true },
+        Threshold { "JustBelowEighty", "100", false, "0", "79.99", false },
+        Threshold { "BeyondTheLimit", "100", false, "0", "250", true },
+        Threshold { "EightyPercentOfALimitRaisedByCarryOver", "100", true, "50", "120", true },
+        Threshold { "BelowEightyPercentOfALimitRaisedByCarryOver", "100", true, "50", "119.99", false },
+        Threshold { "ThirdsComputedInDecimal", "3", false, "0", "2.4", true },
+        Threshold { "AZeroLimitWithAnySpending", "0", false, "0", "0.01", true },
+        Threshold { "AZeroLimitWithNoSpending", "0", false, "0", "0", false }),
+    [](const auto &testCase) { return std::string(testCase.param.name); });
+
+TEST_F(Figures, NoBudgetsNeverWarn)
+{
+    book("1000", utc(2024, 3, 10), food, plain);
+    EXPECT_FALSE(store->anyBudgetAtOrBeyond(0.8, utc(2024, 3, 20), none));
+}
+
+TEST_F(Figures, OneCurrencyOnEveryAccountIsTheAppCurrency)
+{
+    EXPECT_EQ(store->sharedAccountCurrency(), std::nullopt);
+    ASSERT_TRUE(store->update(plain, QStringLiteral("Plain"), 1000, QStringLiteral("EUR")));
+    ASSERT_TRUE(store->update(dollar, QStringLiteral("Dollar"), 200, QStringLiteral("EUR")));
+    EXPECT_EQ(store->sharedAccountCurrency(), eur);
+
+    // The preference says USD, but every amount is in EUR: the budget without a code counts the euros.
+    BudgetRecord *budget = store->addBudget(food, 100, false, std::nullopt);
+    book("90", utc(2024, 3, 10), food, plain);
+    EXPECT_EQ(store->spent(budget, utc(2024, 3, 10), usd), 90);
+    EXPECT_TRUE(store->anyBudgetAtOrBeyond(0.8, utc(2024, 3, 10), usd));
+    EXPECT_TRUE(store->hasBudget(food, std::nullopt, usd));
+    EXPECT_TRUE(store->hasBudget(food, QStringLiteral("EUR"), usd));
+    EXPECT_FALSE(store->hasBudget(food, QStringLiteral("USD"), usd));
+    // A transaction without an account speaks the app currency too.
+    book("10", utc(2024, 3, 11), food, nullptr);
+    EXPECT_EQ(store->spent(budget, utc(2024, 3, 10), usd), 100);
+    EXPECT_EQ(store->monthlyTotals(utc(2024, 3, 10), 1, eur, usd).value(0).expense, 100);
+
+    ASSERT_TRUE(store->update(dollar, QStringLiteral("Dollar"), 200, std::nullopt));
+    EXPECT_EQ(store->sharedAccountCurrency(), std::nullopt);
+    EXPECT_EQ(store->spent(budget, utc(2024, 3, 10), usd), 10);
+}
+
+// March 2026 in Berlin: incomes and expenses in several months, currencies and kinds.
+class Series : public Figures
+{
+protected:
+    void SetUp() override
+    {
+        ExpenseStore::Options o = options();
+        o.calendar = Calendar(QTimeZone(QByteArrayLiteral("Europe/Berlin")));
+        m_clock.set(utc(2026, 3, 15));
+        o.now = m_clock.now();
+        o.clock = m_clock;
+        store = std::make_unique<ExpenseStore>(o);
+        plain = store->addAccount(QStringLiteral("Plain"), 1000, std::nullopt);
+        euro = store->addAccount(QStringLiteral("Euro"), 500, QStringLiteral("EUR"));
+        food = store->addCategory(QStringLiteral("Food"), QStringLiteral("cart"), false);
+        fuel = store->addCategory(QStringLiteral("Fuel"), QStringLiteral("fuelpump"), false);
+        anna = store->addPerson(QStringLiteral("Anna"));
+    }
+
+    QDateTime berlin(int year, int month, int day, int hour = 12) const
+    {
+        return QDateTime(QDate(year, month, day), QTime(hour, 0), store->calendar().timeZone()).toUTC();
+    }
+};
+
+TEST_F(Series, MonthlyTotalsRunOldestFirstFromTheFirstInstantOfEachMonth)
+{
+    EXPECT_TRUE(store->monthlyTotals(berlin(2026, 3, 10), 0, none, none).isEmpty());
+    EXPECT_TRUE(store->monthlyTotals(berlin(2026, 3, 10), -2, none, none).isEmpty());
+
+    book("2000", berlin(2026, 3, 1, 0), nullptr, plain, TransactionKind::income);
+    book("300", berlin(2026, 3, 31, 23), food, euro);
+    book("50", berlin(2026, 3, 5), food, plain, TransactionKind::transfer);
+    book("40", berlin(2025, 10, 1, 0), fuel, plain);
+    book("7", berlin(2025, 9, 30, 23), fuel, plain);
+    book("1", berlin(2026, 4, 1, 0), fuel, plain);
+
+    const QList<ExpenseStore::MonthlyTotal> totals = store->monthlyTotals(berlin(2026, 3, 31), 6, none, none);
+    ASSERT_EQ(totals.size(), 6);
+    const int months[] = { 10, 11, 12, 1, 2, 3 };
+    for (int i = 0; i < 6; ++i) {
+        const QDate first(months[i] >= 10 ? 2025 : 2026, months[i], 1);
+        EXPECT_EQ(totals[i].month, QDateTime(first, QTime(0, 0), store->calendar().timeZone()));
+        EXPECT_EQ(totals[i].id(), totals[i].month);
+    }
+    EXPECT_EQ(totals[0].expense, 40);
+    EXPECT_EQ(totals[1].expense, 0);
+    EXPECT_EQ(totals[5].income, 2000);
+    EXPECT_EQ(totals[5].expense, 300);
+
+    const auto inEuro = store->monthlyTotals(berlin(2026, 3, 31), 6, eur, usd);
+    EXPECT_EQ(inEuro[5].income, 0);
+    EXPECT_EQ(inEuro[5].expense, 300);
+    EXPECT_EQ(inEuro[0].expense, 0);
+    const auto inDollar = store->monthlyTotals(berlin(2026, 3, 31), 6, usd, usd);
+    EXPECT_EQ(inDollar[5].income, 2000);
+    EXPECT_EQ(inDollar[5].expense, 0);
+    EXPECT_EQ(inDollar[0].expense, 40);
+}
+
+TEST_F(Series, TheBalanceTrendStartsFromEveryStartingBalance)
+{
+    const auto balances = [this](const std::optional<QString> &currency, const std::optional<QString> &app) {
+        QStringList result;
+        for (const ExpenseStore::BalancePoint &point :
+            store->balanceTrend(berlin(2026, 3, 20), 6, currency, app))
+            result.append(point.balance.toString());
+        return result;
+    };
+    // Made this month, the accounts count in every earlier month as well.
+    EXPECT_EQ(balances(none, none), strings({ "1500", "1500", "1500", "1500", "1500", "1500" }));
+    EXPECT_TRUE(store->balanceTrend(berlin(2026, 3, 20), 0, none, none).isEmpty());
+
+    book("100", berlin(2024, 5, 5), nullptr, plain, TransactionKind::income);
+    book("30", berlin(2025, 11, 30, 23), food, plain);
+    book("250", berlin(2026, 2, 1, 0), nullptr, euro, TransactionKind::income);
+    book("900", berlin(2026, 1, 15), nullptr, plain, TransactionKind::transfer)->setTransferTarget(euro);
+    book("5", berlin(2026, 4, 1, 0), food, euro);
+    store->persistChanges();
+
+    EXPECT_EQ(balances(none, none), strings({ "1600", "1570", "1570", "1570", "1820", "1820" }));
+    EXPECT_EQ(balances(eur, usd), strings({ "500", "500", "500", "500", "750", "750" }));
+    EXPECT_EQ(balances(usd, usd), strings({ "1100", "1070", "1070", "1070", "1070", "1070" }));
+    const auto points = store->balanceTrend(berlin(2026, 3, 20), 6, none, none);
+    EXPECT_EQ(points.first().month, QDateTime(QDate(2025, 10, 1), QTime(0, 0), store->calendar().timeZone()));
+    EXPECT_EQ(points.last().id(), QDateTime(QDate(2026, 3, 1), QTime(0, 0), store->calendar().timeZone()));
+}
+
+struct Rate {
+    const char *name;
+    const char *income;
+    const char *spending;
+    std::optional<const char *> rate;
+};
+
+class SavingsRates : public Series, public ::testing::WithParamInterface<Rate>
+{
+};
+
+TEST_P(SavingsRates, AreTheShareOfIncomeNotSpentUnrounded)
+{
+    const Rate &row = GetParam();
+    book(row.income, berlin(2026, 3, 1), nullptr, euro, TransactionKind::income);
+    book(row.spending, berlin(2026, 3, 2), food, euro);
+    // Other currencies and transfers stay out once a currency is asked for.
+    book("999", berlin(2026, 3, 3), food, plain);
+    book("999", berlin(2026, 3, 3), nullptr, euro, TransactionKind::transfer);
+    const std::optional<Decimal> rate = store->savingsRate(berlin(2026, 3, 20), eur, usd);
+    if (row.rate)
+        EXPECT_EQ(rate, dec(*row.rate));
+    else
+        EXPECT_EQ(rate, std::nullopt);
+}
+
+INSTANTIATE_TEST_SUITE_P(Reports, SavingsRates,
+    ::testing::Values(Rate { "AQuarterSaved", "2000", "1500", "25" },
+        Rate { "SpentMoreThanEarned", "1000", "1500", "-50" }, Rate { "NoIncome", "0", "1500", std::nullopt },
+        Rate { "NothingSpent", "10", "0", "100" },
+        Rate { "NotRounded", "3", "1", "66.66666666666666666666666666666667" }),
+    [](const auto &testCase) { return std::string(testCase.param.name); });
+
+TEST_F(Series, SpendingByCategoryKeepsEachAccountCodeApart)
+{
+    book("30", berlin(2026, 3, 2), food, euro);
+    book("10", berlin(2026, 3, 3), food, plain);
+    book("2.5", berlin(2026, 3, 4), nullptr, plain);
+    book("2.5", berlin(2026, 3, 5), nullptr, nullptr);
+    book("45", berlin(2026, 3, 6), fuel, plain);
+    book("500", berlin(2026, 3, 6), fuel, plain, TransactionKind::income);
+    book("500", berlin(2026, 3, 6), fuel, plain, TransactionKind::transfer);
+
+    const QList<ExpenseStore::CategorySlice> slices = store->spendingByCategory(berlin(2026, 3, 31));
+    ASSERT_EQ(slices.size(), 4);
+    EXPECT_EQ(slices[0].category, fuel);
+    EXPECT_EQ(slices[0].amount, 45);
+    EXPECT_EQ(slices[1].category, food);
+    EXPECT_EQ(slices[1].currencyCode, eur);
+    EXPECT_EQ(slices[1].amount, 30);
+    EXPECT_EQ(slices[2].category, food);
+    EXPECT_EQ(slices[2].currencyCode, std::nullopt);
+    EXPECT_EQ(slices[3].category, nullptr);
+    EXPECT_EQ(slices[3].amount, 5);
+    EXPECT_EQ(slices[3].id(), QStringLiteral("uncategorized|"));
+    EXPECT_TRUE(slices[1].id().endsWith(QStringLiteral("|EUR")));
+    EXPECT_NE(slices[1].id(), slices[2].id());
+    EXPECT_EQ(slices[1].id().section(QLatin1Char('|'), 0, 0), slices[2].id().section(QLatin1Char('|'), 0, 0));
+
+    // Equality and hashing ignore the amount, and tell an absent code from an empty one.
+    const ExpenseStore::CategorySlice same { food, eur, 1 };
+    EXPECT_EQ(slices[1], same);
+    EXPECT_EQ(qHash(slices[1]), qHash(same));
+    EXPECT_FALSE(slices[2] == (ExpenseStore::CategorySlice { food, QString(), 10 }));
+    EXPECT_EQ((QSet<ExpenseStore::CategorySlice>(slices.cbegin(), slices.cend()) << same).size(), 4);
+}
+
+TEST_F(Series, TheComparisonPutsLastMonthBesideEachSliceOfThisMonth)
+{
+    book("30", berlin(2026, 3, 2), food, euro);
+    book("10", berlin(2026, 3, 3), food, plain);
+    book("5", berlin(2026, 3, 31, 23), fuel, plain);
+    book("12", berlin(2026, 2, 28, 23), food, euro);
+    book("4", berlin(2026, 2, 1, 0), food, euro);
+    CategoryRecord *rent = store->addCategory(QStringLiteral("Rent"), QStringLiteral("house"), false);
+    book("99", berlin(2026, 2, 10), rent, plain);
+
+    const QList<ExpenseStore::CategoryComparison> rows
+        = store->spendingComparedToPreviousMonth(berlin(2026, 3, 31));
+    ASSERT_EQ(rows.size(), 3);
+    EXPECT_EQ(rows[0].category, food);
+    EXPECT_EQ(rows[0].currencyCode, eur);
+    EXPECT_EQ(rows[0].amount, 30);
+    EXPECT_EQ(rows[0].previousAmount, 16);
+    EXPECT_EQ(rows[0].id(), store->spendingByCategory(berlin(2026, 3, 1))[0].id());
+    EXPECT_EQ(rows[1].amount, 10);
+    EXPECT_EQ(rows[1].previousAmount, 0);
+    EXPECT_EQ(rows[2].category, fuel);
+    EXPECT_EQ(rows[2].previousAmount, 0);
+}
+
+TEST_F(Series, SpendingByPersonNamesTheUserSelf)
+{
+    book("10", berlin(2026, 3, 2), food, plain);
+    book("20", berlin(2026, 3, 3), food, euro);
+    QList<ExpenseStore::PersonSlice> slices = store->spendingByPerson(berlin(2026, 3, 20), none, none);
+    ASSERT_EQ(slices.size(), 1);
+    EXPECT_EQ(slices[0].name(), QStringLiteral("Self"));
+    EXPECT_EQ(slices[0].person, nullptr);
+    EXPECT_EQ(slices[0].amount, 30);
+
+    book("50", berlin(2026, 3, 4), food, plain, TransactionKind::expense, anna);
+    book("5", berlin(2026, 3, 5), food, euro, TransactionKind::expense, anna);
+    book("500", berlin(2026, 3, 5), nullptr, plain, TransactionKind::income);
+    slices = store->spendingByPerson(berlin(2026, 3, 20), none, none);
+    ASSERT_EQ(slices.size(), 2);
+    EXPECT_EQ(slices[0].name(), QStringLiteral("Anna"));
+    EXPECT_EQ(slices[0].amount, 55);
+    EXPECT_EQ(slices[0].id(), reinterpret_cast<quintptr>(anna));
+    EXPECT_NE(slices[1].id(), slices[0].id());
+    EXPECT_NE(slices[1].id(), quintptr(0));
+
+    slices = store->spendingByPerson(berlin(2026, 3, 20), eur, usd);
+    ASSERT_EQ(slices.size(), 2);
+    EXPECT_EQ(slices[0].name(), QStringLiteral("Self"));
+    EXPECT_EQ(slices[0].amount, 20);
+    EXPECT_EQ(slices[1].amount, 5);
+}
+
+} // namespace
