@@ -1,3 +1,4 @@
+#include "BenchFigures.h"
 #include "ExpenseStore.h"
 #include "LedgerGenerator.h"
 #include "TransactionRecord.h"
@@ -20,6 +21,8 @@
 // The store over a generated ledger of 100,000 transactions, ten years, 10 accounts, 60 categories,
 // 10 people, 20 rules and 20 budgets. Prints each figure beside its target.
 namespace {
+
+using namespace BenchFigures;
 
 const LedgerShape shape;
 
@@ -50,37 +53,6 @@ ExpenseStore::Options optionsFor(const QString &path)
     options.calendar = Calendar(QTimeZone::utc());
     options.locale = QLocale(QLocale::English, QLocale::UnitedStates);
     return options;
-}
-
-// Milliseconds, by name, for the summary.
-std::map<std::string, double> &figures()
-{
-    static std::map<std::string, double> values;
-    return values;
-}
-
-double median(std::vector<double> values)
-{
-    if (values.empty())
-        return 0;
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
-// Times each iteration of `body` by hand; the median becomes the figure `name`.
-template<class Body> void timeEach(benchmark::State &state, const char *name, Body body)
-{
-    std::vector<double> times;
-    for (auto _ : state) {
-        QElapsedTimer timer;
-        timer.start();
-        body();
-        const double ms = static_cast<double>(timer.nsecsElapsed()) / 1e6;
-        state.SetIterationTime(ms / 1e3);
-        times.push_back(ms);
-    }
-    figures()[name] = median(times);
-    state.counters["median_ms"] = figures()[name];
 }
 
 double residentMegabytes()
@@ -238,12 +210,6 @@ void BM_DeleteTransaction(benchmark::State &state)
 }
 BENCHMARK(BM_DeleteTransaction)->UseManualTime()->Iterations(300)->Unit(benchmark::kMillisecond);
 
-void report(const char *what, double figure, double target, const char *unit)
-{
-    std::printf("  %-46s %9.4f %s   target <= %g %s   %s\n", what, figure, unit, target, unit,
-        figure <= target ? "met" : "MISSED");
-}
-
 // Prints how many megabytes opening the store at `path` added to the resident set, and how many once a search
 // has folded every transaction's text.
 int measureResidentMemory(const QString &path)
@@ -278,7 +244,7 @@ int main(int argc, char **argv)
     // Memory is measured in a fresh process, whose heap nothing else has grown yet.
     QProcess measurement;
     measurement.start(QCoreApplication::applicationFilePath(),
-                      {QStringLiteral("--resident-memory"), copyOfLedger(QStringLiteral("memory.store"))});
+        { QStringLiteral("--resident-memory"), copyOfLedger(QStringLiteral("memory.store")) });
     measurement.waitForFinished(-1);
     const QList<QByteArray> megabytes = measurement.readAllStandardOutput().trimmed().split(' ');
     const double loaded = megabytes.value(0).toDouble();

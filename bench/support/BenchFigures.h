@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QElapsedTimer>
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
+
+// The figures a benchmark program prints at the end, each beside its target.
+namespace BenchFigures {
+
+// Medians, by name.
+inline std::map<std::string, double> &figures()
+{
+    static std::map<std::string, double> values;
+    return values;
+}
+
+inline double median(std::vector<double> values)
+{
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+// Times each iteration of `body` by hand, in milliseconds; the median becomes the figure `name`.
+template<class Body> void timeEach(benchmark::State &state, const char *name, Body body)
+{
+    std::vector<double> times;
+    for (auto _ : state) {
+        QElapsedTimer timer;
+        timer.start();
+        body();
+        const double ms = static_cast<double>(timer.nsecsElapsed()) / 1e6;
+        state.SetIterationTime(ms / 1e3);
+        times.push_back(ms);
+    }
+    figures()[name] = median(times);
+    state.counters["median_ms"] = figures()[name];
+}
+
+inline void report(const char *what, double figure, double target, const char *unit)
+{
+    std::printf("  %-52s %9.4f %s   target <= %g %s   %s\n", what, figure, unit, target, unit,
+        figure <= target ? "met" : "MISSED");
+}
+
+} // namespace BenchFigures
