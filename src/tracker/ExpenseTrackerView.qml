@@ -20,6 +20,8 @@ Item {
 
     Shortcut {
         sequence: "Escape"
+        // An open hint takes Escape for itself.
+        enabled: !tracker.monthSummary.showCurrencyHint
         onActivated: tracker.escape()
     }
     Shortcut {

@@ -107,6 +107,8 @@ ColumnLayout {
                 width: 240
                 padding: 14
                 margins: 6
+                // A click on the icon toggles the hint itself.
+                closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutsideParent
                 x: (parent.width - width) / 2
                 y: -height - 6
                 onClosed: root.summary.showCurrencyHint = false

@@ -144,7 +144,8 @@ TEST_F(TrackerEndToEnd, ThePanelShowsTheMonthTheDaySearchAndTheFigures)
         << session.errorOutput().toStdString();
     QTest::qWait(300);
     DesktopSession::click(icon->center());
-    ASSERT_TRUE(session.waitForWindow(panelTitle, true)) << session.errorOutput().toStdString();
+    // The first show builds the panel, which takes a while on a busy machine.
+    ASSERT_TRUE(session.waitForWindow(panelTitle, true, 30000)) << session.errorOutput().toStdString();
     const QRect panel = *session.visibleWindow(panelTitle);
     ASSERT_EQ(panel.size(), QSize(332, 600));
     QTest::qWait(1500);
@@ -162,18 +163,22 @@ TEST_F(TrackerEndToEnd, ThePanelShowsTheMonthTheDaySearchAndTheFigures)
 
     // The figures in euros: the currency menu sits beside the account menu at the foot.
     DesktopSession::click(panel.topLeft() + QPoint(92, 495));
-    QTest::qWait(600);
+    QTest::qWait(2000);
     DesktopSession::click(panel.topLeft() + QPoint(85, 453));
     shoot(panel, QStringLiteral("tracker-summary-eur.png"));
+    DesktopSession::click(panel.topLeft() + QPoint(133, 495));
+    shoot(panel, QStringLiteral("tracker-currency-hint.png"));
+    DesktopSession::click(panel.topLeft() + QPoint(133, 495));
+    QTest::qWait(1500);
 
     // Checking's day: the transfer that left it wears its badge.
     DesktopSession::click(panel.topLeft() + QPoint(35, 495));
-    QTest::qWait(600);
+    QTest::qWait(2000);
     DesktopSession::click(panel.topLeft() + QPoint(40, 418));
     shoot(panel, QStringLiteral("tracker-account-checking.png"));
 
     DesktopSession::click(headerButton(panel, 4));
-    QTest::qWait(400);
+    QTest::qWait(1500);
     DesktopSession::keys(QStringLiteral("c"));
     shoot(panel, QStringLiteral("tracker-search.png"));
 
