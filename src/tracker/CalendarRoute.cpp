@@ -1,6 +1,7 @@
 #include "CalendarRoute.h"
 
 #include "CalendarGrid.h"
+#include "CurrencyRules.h"
 #include "DayActivity.h"
 #include "ExpenseStore.h"
 #include "ExpenseTracker.h"
@@ -75,7 +76,9 @@ void CalendarRoute::refresh(const CurrencyRules &rules)
     emit changed();
 }
 
-bool CalendarRoute::anyBudgetNeedsAttention(const CurrencyRules &) const
+bool CalendarRoute::anyBudgetNeedsAttention(const CurrencyRules &rules) const
 {
-    return false;
+    const ExpenseStore &store = *m_tracker.store();
+    return store.anyBudgetAtOrBeyond(0.8, store.displayedMonth(),
+        rules.speaksMultiple() ? std::optional(rules.resolvedAppCurrency()) : std::nullopt);
 }

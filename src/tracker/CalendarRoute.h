@@ -65,8 +65,8 @@ private:
         friend bool operator==(const State &, const State &) = default;
     };
 
-    // A budget of the displayed month at 80 % of its limit or beyond, counted in the app currency while the
-    // accounts speak several. Answers false until the ledger computes budget figures.
+    // A budget of the displayed month at 80 % of its effective limit or beyond, counted in the app currency
+    // while the accounts speak several.
     bool anyBudgetNeedsAttention(const CurrencyRules &rules) const;
 
     ExpenseTracker &m_tracker;

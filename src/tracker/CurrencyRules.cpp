@@ -6,26 +6,10 @@
 #include "MoneyFormat.h"
 #include "TransactionRecord.h"
 
-namespace {
-
-std::optional<QString> sharedAccountCurrency(const ExpenseStore &store)
-{
-    std::optional<QString> shared;
-    for (const AccountRecord *account : store.accounts()) {
-        const std::optional<QString> code = account->currencyCode();
-        if (!code || (shared && *shared != *code))
-            return std::nullopt;
-        shared = code;
-    }
-    return shared;
-}
-
-} // namespace
-
 CurrencyRules::CurrencyRules(const ExpenseStore &store, const std::optional<QString> &preferredCurrency,
     AccountRecord *summaryAccount, const std::optional<QString> &summaryCurrency, const Locale &locale)
     : m_preferredCurrency(preferredCurrency)
-    , m_sharedAccountCurrency(sharedAccountCurrency(store))
+    , m_sharedAccountCurrency(store.sharedAccountCurrency())
     , m_appCurrency(
           m_sharedAccountCurrency.value_or(MoneyFormat::resolvedCurrencyCode(preferredCurrency, locale)))
     , m_summaryAccount(store.accounts().contains(heldRecord(summaryAccount)) ? summaryAccount : nullptr)
@@ -45,7 +29,7 @@ CurrencyRules::CurrencyRules(const ExpenseStore &store, const std::optional<QStr
 QString CurrencyRules::appCurrency(
     const ExpenseStore &store, const std::optional<QString> &preferredCurrency, const Locale &locale)
 {
-    return sharedAccountCurrency(store).value_or(
+    return store.sharedAccountCurrency().value_or(
         MoneyFormat::resolvedCurrencyCode(preferredCurrency, locale));
 }
 

@@ -84,6 +84,8 @@ public:
     // "All", "Self" or the person's name.
     QString personFilterLabel() const;
 
+    // Both stores are given and the sections follow them.
+    bool isStarted() const { return m_started; }
     CurrencyRules currencyRules() const;
     const Options &options() const { return m_options; }
     const CalendarSymbols &calendarSymbols() const { return m_symbols; }

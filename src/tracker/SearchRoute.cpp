@@ -139,7 +139,9 @@ void SearchRoute::remove(int row)
 
 void SearchRoute::filtersChanged()
 {
-    m_tracker.refresh();
+    // Only the results depend on the query and the filters.
+    if (m_tracker.isStarted())
+        refresh(m_tracker.currencyRules());
     emit changed();
 }
 

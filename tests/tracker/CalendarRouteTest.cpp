@@ -1,6 +1,7 @@
 #include "CalendarRoute.h"
 #include "AppBus.h"
 #include "DayActivity.h"
+#include "RecurringRule.h"
 #include "TrackerFixture.h"
 
 namespace {
@@ -140,6 +141,50 @@ TEST_F(CalendarRouteTest, ADayPassingWhileHiddenIsSeenWhenThePanelShows)
     settle();
     EXPECT_TRUE(route().awayFromThisMonth()) << "the current month is April now";
     EXPECT_FALSE(cellOf(15).value(u"today"_qs).toBool());
+}
+
+TEST_F(CalendarRouteTest, TheBudgetDotShowsFromEightyPercentInTheAppCurrency)
+{
+    AccountRecord *cash = account("Cash");
+    CategoryRecord *groceries = category("Groceries");
+    store().addBudget(groceries, dec("100"), false, std::nullopt);
+    add("Market", "79", TransactionKind::expense, utc(2024, 3, 2), cash, nullptr, nullptr, groceries);
+    settle();
+    EXPECT_FALSE(route().showsBudgetDot());
+    add("Bread", "1", TransactionKind::expense, utc(2024, 3, 3), cash, nullptr, nullptr, groceries);
+    settle();
+    EXPECT_TRUE(route().showsBudgetDot());
+    route().previousMonth();
+    settle();
+    EXPECT_FALSE(route().showsBudgetDot()) << "February spent nothing";
+
+    // With a euro account besides, only what counts in dollars fills the dollar budget.
+    route().nextMonth();
+    store().clearMonth(utc(2024, 3, 1));
+    AccountRecord *euros = account("Euros", u"EUR"_qs);
+    add("Marché", "95", TransactionKind::expense, utc(2024, 3, 2), euros, nullptr, nullptr, groceries);
+    settle();
+    EXPECT_FALSE(route().showsBudgetDot());
+}
+
+TEST_F(CalendarRouteTest, DueRulesAreMadeWhenThePanelShowsAndWhenTheCalendarReturns)
+{
+    AccountRecord *cash = account("Cash");
+    RecurringRule *rent = store().addRecurringRule(u"Rent"_qs, dec("900"), TransactionKind::expense, {},
+        RecurringFrequency::monthly, 20, utc(2024, 3, 1), nullptr, cash, m_clock.now());
+    tracker();
+    ASSERT_TRUE(store().transactionsOn(utc(2024, 3, 20)).isEmpty());
+
+    m_clock.set(utc(2024, 3, 20, 9));
+    AppBus::instance().postPanelShown();
+    EXPECT_EQ(store().transactionsOn(utc(2024, 3, 20)).size(), 1) << "even though the calendar never left";
+
+    tracker().openReports();
+    m_clock.set(utc(2024, 4, 21, 9));
+    EXPECT_TRUE(store().transactionsOn(utc(2024, 4, 20)).isEmpty());
+    tracker().escape();
+    EXPECT_EQ(store().transactionsOn(utc(2024, 4, 20)).size(), 1);
+    EXPECT_EQ(rent->transactions().size(), 2);
 }
 
 } // namespace

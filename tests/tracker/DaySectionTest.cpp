@@ -60,6 +60,13 @@ TEST_F(DaySectionTest, APickedAccountListsItsEntriesAndTheTransfersThatReachedIt
         << "without a pick no transfer has a badge";
     tracker().monthSummary()->pickAccount(1);
     EXPECT_EQ(listed(), QStringList({ u"Tea"_qs, u"Deposit out"_qs, u"Withdrawal in"_qs }));
+
+    AccountRecord *spare = account("Spare");
+    tracker().monthSummary()->pickAccount(4);
+    EXPECT_TRUE(listed().isEmpty());
+    EXPECT_EQ(section().emptyText(), u"Nothing for Spare this day"_qs);
+    ASSERT_TRUE(store().remove(spare));
+    EXPECT_EQ(listed().size(), 5) << "a picked account that is gone no longer narrows the day";
 }
 
 TEST_F(DaySectionTest, ThePersonFilterNarrowsTheList)
