@@ -60,7 +60,14 @@ DesktopSession::DesktopSession(bool withTray)
         if (name.startsWith(QLatin1String("XCTest")))
             m_environment.remove(name);
     }
-    if (withTray) {
+    // The app decides at start whether there is a tray: wait until the tray host owns the tray
+    // selection. Now and then the host cannot reach a display that has only just come up; it is
+    // started again then.
+    for (int attempt = 0; withTray && !m_trayRuns && attempt < 3; ++attempt) {
+        if (m_tray) {
+            m_tray->kill();
+            m_tray->waitForFinished(1000);
+        }
         m_tray = std::make_unique<QProcess>();
         m_tray->setProcessChannelMode(QProcess::ForwardedChannels);
         m_tray->start(QStringLiteral("trayer"),
@@ -68,8 +75,7 @@ DesktopSession::DesktopSession(bool withTray)
                        QStringLiteral("--widthtype"), QStringLiteral("request"), QStringLiteral("--height"),
                        QStringLiteral("24"), QStringLiteral("--SetDockType"), QStringLiteral("true")});
         m_tray->waitForStarted();
-        // The app decides at start whether there is a tray: wait until the tray host owns the tray selection.
-        m_trayRuns = QTest::qWaitFor([] { return trayManagerRuns(); }, 10000);
+        m_trayRuns = QTest::qWaitFor([] { return trayManagerRuns(); }, 5000);
     }
 }
 
