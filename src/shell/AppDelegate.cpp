@@ -62,5 +62,5 @@ void AppDelegate::applicationWillTerminate()
 void AppDelegate::registerHotKey()
 {
     m_quickAddHotKeyManager = std::make_unique<HotKeyManager>(HotKey::quickAdd(), 2, [this] { quickAddExpense(); });
-    m_quickAddHotKeyManager->registerHotKey();
+    m_appState->setQuickAddHotKeyRegistered(m_quickAddHotKeyManager->registerHotKey());
 }

@@ -7,8 +7,10 @@
 #include "LoginItemManager.h"
 #include "MenuBarSurface.h"
 #include "NetworkHTTPClient.h"
+#include "OnboardingWindowController.h"
 #include "PreferencesStore.h"
 #include "SecretServiceStore.h"
+#include "SettingsWindowController.h"
 #include "UpdateManager.h"
 #include "UserDefaults.h"
 
@@ -69,6 +71,8 @@ AppState::AppState(const AppConfig &config, UserDefaults &defaults, std::unique_
     , m_whatsNew(std::make_unique<WhatsNewController>(m_config, *m_preferences, *m_http, *m_engine))
     , m_aiSettings(std::make_unique<AISettings>(defaults, *m_secrets))
     , m_ai(std::make_unique<AIService>(AIMode::off, m_config, *m_aiSettings))
+    , m_settingsWindow(std::make_unique<SettingsWindowController>(*this))
+    , m_onboarding(std::make_unique<OnboardingWindowController>())
 {
     m_engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
     // The feedback window needs the HTTP client, so it comes after it here.
@@ -99,6 +103,14 @@ void AppState::setPanelPinned(bool pinned)
     if (changed)
         emit panelPinnedChanged();
     AppBus::instance().postPanelPinnedChanged();
+}
+
+void AppState::setQuickAddHotKeyRegistered(bool registered)
+{
+    if (m_quickAddHotKeyRegistered == registered)
+        return;
+    m_quickAddHotKeyRegistered = registered;
+    emit quickAddHotKeyRegisteredChanged();
 }
 
 void AppState::startSurfaces()
@@ -151,6 +163,7 @@ void AppState::presentWhatsNewIfUpdated()
 
 void AppState::showOnboarding()
 {
+    m_onboarding->show(*this);
 }
 
 void AppState::showFeedback()
@@ -160,6 +173,13 @@ void AppState::showFeedback()
 
 void AppState::showSettings()
 {
+    AppBus::instance().postSettingsOpensOnGeneral();
+    openSettings();
+}
+
+void AppState::openSettings()
+{
+    m_settingsWindow->show();
 }
 
 void AppState::quit()

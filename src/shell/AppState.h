@@ -20,7 +20,9 @@
 #include <optional>
 #include <vector>
 
+class OnboardingWindowController;
 class QQmlEngine;
+class SettingsWindowController;
 class Surface;
 class UserDefaults;
 
@@ -48,6 +50,7 @@ class AppState : public QObject
     Q_PROPERTY(LoginItemManager *loginItem READ loginItem CONSTANT)
     Q_PROPERTY(UpdateManager *updates READ updates CONSTANT)
     Q_PROPERTY(bool panelPinned READ panelPinned WRITE setPanelPinned NOTIFY panelPinnedChanged)
+    Q_PROPERTY(bool quickAddHotKeyRegistered READ quickAddHotKeyRegistered NOTIFY quickAddHotKeyRegisteredChanged)
 
 public:
     // `secrets` null: the keyring store of this application.
@@ -68,10 +71,16 @@ public:
     HTTPClient &http() const { return *m_http; }
     QQmlEngine &engine() const { return *m_engine; }
     const std::vector<std::unique_ptr<Surface>> &surfaces() const { return m_surfaces; }
+    SettingsWindowController &settingsWindow() const { return *m_settingsWindow; }
+    OnboardingWindowController &onboarding() const { return *m_onboarding; }
 
     bool panelPinned() const { return m_panelPinned; }
     // Posts the pin notification on every set; observers of the state hear only a real change.
     void setPanelPinned(bool pinned);
+
+    // Whether the quick-add shortcut could be taken; the delegate says so once it tried.
+    bool quickAddHotKeyRegistered() const { return m_quickAddHotKeyRegistered; }
+    void setQuickAddHotKeyRegistered(bool registered);
 
     void startSurfaces();
     void stopSurfaces();
@@ -82,11 +91,15 @@ public:
     void presentWhatsNewIfUpdated();
     void showOnboarding();
     Q_INVOKABLE void showFeedback();
+    // The footer's settings button and the tray menu: the Settings window on its General tab.
     Q_INVOKABLE void showSettings();
+    // Ctrl+,: the Settings window on the tab it was left on.
+    Q_INVOKABLE void openSettings();
     Q_INVOKABLE void quit();
 
 signals:
     void panelPinnedChanged();
+    void quickAddHotKeyRegisteredChanged();
 
 private:
     AppConfig m_config;
@@ -103,4 +116,7 @@ private:
     std::unique_ptr<AIService> m_ai;
     std::vector<std::unique_ptr<Surface>> m_surfaces;
     bool m_panelPinned = false;
+    bool m_quickAddHotKeyRegistered = false;
+    std::unique_ptr<SettingsWindowController> m_settingsWindow;
+    std::unique_ptr<OnboardingWindowController> m_onboarding;
 };

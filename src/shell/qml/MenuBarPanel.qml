@@ -22,6 +22,10 @@ Window {
     color: "transparent"
     title: appState.name
 
+    AppShortcuts {
+        appState: panel.appState
+    }
+
     GlassSurface {
         anchors.fill: parent
         cornerRadius: 16

@@ -1,0 +1,46 @@
+#include "OnboardingWindowController.h"
+
+#include "AppDefinition.h"
+#include "AppState.h"
+#include "OnboardingFlow.h"
+#include "OnboardingView.h"
+#include "ShellWindow.h"
+
+OnboardingWindowController::OnboardingWindowController(QObject *parent)
+    : QObject(parent)
+{ }
+
+OnboardingWindowController::~OnboardingWindowController()
+{
+    delete m_window;
+}
+
+void OnboardingWindowController::show(AppState &appState)
+{
+    if (!m_window) {
+        auto *view = new OnboardingView(
+            appState.config(), *appState.preferences(), *appState.loginItem(),
+            OnboardingFlow::steps(AppDefinition::permissions()),
+            [controller = QPointer(this)] {
+                if (controller)
+                    controller->close();
+            },
+            OnboardingView::Permissions::centre(), this);
+        QQuickWindow *window = ShellWindow::create(appState.engine(), QStringLiteral("OnboardingWindow.qml"),
+            { { QStringLiteral("appState"), QVariant::fromValue(&appState) },
+                { QStringLiteral("view"), QVariant::fromValue(view) } });
+        if (!window) {
+            delete view;
+            return;
+        }
+        m_window = window;
+        m_view = view;
+    }
+    ShellWindow::present(*m_window);
+}
+
+void OnboardingWindowController::close()
+{
+    if (m_window)
+        m_window->close();
+}

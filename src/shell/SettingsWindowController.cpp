@@ -1,0 +1,53 @@
+#include "SettingsWindowController.h"
+
+#include "AboutSettingsView.h"
+#include "AppState.h"
+#include "GeneralSettingsView.h"
+#include "SettingsView.h"
+#include "ShellWindow.h"
+
+SettingsWindowController::SettingsWindowController(AppState &appState, QObject *parent)
+    : QObject(parent)
+    , m_appState(appState)
+{ }
+
+SettingsWindowController::~SettingsWindowController()
+{
+    delete m_window;
+}
+
+void SettingsWindowController::show()
+{
+    if (!m_window) {
+        auto *view = new SettingsView(m_appState.ai().mode(), this);
+        auto *general = new GeneralSettingsView(m_appState, this);
+        auto *about = new AboutSettingsView(m_appState, this);
+        QQuickWindow *window = ShellWindow::create(m_appState.engine(), QStringLiteral("SettingsWindow.qml"),
+            { { QStringLiteral("appState"), QVariant::fromValue(&m_appState) },
+                { QStringLiteral("view"), QVariant::fromValue(view) },
+                { QStringLiteral("general"), QVariant::fromValue(general) },
+                { QStringLiteral("about"), QVariant::fromValue(about) } });
+        if (!window) {
+            delete view;
+            delete general;
+            delete about;
+            return;
+        }
+        m_window = window;
+        m_view = view;
+        m_general = general;
+        m_about = about;
+        connect(view, &SettingsView::tabChanged, this, [this] {
+            if (m_window && m_window->isVisible())
+                generalAppears();
+        });
+    }
+    ShellWindow::present(*m_window);
+    generalAppears();
+}
+
+void SettingsWindowController::generalAppears()
+{
+    if (m_view && m_general && m_view->tab() == SettingsView::Tab::general)
+        m_general->appear();
+}

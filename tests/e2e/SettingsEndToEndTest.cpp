@@ -1,0 +1,242 @@
+#include "AppProcess.h"
+#include "QtPrinters.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QImage>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTest>
+
+#include <gtest/gtest.h>
+#include <xcb/xcb.h>
+
+namespace {
+
+const QString panelTitle = QStringLiteral("Pennyloft");
+const QString onboardingTitle = QStringLiteral("Welcome to Pennyloft");
+const QString settingsTitle = QStringLiteral("Pennyloft Settings");
+const QString screenshots = QStringLiteral(PENNYLOFT_SCREENSHOT_DIR);
+
+QString preferencesFile(const DesktopSession &session)
+{
+    return session.configHome() + QStringLiteral("/com.fennic.pennyloft/preferences.json");
+}
+
+QJsonObject preferences(const DesktopSession &session)
+{
+    QFile file(preferencesFile(session));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QJsonDocument::fromJson(file.readAll()).object();
+}
+
+void writePreferences(const DesktopSession &session, const QJsonObject &values)
+{
+    QDir().mkpath(QFileInfo(preferencesFile(session)).path());
+    QFile file(preferencesFile(session));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(QJsonDocument(values).toJson());
+}
+
+void quit(QProcess &app)
+{
+    app.terminate();
+    ASSERT_TRUE(app.waitForFinished(5000));
+}
+
+// Where a tab of the Settings window sits: two tabs of 68 px, 4 px apart, centred, 6 px from the top.
+QPoint settingsTab(const QRect &window, int index)
+{
+    return { window.x() + (window.width() - 140) / 2 + 34 + index * 72, window.y() + 6 + 25 };
+}
+
+// The settings button: the footer's rightmost, 22 px wide, 12 px from the right and 8 px from the bottom.
+QPoint footerSettingsButton(const QRect &panel)
+{
+    return { panel.right() - 12 - 11, panel.bottom() - 8 - 11 };
+}
+
+// Whether the window at `frame` has drawn itself: a window mapped but not drawn yet is one flat colour.
+bool drawn(const QRect &frame)
+{
+    const QString file = QDir::temp().filePath(QStringLiteral("pennyloft-settings-e2e-probe.png"));
+    DesktopSession::screenshot(file);
+    const QImage image = QImage(file).copy(frame);
+    QFile::remove(file);
+    if (image.isNull())
+        return false;
+    const QRgb first = image.pixel(0, 0);
+    for (int y = 0; y < image.height(); y += 4) {
+        for (int x = 0; x < image.width(); x += 4) {
+            if (image.pixel(x, y) != first)
+                return true;
+        }
+    }
+    return false;
+}
+
+// Waits until the visible window titled `title` has drawn itself, then a moment more for its last frame.
+bool waitUntilDrawn(const DesktopSession &session, const QString &title)
+{
+    const bool done = QTest::qWaitFor(
+        [&] {
+            const auto frame = session.visibleWindow(title);
+            return frame && drawn(*frame);
+        },
+        15000);
+    QTest::qWait(400);
+    return done;
+}
+
+class SettingsEndToEnd : public testing::Test
+{
+protected:
+    // The X server resets when its last client leaves, and refuses connections while it does: between two
+    // sessions the next tray host would find no display. One connection held for the whole suite prevents it.
+    static void SetUpTestSuite()
+    {
+        if (qEnvironmentVariableIsEmpty("DISPLAY"))
+            return;
+        // A reset may be under way right now.
+        (void)QTest::qWaitFor(
+            [] {
+                if (s_keepAlive)
+                    xcb_disconnect(s_keepAlive);
+                s_keepAlive = xcb_connect(nullptr, nullptr);
+                return xcb_connection_has_error(s_keepAlive) == 0;
+            },
+            3000);
+    }
+    static void TearDownTestSuite()
+    {
+        if (s_keepAlive)
+            xcb_disconnect(s_keepAlive);
+        s_keepAlive = nullptr;
+    }
+    static inline xcb_connection_t *s_keepAlive = nullptr;
+
+    void SetUp() override
+    {
+        if (qEnvironmentVariableIsEmpty("DISPLAY"))
+            GTEST_SKIP() << "needs an X display";
+    }
+
+    // Clicks the tray icon until the panel shows.
+    static void openPanel(DesktopSession &session)
+    {
+        std::optional<QRect> icon;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return (icon = session.trayIconGeometry()).has_value(); }, 15000))
+            << session.errorOutput().toStdString();
+        QTest::qWait(300);
+        DesktopSession::click(icon->center());
+        ASSERT_TRUE(session.waitForWindow(panelTitle, true)) << session.errorOutput().toStdString();
+        QTest::qWait(300);
+    }
+};
+
+TEST_F(SettingsEndToEnd, OnboardingOpensOnTheFirstLaunchOnlyAndFinishIsKept)
+{
+    DesktopSession session;
+    ASSERT_TRUE(session.trayRuns());
+    QElapsedTimer sinceLaunch;
+    sinceLaunch.start();
+    QProcess &first = session.launch();
+    ASSERT_TRUE(session.waitForOutput(QStringLiteral("launched"))) << session.errorOutput().toStdString();
+    const qint64 launched = sinceLaunch.elapsed();
+    ASSERT_TRUE(session.waitForWindow(onboardingTitle, true, 5000))
+        << session.errorOutput().toStdString() << DesktopSession::windowTree().toStdString();
+    const qint64 shown = sinceLaunch.elapsed();
+    std::cout << "onboarding shown " << shown - launched << " ms after the launch line\n";
+    EXPECT_LT(shown - launched, 2000);
+    const QRect window = *session.visibleWindow(onboardingTitle);
+    EXPECT_EQ(window.size(), QSize(500, 588));
+
+    const QStringList steps { QStringLiteral("welcome"), QStringLiteral("try-it"), QStringLiteral("finish") };
+    for (qsizetype i = 0; i < steps.size(); ++i) {
+        ASSERT_TRUE(waitUntilDrawn(session, onboardingTitle));
+        QTest::qWait(200); // the step's fade
+        DesktopSession::screenshot(
+            screenshots + QStringLiteral("/onboarding-") + steps.at(i) + QStringLiteral(".png"));
+        EXPECT_FALSE(preferences(session).value(QStringLiteral("hasCompletedOnboarding")).toBool());
+        // Return presses Continue, and Finish on the last step.
+        DesktopSession::click(window.topLeft() + QPoint(250, 20)); // the background, for the keyboard
+        DesktopSession::keys(QStringLiteral("Return"));
+    }
+    ASSERT_TRUE(session.waitForWindow(onboardingTitle, false)) << "Finish closes the window";
+    EXPECT_TRUE(preferences(session).value(QStringLiteral("hasCompletedOnboarding")).toBool());
+    EXPECT_EQ(first.state(), QProcess::Running);
+    quit(first);
+
+    session.launch();
+    ASSERT_TRUE(session.waitForOutput(QStringLiteral("launched")));
+    QTest::qWait(1500);
+    EXPECT_FALSE(session.visibleWindow(onboardingTitle).has_value()) << "the next launch does not open it";
+}
+
+TEST_F(SettingsEndToEnd, SettingsOpensFromThePanelOnGeneralInBothAppearances)
+{
+    for (const bool dark : { true, false }) {
+        const QString appearance = dark ? QStringLiteral("dark") : QStringLiteral("light");
+        DesktopSession session;
+        ASSERT_TRUE(session.trayRuns());
+        writePreferences(session,
+            { { QStringLiteral("hasCompletedOnboarding"), true }, { QStringLiteral("darkMode"), dark } });
+        QProcess &app = session.launch();
+        ASSERT_TRUE(session.waitForOutput(QStringLiteral("launched"))) << session.errorOutput().toStdString();
+
+        // Ctrl+, in the panel.
+        openPanel(session);
+        DesktopSession::keys(QStringLiteral("ctrl+comma"));
+        ASSERT_TRUE(session.waitForWindow(settingsTitle, true)) << session.errorOutput().toStdString();
+        QRect settings = *session.visibleWindow(settingsTitle);
+        EXPECT_EQ(settings.width(), 480);
+        const int generalHeight = settings.height();
+        ASSERT_TRUE(waitUntilDrawn(session, settingsTitle));
+        DesktopSession::screenshot(
+            screenshots + QStringLiteral("/settings-general-") + appearance + QStringLiteral(".png"));
+
+        DesktopSession::click(settingsTab(settings, 1));
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return session.visibleWindow(settingsTitle)->height() != generalHeight; }, 3000))
+            << "the About tab has its own height";
+        QTest::qWait(600);
+        ASSERT_TRUE(waitUntilDrawn(session, settingsTitle));
+        DesktopSession::screenshot(
+            screenshots + QStringLiteral("/settings-about-") + appearance + QStringLiteral(".png"));
+
+        // The panel's settings button brings the open window back to General.
+        openPanel(session);
+        const QRect panel = *session.visibleWindow(panelTitle);
+        DesktopSession::click(footerSettingsButton(panel));
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] {
+                const auto shown = session.visibleWindow(settingsTitle);
+                return shown && shown->height() == generalHeight;
+            },
+            3000))
+            << "back on General";
+
+        if (dark) {
+            // The multi-currency switch asks first; Escape cancels and stores nothing.
+            settings = *session.visibleWindow(settingsTitle);
+            DesktopSession::click(settings.topLeft() + QPoint(428, 225));
+            QTest::qWait(800);
+            ASSERT_TRUE(waitUntilDrawn(session, settingsTitle));
+            DesktopSession::screenshot(screenshots + QStringLiteral("/settings-confirmation-dark.png"));
+            DesktopSession::keys(QStringLiteral("Escape"));
+            QTest::qWait(500);
+            EXPECT_FALSE(preferences(session).value(QStringLiteral("multiCurrencyEnabled")).toBool());
+            EXPECT_FALSE(preferences(session).contains(QStringLiteral("multiCurrencyAcknowledged")));
+
+            // Ctrl+0 in the Settings window shows the panel.
+            DesktopSession::click(settings.topLeft() + QPoint(20, settings.height() - 8));
+            DesktopSession::keys(QStringLiteral("ctrl+0"));
+            EXPECT_TRUE(session.waitForWindow(panelTitle, true)) << "Ctrl+0 shows the panel";
+        }
+        EXPECT_EQ(app.state(), QProcess::Running);
+    }
+}
+
+} // namespace
