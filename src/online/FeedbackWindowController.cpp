@@ -1,7 +1,7 @@
 #include "FeedbackWindowController.h"
 
 #include "FeedbackForm.h"
-#include "OnlineWindow.h"
+#include "QmlWindow.h"
 #include "Platform.h"
 #include "PreferencesStore.h"
 
@@ -43,7 +43,7 @@ void FeedbackWindowController::show()
     if (!m_window) {
         auto *form = new FeedbackForm(
             m_config, m_http, [this] { return diagnostics(); }, this);
-        QQuickWindow *window = OnlineWindow::create(m_engine, QStringLiteral("FeedbackWindow.qml"),
+        QQuickWindow *window = QmlWindow::create(m_engine, QUrl(QStringLiteral("qrc:/qt/qml/Pennyloft/Online/FeedbackWindow.qml")),
             { { QStringLiteral("form"), QVariant::fromValue(form) } });
         if (!window) {
             delete form;
@@ -59,9 +59,10 @@ void FeedbackWindowController::show()
                 connect(m_preferences, changed, form, &FeedbackForm::refreshDiagnostics);
         }
         m_window = window;
+        QmlWindow::centreOnScreen(*window);
         m_form = form;
     }
-    OnlineWindow::present(*m_window);
+    QmlWindow::present(*m_window);
 }
 
 void FeedbackWindowController::close()

@@ -1,6 +1,6 @@
 #include "WhatsNewController.h"
 
-#include "OnlineWindow.h"
+#include "QmlWindow.h"
 #include "WhatsNewModel.h"
 #include "WhatsNewView.h"
 
@@ -43,7 +43,7 @@ void WhatsNewController::show(const QString &title, const QList<ReleaseNotes::Re
     close();
     auto *view
         = new WhatsNewView(title, releases, failed, m_config.siteURL(QStringLiteral("whatsnew/")), this);
-    QQuickWindow *window = OnlineWindow::create(m_engine, QStringLiteral("WhatsNewWindow.qml"),
+    QQuickWindow *window = QmlWindow::create(m_engine, QUrl(QStringLiteral("qrc:/qt/qml/Pennyloft/Online/WhatsNewWindow.qml")),
         { { QStringLiteral("view"), QVariant::fromValue(view) } });
     if (!window) {
         delete view;
@@ -52,7 +52,8 @@ void WhatsNewController::show(const QString &title, const QList<ReleaseNotes::Re
     view->setParent(window);
     connect(view, &WhatsNewView::closeRequested, this, &WhatsNewController::close);
     m_window = window;
-    OnlineWindow::present(*window);
+    QmlWindow::centreOnScreen(*window);
+    QmlWindow::present(*window);
     emit shown();
 }
 

@@ -4,14 +4,13 @@
 #include "AppState.h"
 #include "Log.h"
 #include "PanelPlacement.h"
+#include "QmlWindow.h"
 #include "UpdateManager.h"
 
 #include <QCursor>
 #include <QGuiApplication>
 #include <QIcon>
 #include <QMenu>
-#include <QQmlComponent>
-#include <QQmlEngine>
 #include <QQuickWindow>
 #include <QScreen>
 #include <QSystemTrayIcon>
@@ -149,16 +148,11 @@ void MenuBarSurface::position()
 
 QQuickWindow *MenuBarSurface::makePanel()
 {
-    QQmlEngine &engine = m_appState->engine();
-    QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/qt/qml/Pennyloft/Shell/qml/MenuBarPanel.qml")));
-    QObject *object = component.createWithInitialProperties({{QStringLiteral("appState"),
-                                                              QVariant::fromValue(m_appState.data())}});
-    auto *panel = qobject_cast<QQuickWindow *>(object);
-    if (!panel) {
-        qCCritical(Log::app(), "The panel could not be created: %s", qUtf8Printable(component.errorString()));
-        delete object;
+    QQuickWindow *panel = QmlWindow::create(m_appState->engine(),
+                                            QUrl(QStringLiteral("qrc:/qt/qml/Pennyloft/Shell/qml/MenuBarPanel.qml")),
+                                            {{QStringLiteral("appState"), QVariant::fromValue(m_appState.data())}});
+    if (!panel)
         return nullptr;
-    }
     if (m_ordinaryWindow) {
         panel->setFlags(Qt::Window);
     } else {

@@ -4,7 +4,7 @@
 #include "AppState.h"
 #include "OnboardingFlow.h"
 #include "OnboardingView.h"
-#include "ShellWindow.h"
+#include "QmlWindow.h"
 
 OnboardingWindowController::OnboardingWindowController(QObject *parent)
     : QObject(parent)
@@ -26,7 +26,7 @@ void OnboardingWindowController::show(AppState &appState)
                     controller->close();
             },
             OnboardingView::Permissions::centre(), this);
-        QQuickWindow *window = ShellWindow::create(appState.engine(), QStringLiteral("OnboardingWindow.qml"),
+        QQuickWindow *window = QmlWindow::create(appState.engine(), QUrl(QStringLiteral("qrc:/qt/qml/Pennyloft/Shell/qml/OnboardingWindow.qml")),
             { { QStringLiteral("appState"), QVariant::fromValue(&appState) },
                 { QStringLiteral("view"), QVariant::fromValue(view) } });
         if (!window) {
@@ -34,9 +34,10 @@ void OnboardingWindowController::show(AppState &appState)
             return;
         }
         m_window = window;
+        QmlWindow::centreOnScreen(*window);
         m_view = view;
     }
-    ShellWindow::present(*m_window);
+    QmlWindow::present(*m_window);
 }
 
 void OnboardingWindowController::close()

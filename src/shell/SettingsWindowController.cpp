@@ -4,7 +4,7 @@
 #include "AppState.h"
 #include "GeneralSettingsView.h"
 #include "SettingsView.h"
-#include "ShellWindow.h"
+#include "QmlWindow.h"
 
 SettingsWindowController::SettingsWindowController(AppState &appState, QObject *parent)
     : QObject(parent)
@@ -22,7 +22,7 @@ void SettingsWindowController::show()
         auto *view = new SettingsView(m_appState.ai().mode(), this);
         auto *general = new GeneralSettingsView(m_appState, this);
         auto *about = new AboutSettingsView(m_appState, this);
-        QQuickWindow *window = ShellWindow::create(m_appState.engine(), QStringLiteral("SettingsWindow.qml"),
+        QQuickWindow *window = QmlWindow::create(m_appState.engine(), QUrl(QStringLiteral("qrc:/qt/qml/Pennyloft/Shell/qml/SettingsWindow.qml")),
             { { QStringLiteral("appState"), QVariant::fromValue(&m_appState) },
                 { QStringLiteral("view"), QVariant::fromValue(view) },
                 { QStringLiteral("general"), QVariant::fromValue(general) },
@@ -34,6 +34,7 @@ void SettingsWindowController::show()
             return;
         }
         m_window = window;
+        QmlWindow::centreOnScreen(*window);
         m_view = view;
         m_general = general;
         m_about = about;
@@ -42,7 +43,7 @@ void SettingsWindowController::show()
                 generalAppears();
         });
     }
-    ShellWindow::present(*m_window);
+    QmlWindow::present(*m_window);
     generalAppears();
 }
 
