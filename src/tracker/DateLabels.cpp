@@ -43,6 +43,9 @@ DateLabels::DateLabels(const Calendar &calendar, const Locale &locale)
         icu::TimeZone::createTimeZone(icu::UnicodeString::fromUTF8(zoneID.toStdString())));
     m_dayTitle = formatter("EEEEMMMd", icuLocale, *zone);
     m_shortDate = formatter("MMMd", icuLocale, *zone);
+    m_mediumDate = formatter("yMMMd", icuLocale, *zone);
+    m_weekdayName = formatter("EEEE", icuLocale, *zone);
+    m_monthAndYear = formatter("yMMMM", icuLocale, *zone);
 }
 
 DateLabels::~DateLabels() = default;
@@ -57,4 +60,19 @@ QString DateLabels::dayTitle(const QDateTime &instant) const
 QString DateLabels::shortDate(const QDateTime &instant) const
 {
     return formatted(m_shortDate.get(), instant);
+}
+
+QString DateLabels::mediumDate(const QDateTime &instant) const
+{
+    return formatted(m_mediumDate.get(), instant);
+}
+
+QString DateLabels::weekdayName(const QDateTime &instant) const
+{
+    return formatted(m_weekdayName.get(), instant);
+}
+
+QString DateLabels::monthAndYear(const QDateTime &instant) const
+{
+    return formatted(m_monthAndYear.get(), instant);
 }
