@@ -1,5 +1,6 @@
 import QtQuick
 import Pennyloft.Design
+import Pennyloft.Editor
 import Pennyloft.Tracker
 
 // The panel's content: the calendar, or one of the screens it leads to sliding in over it from the trailing
@@ -20,8 +21,8 @@ Item {
 
     Shortcut {
         sequence: "Escape"
-        // An open hint takes Escape for itself.
-        enabled: !tracker.monthSummary.showCurrencyHint
+        // An open hint, or a chooser open on the screen shown, takes Escape for itself.
+        enabled: !tracker.monthSummary.showCurrencyHint && !(routeLoader.item && routeLoader.item.holdsEscape === true)
         onActivated: tracker.escape()
     }
     Shortcut {
@@ -89,10 +90,12 @@ Item {
         }
 
         Loader {
+            id: routeLoader
             objectName: "routeLoader"
             anchors.fill: parent
             active: screen.loadedRoute !== ""
-            sourceComponent: screen.loadedRoute === "search" ? searchRoute : placeholderRoute
+            sourceComponent: screen.loadedRoute === "search" ? searchRoute
+                           : screen.loadedRoute === "editor" ? editorRoute : placeholderRoute
         }
     }
 
@@ -103,7 +106,14 @@ Item {
         }
     }
 
-    // The editor, management and insight screens take these places as they arrive.
+    Component {
+        id: editorRoute
+        TransactionEditorView {
+            tracker: root.tracker
+        }
+    }
+
+    // The management and insight screens take these places as they arrive.
     Component {
         id: placeholderRoute
         Item {

@@ -1,0 +1,190 @@
+#include "AccountRecord.h"
+#include "AppProcess.h"
+#include "ExpenseStore.h"
+#include "QtPrinters.h"
+#include "SQLiteDatabase.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString panelTitle = QStringLiteral("Pennyloft");
+const QString screenshots = QStringLiteral(PENNYLOFT_SCREENSHOT_DIR);
+
+void writePreferences(const DesktopSession &session)
+{
+    QDir().mkpath(session.configHome() + QStringLiteral("/com.fennic.pennyloft"));
+    QFile file(session.configHome() + QStringLiteral("/com.fennic.pennyloft/preferences.json"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(R"({"hasCompletedOnboarding": true, "currencyCode": "USD"})");
+}
+
+QString storeFile(const DesktopSession &session)
+{
+    return session.dataHome() + QStringLiteral("/com.fennic.pennyloft/Pennyloft.store");
+}
+
+// Two accounts before the first launch (the first is the one a quick-added expense starts on) and a coffee
+// this morning, so that today has a total once a second expense joins it.
+void seedLedger(const DesktopSession &session)
+{
+    QDir().mkpath(session.dataHome() + QStringLiteral("/com.fennic.pennyloft"));
+    ExpenseStore::Options options;
+    options.storeURL = storeFile(session);
+    options.dataHome = session.dataHome();
+    ExpenseStore store(options);
+    AccountRecord *checking = store.addAccount(QStringLiteral("Checking"), Decimal(1250), std::nullopt);
+    ASSERT_TRUE(checking);
+    ASSERT_TRUE(store.addAccount(QStringLiteral("Savings"), Decimal(4000), std::nullopt));
+    const QDateTime morning = store.calendar().startOfDay(QDateTime::currentDateTimeUtc()).addSecs(60);
+    ASSERT_TRUE(
+        store.addTransaction(QStringLiteral("Coffee"), Decimal::fromString(QStringLiteral("3.50")).value(),
+            TransactionKind::expense, {}, morning, nullptr, checking, nullptr, nullptr));
+}
+
+// What the store file holds now, one line per transaction: name, amount, kind, account name, day.
+QStringList storedTransactions(const DesktopSession &session)
+{
+    QString error;
+    SQLiteDatabase db = SQLiteDatabase::open(storeFile(session), SQLiteDatabase::Mode::readOnly, &error);
+    EXPECT_TRUE(db.isValid()) << error.toStdString();
+    SQLiteStatement rows = db.prepare(
+        "SELECT t.name || ' ' || t.amount || ' ' || t.kind || ' ' || a.name || ' ' || "
+        "date(t.date / 1000, 'unixepoch') FROM TransactionRecord t JOIN AccountRecord a ON a.id = t.account "
+        "ORDER BY t.id",
+        &error);
+    QStringList lines;
+    while (rows.isValid() && rows.step() == SQLiteStatement::Step::row)
+        lines.append(rows.text(0));
+    return lines;
+}
+
+void type(const QString &text)
+{
+    QProcess::execute(QStringLiteral("xdotool"),
+        { QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("40"), text });
+}
+
+// A point of the panel, from its top-left corner.
+QPoint at(const QRect &panel, int x, int y)
+{
+    return panel.topLeft() + QPoint(x, y);
+}
+
+// Saves the panel as it shows now; a panel shown for the first time may take a moment to draw.
+void shoot(const QRect &panel, const QString &name)
+{
+    QTest::qWait(500);
+    const QString full = screenshots + QStringLiteral("/screen-") + name;
+    QImage image;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            DesktopSession::screenshot(full);
+            image = QImage(full).copy(panel);
+            return !image.isNull() && image.pixelColor(panel.width() / 2, 20) != QColor(Qt::black);
+        },
+        10000))
+        << full.toStdString();
+    ASSERT_TRUE(image.save(screenshots + QLatin1Char('/') + name));
+    QFile::remove(full);
+}
+
+class EditorEndToEnd : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (qEnvironmentVariableIsEmpty("DISPLAY"))
+            GTEST_SKIP() << "needs an X display";
+    }
+};
+
+TEST_F(EditorEndToEnd, QuickAddRecordsAnExpenseOnTodayAndATransferSavesOnceAfterAFailedSave)
+{
+    DesktopSession session;
+    ASSERT_TRUE(session.trayRuns());
+    writePreferences(session);
+    seedLedger(session);
+    session.launch();
+    ASSERT_TRUE(session.waitForOutput(QStringLiteral("launched"))) << session.errorOutput().toStdString();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return session.trayIconGeometry().has_value(); }, 15000))
+        << session.errorOutput().toStdString();
+    QTest::qWait(300);
+
+    // The shortcut opens the panel on a new expense on the first account, the cursor in the amount.
+    DesktopSession::keys(QStringLiteral("shift+alt+e"));
+    ASSERT_TRUE(session.waitForWindow(panelTitle, true)) << session.errorOutput().toStdString();
+    const QRect panel = *session.visibleWindow(panelTitle);
+    shoot(panel, QStringLiteral("editor-new-expense.png"));
+
+    type(QStringLiteral("12.50"));
+    DesktopSession::keys(QStringLiteral("Tab"));
+    type(QStringLiteral("Lunch"));
+    shoot(panel, QStringLiteral("editor-expense-filled.png"));
+    DesktopSession::keys(QStringLiteral("Return"));
+    QTest::qWait(600);
+    shoot(panel, QStringLiteral("editor-saved-on-calendar.png"));
+
+    const QString today = QDateTime::currentDateTimeUtc().date().toString(Qt::ISODate);
+    EXPECT_EQ(storedTransactions(session),
+        (QStringList { u"Coffee 3.5 expense Checking " + today, u"Lunch 12.5 expense Checking " + today }));
+
+    // The kinds.
+    DesktopSession::keys(QStringLiteral("shift+alt+e"));
+    QTest::qWait(800);
+    DesktopSession::click(at(panel, 170, 70));
+    shoot(panel, QStringLiteral("editor-income.png"));
+    DesktopSession::click(at(panel, 270, 70));
+    shoot(panel, QStringLiteral("editor-transfer.png"));
+
+    // A to-account made on the way.
+    DesktopSession::click(at(panel, 126, 380));
+    QTest::qWait(300);
+    DesktopSession::click(at(panel, 80, 412));
+    type(QStringLiteral("Wallet"));
+    shoot(panel, QStringLiteral("editor-inline-account.png"));
+    DesktopSession::keys(QStringLiteral("Return"));
+    QTest::qWait(300);
+    DesktopSession::click(at(panel, 166, 143));
+    type(QStringLiteral("40"));
+    DesktopSession::click(at(panel, 150, 216));
+    type(QStringLiteral("Cash for the week"));
+
+    // The date chooser; Escape closes it and leaves the form open.
+    DesktopSession::click(at(panel, 110, 264));
+    shoot(panel, QStringLiteral("editor-date-chooser.png"));
+    DesktopSession::keys(QStringLiteral("Escape"));
+    QTest::qWait(300);
+
+    // A save the disk refuses keeps the form open and says why; trying again saves it once.
+    QString error;
+    SQLiteDatabase db = SQLiteDatabase::open(storeFile(session), SQLiteDatabase::Mode::readWrite, &error);
+    db.setBusyTimeout(std::chrono::seconds(5));
+    ASSERT_TRUE(db.exec("CREATE TRIGGER refuse BEFORE INSERT ON TransactionRecord "
+                        "BEGIN SELECT RAISE(ABORT, 'disk is full'); END",
+        &error))
+        << error.toStdString();
+    DesktopSession::click(at(panel, 150, 216));
+    DesktopSession::keys(QStringLiteral("Return"));
+    shoot(panel, QStringLiteral("editor-failed-save.png"));
+    EXPECT_EQ(storedTransactions(session).size(), 2);
+    ASSERT_TRUE(db.exec("DROP TRIGGER refuse", &error)) << error.toStdString();
+    db.close();
+    DesktopSession::keys(QStringLiteral("Return"));
+    QTest::qWait(600);
+    shoot(panel, QStringLiteral("editor-transfer-saved.png"));
+    EXPECT_EQ(storedTransactions(session),
+        (QStringList { u"Coffee 3.5 expense Checking " + today, u"Lunch 12.5 expense Checking " + today,
+            u"Cash for the week 40 transfer Checking " + today }));
+
+    const QString errors = session.errorOutput();
+    EXPECT_FALSE(errors.contains(QStringLiteral("qrc:/qt/qml/Pennyloft/Editor"))) << errors.toStdString();
+}
+
+} // namespace
