@@ -210,9 +210,13 @@ FocusScope {
                     hoverEnabled: true
                     onClicked: editor.pressDelete()
                 }
-                ToolTip.visible: editor.isEditing && deleteMouse.containsMouse
-                ToolTip.text: editor.deleteHelp
-                ToolTip.delay: 700
+                // A tooltip of its own: the shared one keeps the text it had when the pointer arrived.
+                ToolTip {
+                    objectName: "deleteHelp"
+                    visible: editor.isEditing && deleteMouse.containsMouse
+                    delay: 700
+                    text: editor.deleteHelp
+                }
             }
         }
 

@@ -77,10 +77,11 @@ QPoint at(const QRect &panel, int x, int y)
     return panel.topLeft() + QPoint(x, y);
 }
 
-// Saves the panel as it shows now; a panel shown for the first time may take a moment to draw.
-void shoot(const QRect &panel, const QString &name)
+// Saves the panel once the screens have slid into place; a screen built for the first time takes longer under
+// the sanitizers and a software renderer, so the caller may wait longer.
+void shoot(const QRect &panel, const QString &name, int settleMs = 1200)
 {
-    QTest::qWait(500);
+    QTest::qWait(settleMs);
     const QString full = screenshots + QStringLiteral("/screen-") + name;
     QImage image;
     ASSERT_TRUE(QTest::qWaitFor(
@@ -121,7 +122,7 @@ TEST_F(EditorEndToEnd, QuickAddRecordsAnExpenseOnTodayAndATransferSavesOnceAfter
     DesktopSession::keys(QStringLiteral("shift+alt+e"));
     ASSERT_TRUE(session.waitForWindow(panelTitle, true)) << session.errorOutput().toStdString();
     const QRect panel = *session.visibleWindow(panelTitle);
-    shoot(panel, QStringLiteral("editor-new-expense.png"));
+    shoot(panel, QStringLiteral("editor-new-expense.png"), 5000);
 
     type(QStringLiteral("12.50"));
     DesktopSession::keys(QStringLiteral("Tab"));
@@ -182,6 +183,17 @@ TEST_F(EditorEndToEnd, QuickAddRecordsAnExpenseOnTodayAndATransferSavesOnceAfter
     EXPECT_EQ(storedTransactions(session),
         (QStringList { u"Coffee 3.5 expense Checking " + today, u"Lunch 12.5 expense Checking " + today,
             u"Cash for the week 40 transfer Checking " + today }));
+
+    // The transfer opened from the day's list is deleted with two presses.
+    DesktopSession::click(at(panel, 150, 318));
+    shoot(panel, QStringLiteral("editor-edit-transfer.png"));
+    DesktopSession::click(at(panel, 308, 21));
+    shoot(panel, QStringLiteral("editor-delete-armed.png"));
+    EXPECT_EQ(storedTransactions(session).size(), 3);
+    DesktopSession::click(at(panel, 300, 21));
+    QTest::qWait(600);
+    EXPECT_EQ(storedTransactions(session),
+        (QStringList { u"Coffee 3.5 expense Checking " + today, u"Lunch 12.5 expense Checking " + today }));
 
     const QString errors = session.errorOutput();
     EXPECT_FALSE(errors.contains(QStringLiteral("qrc:/qt/qml/Pennyloft/Editor"))) << errors.toStdString();
