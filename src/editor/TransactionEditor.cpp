@@ -83,7 +83,7 @@ void TransactionEditor::startOver()
 
 void TransactionEditor::refresh()
 {
-    if (!m_started)
+    if (!started())
         return;
     m_choosers->refresh();
     emit changed();
@@ -109,9 +109,15 @@ QString TransactionEditor::appCurrency() const
     return CurrencyRules::appCurrency(store(), preferences().currencyCode(), m_tracker->options().locale);
 }
 
+bool TransactionEditor::started() const
+{
+    // The tracker and its ledger may go first when the window closes.
+    return m_started && m_tracker && m_tracker->store() && m_tracker->preferences();
+}
+
 bool TransactionEditor::isEditing() const
 {
-    return m_started && draft().editingRecord();
+    return started() && draft().editingRecord();
 }
 
 QString TransactionEditor::title() const
@@ -127,7 +133,7 @@ QString TransactionEditor::saveTitle() const
 void TransactionEditor::editText(QString (TransactionDraft::*get)() const,
     void (TransactionDraft::*set)(const QString &), const QString &text)
 {
-    if (!m_started || (draft().*get)() == text)
+    if (!started() || (draft().*get)() == text)
         return;
     (draft().*set)(text);
     refresh();
@@ -135,12 +141,12 @@ void TransactionEditor::editText(QString (TransactionDraft::*get)() const,
 
 TransactionKind TransactionEditor::kind() const
 {
-    return m_started ? draft().kind() : TransactionKind::expense;
+    return started() ? draft().kind() : TransactionKind::expense;
 }
 
 void TransactionEditor::chooseKind(TransactionKind kind)
 {
-    if (!m_started)
+    if (!started())
         return;
     TransactionDraft &edited = draft();
     edited.setKind(kind);
@@ -161,7 +167,7 @@ void TransactionEditor::chooseKind(const QString &kind)
 
 QString TransactionEditor::amountText() const
 {
-    return m_started ? draft().amountText() : QString();
+    return started() ? draft().amountText() : QString();
 }
 
 void TransactionEditor::setAmountText(const QString &text)
@@ -171,7 +177,7 @@ void TransactionEditor::setAmountText(const QString &text)
 
 bool TransactionEditor::amountIsInvalid() const
 {
-    if (!m_started || draft().amountText().isEmpty())
+    if (!started() || draft().amountText().isEmpty())
         return false;
     const std::optional<Decimal> amount = draft().parsedAmount();
     return !amount || !(*amount > Decimal());
@@ -194,7 +200,7 @@ QString TransactionEditor::amountCaption() const
 
 QString TransactionEditor::currencyCode() const
 {
-    if (!m_started)
+    if (!started())
         return {};
     const QString app = appCurrency();
     const AccountRecord *account = draft().account();
@@ -229,7 +235,7 @@ qreal TransactionEditor::measuredAmountWidth(qreal textWidth)
 
 QString TransactionEditor::name() const
 {
-    return m_started ? draft().name() : QString();
+    return started() ? draft().name() : QString();
 }
 
 void TransactionEditor::setName(const QString &name)
@@ -239,7 +245,7 @@ void TransactionEditor::setName(const QString &name)
 
 QString TransactionEditor::note() const
 {
-    return m_started ? draft().note() : QString();
+    return started() ? draft().note() : QString();
 }
 
 void TransactionEditor::setNote(const QString &note)
@@ -249,32 +255,32 @@ void TransactionEditor::setNote(const QString &note)
 
 QString TransactionEditor::dateText() const
 {
-    return m_started ? m_tracker->dateLabels().mediumDate(draft().date()) : QString();
+    return started() ? m_tracker->dateLabels().mediumDate(draft().date()) : QString();
 }
 
 QString TransactionEditor::weekdayName() const
 {
-    return m_started ? m_tracker->dateLabels().weekdayName(draft().date()) : QString();
+    return started() ? m_tracker->dateLabels().weekdayName(draft().date()) : QString();
 }
 
 QString TransactionEditor::dayKey() const
 {
-    return m_started ? dayKeyOf(store().calendar().dateOf(draft().date())) : QString();
+    return started() ? dayKeyOf(store().calendar().dateOf(draft().date())) : QString();
 }
 
 QString TransactionEditor::todayKey() const
 {
-    return m_started ? dayKeyOf(store().calendar().dateOf(m_tracker->options().clock.now())) : QString();
+    return started() ? dayKeyOf(store().calendar().dateOf(m_tracker->options().clock.now())) : QString();
 }
 
 int TransactionEditor::dateYear() const
 {
-    return m_started ? store().calendar().dateOf(draft().date()).year() : 0;
+    return started() ? store().calendar().dateOf(draft().date()).year() : 0;
 }
 
 int TransactionEditor::dateMonth() const
 {
-    return m_started ? store().calendar().dateOf(draft().date()).month() : 0;
+    return started() ? store().calendar().dateOf(draft().date()).month() : 0;
 }
 
 QLocale TransactionEditor::locale() const
@@ -285,7 +291,7 @@ QLocale TransactionEditor::locale() const
 void TransactionEditor::chooseDay(int year, int month, int day)
 {
     const QDate chosen(year, month, day);
-    if (!m_started || !chosen.isValid())
+    if (!started() || !chosen.isValid())
         return;
     const QTimeZone zone = store().calendar().timeZone();
     const QTime timeOfDay = draft().date().toTimeZone(zone).time();
@@ -296,7 +302,7 @@ void TransactionEditor::chooseDay(int year, int month, int day)
 QString TransactionEditor::monthTitle(int year, int month) const
 {
     const QDate first(year, month, 1);
-    if (!m_started || !first.isValid())
+    if (!started() || !first.isValid())
         return {};
     return m_tracker->dateLabels().monthAndYear(store().calendar().startOfDay(first));
 }
@@ -308,12 +314,12 @@ QString TransactionEditor::accountSectionTitle() const
 
 bool TransactionEditor::isValid() const
 {
-    return m_started && draft().isValid(appCurrency());
+    return started() && draft().isValid(appCurrency());
 }
 
 QString TransactionEditor::validationHint() const
 {
-    if (!m_started)
+    if (!started())
         return {};
     using Missing = TransactionDraft::Missing;
     const QString app = appCurrency();
@@ -413,7 +419,7 @@ QString TransactionEditor::deleteHelp() const
 
 void TransactionEditor::pressDelete()
 {
-    if (!m_started || m_finished || !m_delete->press())
+    if (!started() || m_finished || !m_delete->press())
         return;
     if (TransactionRecord *record = draft().editingRecord()) {
         const bool deleted = store().remove(record);

@@ -149,7 +149,7 @@ public:
 
     // Whether it has its tracker with the tracker's store and preferences; until then it shows nothing and
     // changes nothing.
-    bool started() const { return m_started; }
+    bool started() const;
     // The tracker's draft; the choosers change it in place too.
     TransactionDraft &draft() const;
     ExpenseStore &store() const;
