@@ -1,6 +1,8 @@
 #include "AppProcess.h"
 
 #include <QDir>
+#include <QFileInfo>
+#include <QJsonDocument>
 #include <QRegularExpression>
 #include <QTest>
 #include <QThread>
@@ -89,6 +91,26 @@ DesktopSession::~DesktopSession()
             process->waitForFinished(1000);
         }
     }
+}
+
+QString DesktopSession::preferencesFile() const
+{
+    return configHome() + QStringLiteral("/com.fennic.pennyloft/preferences.json");
+}
+
+QJsonObject DesktopSession::preferences() const
+{
+    QFile file(preferencesFile());
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QJsonDocument::fromJson(file.readAll()).object();
+}
+
+bool DesktopSession::writePreferences(const QJsonObject &values) const
+{
+    QDir().mkpath(QFileInfo(preferencesFile()).path());
+    QFile file(preferencesFile());
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(QJsonDocument(values).toJson()) > 0;
 }
 
 QProcess &DesktopSession::launch(const QStringList &arguments)

@@ -1,11 +1,14 @@
 #pragma once
 
+#include <QJsonObject>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QRect>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
+
+#include <gtest/gtest.h>
 
 #include <memory>
 #include <optional>
@@ -22,6 +25,10 @@ public:
     bool trayRuns() const { return m_trayRuns; }
     QString dataHome() const { return m_home.filePath(QStringLiteral("data")); }
     QString configHome() const { return m_home.filePath(QStringLiteral("config")); }
+    QString preferencesFile() const;
+    QJsonObject preferences() const;
+    // Writes the app's preferences file before a launch; false when it could not be written.
+    bool writePreferences(const QJsonObject &values) const;
     QProcessEnvironment environment() const { return m_environment; }
     void setEnvironment(const QString &name, const QString &value) { m_environment.insert(name, value); }
 
@@ -53,4 +60,15 @@ private:
     std::unique_ptr<QProcess> m_app;
     QByteArray m_stderr;
     bool m_trayRuns = false;
+};
+
+// A test of the real executable: skipped where there is no X display.
+class DesktopTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (qEnvironmentVariableIsEmpty("DISPLAY"))
+            GTEST_SKIP() << "needs an X display";
+    }
 };

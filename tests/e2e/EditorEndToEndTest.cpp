@@ -17,14 +17,6 @@ namespace {
 const QString panelTitle = QStringLiteral("Pennyloft");
 const QString screenshots = QStringLiteral(PENNYLOFT_SCREENSHOT_DIR);
 
-void writePreferences(const DesktopSession &session)
-{
-    QDir().mkpath(session.configHome() + QStringLiteral("/com.fennic.pennyloft"));
-    QFile file(session.configHome() + QStringLiteral("/com.fennic.pennyloft/preferences.json"));
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(R"({"hasCompletedOnboarding": true, "currencyCode": "USD"})");
-}
-
 QString storeFile(const DesktopSession &session)
 {
     return session.dataHome() + QStringLiteral("/com.fennic.pennyloft/Pennyloft.store");
@@ -96,21 +88,13 @@ void shoot(const QRect &panel, const QString &name, int settleMs = 1200)
     QFile::remove(full);
 }
 
-class EditorEndToEnd : public testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        if (qEnvironmentVariableIsEmpty("DISPLAY"))
-            GTEST_SKIP() << "needs an X display";
-    }
-};
+using EditorEndToEnd = DesktopTest;
 
 TEST_F(EditorEndToEnd, QuickAddRecordsAnExpenseOnTodayAndATransferSavesOnceAfterAFailedSave)
 {
     DesktopSession session;
     ASSERT_TRUE(session.trayRuns());
-    writePreferences(session);
+    ASSERT_TRUE(session.writePreferences({{QStringLiteral("hasCompletedOnboarding"), true}, {QStringLiteral("currencyCode"), QStringLiteral("USD")}}));
     seedLedger(session);
     session.launch();
     ASSERT_TRUE(session.waitForOutput(QStringLiteral("launched"))) << session.errorOutput().toStdString();

@@ -19,27 +19,6 @@ const QString onboardingTitle = QStringLiteral("Welcome to Pennyloft");
 const QString settingsTitle = QStringLiteral("Pennyloft Settings");
 const QString screenshots = QStringLiteral(PENNYLOFT_SCREENSHOT_DIR);
 
-QString preferencesFile(const DesktopSession &session)
-{
-    return session.configHome() + QStringLiteral("/com.fennic.pennyloft/preferences.json");
-}
-
-QJsonObject preferences(const DesktopSession &session)
-{
-    QFile file(preferencesFile(session));
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return QJsonDocument::fromJson(file.readAll()).object();
-}
-
-void writePreferences(const DesktopSession &session, const QJsonObject &values)
-{
-    QDir().mkpath(QFileInfo(preferencesFile(session)).path());
-    QFile file(preferencesFile(session));
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(QJsonDocument(values).toJson());
-}
-
 void quit(QProcess &app)
 {
     app.terminate();
@@ -159,13 +138,13 @@ TEST_F(SettingsEndToEnd, OnboardingOpensOnTheFirstLaunchOnlyAndFinishIsKept)
         QTest::qWait(200); // the step's fade
         DesktopSession::screenshot(
             screenshots + QStringLiteral("/onboarding-") + steps.at(i) + QStringLiteral(".png"));
-        EXPECT_FALSE(preferences(session).value(QStringLiteral("hasCompletedOnboarding")).toBool());
+        EXPECT_FALSE(session.preferences().value(QStringLiteral("hasCompletedOnboarding")).toBool());
         // Return presses Continue, and Finish on the last step.
         DesktopSession::click(window.topLeft() + QPoint(250, 20)); // the background, for the keyboard
         DesktopSession::keys(QStringLiteral("Return"));
     }
     ASSERT_TRUE(session.waitForWindow(onboardingTitle, false)) << "Finish closes the window";
-    EXPECT_TRUE(preferences(session).value(QStringLiteral("hasCompletedOnboarding")).toBool());
+    EXPECT_TRUE(session.preferences().value(QStringLiteral("hasCompletedOnboarding")).toBool());
     EXPECT_EQ(first.state(), QProcess::Running);
     quit(first);
 
@@ -181,8 +160,8 @@ TEST_F(SettingsEndToEnd, SettingsOpensFromThePanelOnGeneralInBothAppearances)
         const QString appearance = dark ? QStringLiteral("dark") : QStringLiteral("light");
         DesktopSession session;
         ASSERT_TRUE(session.trayRuns());
-        writePreferences(session,
-            { { QStringLiteral("hasCompletedOnboarding"), true }, { QStringLiteral("darkMode"), dark } });
+        ASSERT_TRUE(session.writePreferences(
+            { { QStringLiteral("hasCompletedOnboarding"), true }, { QStringLiteral("darkMode"), dark } }));
         QProcess &app = session.launch();
         ASSERT_TRUE(session.waitForOutput(QStringLiteral("launched"))) << session.errorOutput().toStdString();
 
@@ -227,8 +206,8 @@ TEST_F(SettingsEndToEnd, SettingsOpensFromThePanelOnGeneralInBothAppearances)
             DesktopSession::screenshot(screenshots + QStringLiteral("/settings-confirmation-dark.png"));
             DesktopSession::keys(QStringLiteral("Escape"));
             QTest::qWait(500);
-            EXPECT_FALSE(preferences(session).value(QStringLiteral("multiCurrencyEnabled")).toBool());
-            EXPECT_FALSE(preferences(session).contains(QStringLiteral("multiCurrencyAcknowledged")));
+            EXPECT_FALSE(session.preferences().value(QStringLiteral("multiCurrencyEnabled")).toBool());
+            EXPECT_FALSE(session.preferences().contains(QStringLiteral("multiCurrencyAcknowledged")));
 
             // Ctrl+0 in the Settings window shows the panel.
             DesktopSession::click(settings.topLeft() + QPoint(20, settings.height() - 8));

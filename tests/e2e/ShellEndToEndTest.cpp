@@ -14,14 +14,6 @@ namespace {
 const QString panelTitle = QStringLiteral("Pennyloft");
 const QString screenshots = QStringLiteral(PENNYLOFT_SCREENSHOT_DIR);
 
-void markOnboardingDone(const DesktopSession &session)
-{
-    QDir().mkpath(session.configHome() + QStringLiteral("/com.fennic.pennyloft"));
-    QFile file(session.configHome() + QStringLiteral("/com.fennic.pennyloft/preferences.json"));
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(R"({"hasCompletedOnboarding": true})");
-}
-
 int categoryCount(const QString &storeFile)
 {
     sqlite3 *db = nullptr;
@@ -44,21 +36,13 @@ QPoint footerButton(const QRect &panel, int fromRight)
     return {panel.right() - 12 - 11 - fromRight * 30, panel.bottom() - 8 - 11};
 }
 
-class ShellEndToEnd : public testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        if (qEnvironmentVariableIsEmpty("DISPLAY"))
-            GTEST_SKIP() << "needs an X display";
-    }
-};
+using ShellEndToEnd = DesktopTest;
 
 TEST_F(ShellEndToEnd, TrayPanelShortcutAndSecondLaunch)
 {
     DesktopSession session;
     ASSERT_TRUE(session.trayRuns());
-    markOnboardingDone(session);
+    ASSERT_TRUE(session.writePreferences({{QStringLiteral("hasCompletedOnboarding"), true}}));
     session.launch();
     ASSERT_TRUE(session.waitForOutput(QStringLiteral("Pennyloft 0.1.0 (1) launched"))) << session.errorOutput().toStdString();
 
@@ -120,7 +104,7 @@ TEST_F(ShellEndToEnd, TrayPanelShortcutAndSecondLaunch)
 TEST_F(ShellEndToEnd, WithoutATrayThePanelIsAWindowAndClosingItKeepsTheAppRunning)
 {
     DesktopSession session(false);
-    markOnboardingDone(session);
+    ASSERT_TRUE(session.writePreferences({{QStringLiteral("hasCompletedOnboarding"), true}}));
     QProcess &app = session.launch();
     QStringList ids;
     ASSERT_TRUE(QTest::qWaitFor([&] { return !(ids = session.windowIds(panelTitle)).isEmpty(); }, 10000))
@@ -157,7 +141,7 @@ TEST_F(ShellEndToEnd, AnUnopenableDataFileIsLeftAloneAndTheAppRunsInMemory)
 {
     DesktopSession session;
     ASSERT_TRUE(session.trayRuns());
-    markOnboardingDone(session);
+    ASSERT_TRUE(session.writePreferences({{QStringLiteral("hasCompletedOnboarding"), true}}));
     const QString folder = session.dataHome() + QStringLiteral("/com.fennic.pennyloft");
     QDir().mkpath(folder);
     const QByteArray garbage = "not a database, only text\n";

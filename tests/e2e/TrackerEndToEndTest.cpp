@@ -18,14 +18,6 @@ namespace {
 const QString panelTitle = QStringLiteral("Pennyloft");
 const QString screenshots = QStringLiteral(PENNYLOFT_SCREENSHOT_DIR);
 
-void writePreferences(const DesktopSession &session)
-{
-    QDir().mkpath(session.configHome() + QStringLiteral("/com.fennic.pennyloft"));
-    QFile file(session.configHome() + QStringLiteral("/com.fennic.pennyloft/preferences.json"));
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(R"({"hasCompletedOnboarding": true, "currencyCode": "USD"})");
-}
-
 Decimal amount(const char *text)
 {
     return Decimal::fromString(QString::fromLatin1(text)).value();
@@ -122,21 +114,13 @@ void shoot(const QRect &panel, const QString &name)
     QFile::remove(full);
 }
 
-class TrackerEndToEnd : public testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        if (qEnvironmentVariableIsEmpty("DISPLAY"))
-            GTEST_SKIP() << "needs an X display";
-    }
-};
+using TrackerEndToEnd = DesktopTest;
 
 TEST_F(TrackerEndToEnd, ThePanelShowsTheMonthTheDaySearchAndTheFigures)
 {
     DesktopSession session;
     ASSERT_TRUE(session.trayRuns());
-    writePreferences(session);
+    ASSERT_TRUE(session.writePreferences({{QStringLiteral("hasCompletedOnboarding"), true}, {QStringLiteral("currencyCode"), QStringLiteral("USD")}}));
     seedLedger(session);
     session.launch();
     ASSERT_TRUE(session.waitForOutput(QStringLiteral("launched"))) << session.errorOutput().toStdString();
