@@ -62,17 +62,43 @@ std::optional<QString> UserDefaults::stringValue(const QString &key) const
 
 void UserDefaults::setValue(const QString &key, const QJsonValue &value)
 {
-    // Another store over the same file may have written since: keep its keys.
-    QJsonObject values = read(m_path).value_or(m_values);
-    values.insert(key, value);
-    write(values);
+    update([&](QJsonObject &values) { values.insert(key, value); });
 }
 
 void UserDefaults::remove(const QString &key)
 {
-    QJsonObject values = read(m_path).value_or(m_values);
-    values.remove(key);
-    write(values);
+    update([&](QJsonObject &values) { values.remove(key); });
+}
+
+void UserDefaults::update(const std::function<void(QJsonObject &)> &change)
+{
+    // Another store over the same file may have written since: keep its keys.
+    const std::optional<QJsonObject> stored = read(m_path);
+    QJsonObject values = stored.value_or(m_values);
+    change(values);
+    // An unreadable file may still hold the user's other settings: it is kept, never overwritten.
+    if (!stored && !setAsideUnreadableFile()) {
+        m_values = std::move(values);
+        return;
+    }
+    write(std::move(values));
+}
+
+bool UserDefaults::setAsideUnreadableFile() const
+{
+    if (!QFileInfo(m_path).isFile()) {
+        qCCritical(Log::app()) << "Preferences can't be saved: something other than a file is at" << m_path;
+        return false;
+    }
+    QString kept = m_path + QStringLiteral(".unreadable");
+    for (int n = 2; QFileInfo::exists(kept); ++n)
+        kept = m_path + QStringLiteral(".unreadable-") + QString::number(n);
+    if (!QFile::rename(m_path, kept)) {
+        qCCritical(Log::app()) << "Can't keep the unreadable preferences file, so changes stay unsaved:" << m_path;
+        return false;
+    }
+    qCWarning(Log::app()) << "Kept the unreadable preferences file as" << kept;
+    return true;
 }
 
 std::optional<QJsonObject> UserDefaults::read(const QString &path)

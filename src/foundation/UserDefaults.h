@@ -4,11 +4,13 @@
 #include <QJsonValue>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 // A small persistent key-value store per user: one JSON object in a file, so a Boolean stays a Boolean
 // across launches. Every change is written at once, atomically. A file that cannot be read or is not a
-// JSON object reads as empty and is left as it is until something is set.
+// JSON object reads as empty; before the first change is written it is kept beside the new file under
+// "<name>.unreadable", so nothing the user had is lost.
 class UserDefaults
 {
 public:
@@ -37,6 +39,8 @@ public:
 
 private:
     static std::optional<QJsonObject> read(const QString &path);
+    void update(const std::function<void(QJsonObject &)> &change);
+    bool setAsideUnreadableFile() const;
     void write(QJsonObject values);
 
     QString m_path;

@@ -104,10 +104,14 @@ TEST_F(UserDefaultsTest, ReadsBooleansAndTextsLeniently)
         EXPECT_EQ(defaults.stringValue(QString::fromLatin1(key)), expected) << key;
 }
 
-TEST_F(UserDefaultsTest, ACorruptFileReadsAsEmptyAndStaysUntilSomethingIsSet)
+TEST_F(UserDefaultsTest, ACorruptFileReadsAsEmptyAndIsKeptBesideTheFirstWrite)
 {
-    for (const QByteArray &corrupt :
-        { QByteArray("{\"darkMode\": fal"), QByteArray("[true]"), QByteArray("\xff\xfe") }) {
+    const std::pair<QByteArray, const char *> cases[] = {
+        { QByteArray("{\"darkMode\": fal"), ".unreadable" },
+        { QByteArray("[true]"), ".unreadable-2" },
+        { QByteArray("\xff\xfe"), ".unreadable-3" },
+    };
+    for (const auto &[corrupt, keptSuffix] : cases) {
         SCOPED_TRACE(corrupt.toStdString());
         writeFile(corrupt);
         UserDefaults defaults(path());
@@ -117,6 +121,13 @@ TEST_F(UserDefaultsTest, ACorruptFileReadsAsEmptyAndStaysUntilSomethingIsSet)
 
         defaults.setBool(QStringLiteral("showAmounts"), false);
         EXPECT_EQ(fileObject(), QJsonObject({ { QStringLiteral("showAmounts"), false } }));
+        // What the damaged file held is still there for the user to mend, and a second change keeps it.
+        QFile kept(path() + QLatin1String(keptSuffix));
+        ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+        EXPECT_EQ(kept.readAll(), corrupt);
+        defaults.remove(QStringLiteral("showAmounts"));
+        EXPECT_TRUE(kept.exists());
+        EXPECT_FALSE(QFileInfo::exists(path() + QLatin1String(keptSuffix) + QLatin1String("-2")));
     }
 }
 
