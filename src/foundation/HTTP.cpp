@@ -54,6 +54,13 @@ HTTPRequest get(const QUrl &url, double timeoutSeconds)
     return request;
 }
 
+HTTPRequest get(const QUrl &url, double timeoutSeconds, qint64 maxReplyBytes)
+{
+    HTTPRequest request = get(url, timeoutSeconds);
+    request.maxReplyBytes = maxReplyBytes;
+    return request;
+}
+
 HTTPRequest postJSON(const QUrl &url, const QVariantMap &body,
                      const QList<QPair<QByteArray, QByteArray>> &headers, double timeoutSeconds)
 {

@@ -16,6 +16,8 @@ public:
 namespace HTTP {
 
 HTTPRequest get(const QUrl &url, double timeoutSeconds);
+// A GET whose reply may hold at most `maxReplyBytes`; a longer one fails as TooLarge.
+HTTPRequest get(const QUrl &url, double timeoutSeconds, qint64 maxReplyBytes);
 
 // Throws JSONEncodingError, before any request exists, when `body` holds a value JSON
 // cannot carry (a non-finite number, an object of no JSON type).

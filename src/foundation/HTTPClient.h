@@ -18,6 +18,8 @@ struct HTTPRequest {
     QList<QPair<QByteArray, QByteArray>> headers;
     QByteArray body;
     double timeoutSeconds = 60.0;
+    // A reply body longer than this ends the request with a TooLarge error; none means no cap.
+    std::optional<qint64> maxReplyBytes;
 
     void setHeader(const QByteArray &name, const QByteArray &value);
     std::optional<QByteArray> header(const QByteArray &name) const;
@@ -25,7 +27,7 @@ struct HTTPRequest {
 
 // A failure below HTTP: no connection, a time-out, a TLS failure.
 struct HTTPTransportError {
-    enum class Kind { ConnectionFailed, TimedOut, TLSFailed, Other };
+    enum class Kind { ConnectionFailed, TimedOut, TLSFailed, TooLarge, Other };
     Kind kind = Kind::Other;
     QString message;
 };

@@ -4,6 +4,7 @@
 #include <QPointer>
 
 #include <cmath>
+#include <memory>
 
 namespace {
 
@@ -56,11 +57,29 @@ void NetworkHTTPClient::send(const HTTPRequest &request, QObject *context, Compl
         reply = m_network.post(outgoing, request.body);
     else
         reply = m_network.sendCustomRequest(outgoing, request.method, request.body);
+    // Past the cap the reply is dropped as it arrives, before it can fill the memory.
+    auto tooLarge = std::make_shared<bool>(false);
+    if (request.maxReplyBytes) {
+        const qint64 cap = *request.maxReplyBytes;
+        QObject::connect(reply, &QNetworkReply::downloadProgress, reply,
+                         [reply, cap, tooLarge](qint64 received, qint64 total) {
+                             if (*tooLarge || (received <= cap && total <= cap))
+                                 return;
+                             *tooLarge = true;
+                             reply->abort();
+                         });
+    }
     QObject::connect(reply, &QNetworkReply::finished, context,
-                     [reply, done = std::move(done)] {
+                     [reply, tooLarge, cap = request.maxReplyBytes, done = std::move(done)] {
                          reply->deleteLater();
                          const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
                          HTTPResult result;
+                         if (*tooLarge || (cap && reply->bytesAvailable() > *cap)) {
+                             result.error = HTTPTransportError { HTTPTransportError::Kind::TooLarge,
+                                 QStringLiteral("The reply is larger than %1 bytes.").arg(*cap) };
+                             done(result);
+                             return;
+                         }
                          result.body = reply->readAll();
                          if (status.isValid()) {
                              // An HTTP reply of any status is a result; the caller decides.

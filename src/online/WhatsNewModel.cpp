@@ -26,7 +26,7 @@ void WhatsNewModel::fetch(std::function<void(std::optional<ReleaseNotes>)> done)
         answerLater([done = std::move(done)] { done(std::nullopt); });
         return;
     }
-    m_http.send(HTTP::get(*url, timeoutSeconds), this, [done = std::move(done)](const HTTPResult &result) {
+    m_http.send(HTTP::get(*url, timeoutSeconds, maxReplyBytes), this, [done = std::move(done)](const HTTPResult &result) {
         if (result.isTransportError() || result.status != 200) {
             done(std::nullopt);
             return;

@@ -30,6 +30,8 @@ public:
         const AppConfig &config, PreferencesStore &preferences, HTTPClient &http, QObject *parent = nullptr);
 
     static constexpr double timeoutSeconds = 15;
+    // Release notes are a few kilobytes; anything far larger is not ours.
+    static constexpr qint64 maxReplyBytes = 1024 * 1024;
 
     // The notes, or none on any failure.
     void fetch(std::function<void(std::optional<ReleaseNotes>)> done);

@@ -11,6 +11,8 @@
 namespace {
 
 constexpr double feedTimeoutSeconds = 30;
+// The feed and its signature are a few hundred bytes; a larger reply is refused before it is held whole.
+constexpr qint64 maxFeedBytes = 1024 * 1024;
 
 UpdateChecker::Outcome failed(const QString &why)
 {
@@ -61,13 +63,13 @@ void UpdateChecker::check(QObject *context, std::function<void(const Outcome &)>
     }
     QUrl signatureURL = m_feedURL;
     signatureURL.setPath(m_feedURL.path() + QStringLiteral(".sig"));
-    m_http.send(HTTP::get(m_feedURL, feedTimeoutSeconds), context,
+    m_http.send(HTTP::get(m_feedURL, feedTimeoutSeconds, maxFeedBytes), context,
                 [this, context, signatureURL, done](const HTTPResult &feed) {
                     if (!succeeded(feed)) {
                         done(failed(describe(feed)));
                         return;
                     }
-                    m_http.send(HTTP::get(signatureURL, feedTimeoutSeconds), context,
+                    m_http.send(HTTP::get(signatureURL, feedTimeoutSeconds, maxFeedBytes), context,
                                 [this, done, body = feed.body](const HTTPResult &signature) {
                                     if (!succeeded(signature)) {
                                         done(failed(describe(signature)));

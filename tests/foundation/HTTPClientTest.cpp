@@ -37,6 +37,30 @@ TEST(HTTPClient, ErrorStatusIsAResultWithItsBody)
     EXPECT_EQ(server.requests()[0].method, QByteArray("GET"));
 }
 
+TEST(HTTPClient, AReplyPastItsCapIsDroppedAsTooLarge)
+{
+    constexpr qint64 cap = 1024 * 1024;
+    LocalHTTPServer server;
+    server.setReply("/exact", {200, QByteArray(cap, 'a')});
+    server.setReply("/over", {200, QByteArray(cap + 1, 'a')});
+    server.setReply("/error", {500, QByteArray(cap + 1, 'a')});
+    NetworkHTTPClient client;
+
+    const HTTPResult exact = sendAndWait(client, HTTP::get(server.url(QStringLiteral("/exact")), 15, cap));
+    EXPECT_FALSE(exact.isTransportError());
+    EXPECT_EQ(exact.body.size(), cap);
+    for (const char *path : {"/over", "/error"}) {
+        SCOPED_TRACE(path);
+        const HTTPResult over
+            = sendAndWait(client, HTTP::get(server.url(QString::fromLatin1(path)), 15, cap));
+        ASSERT_TRUE(over.isTransportError());
+        EXPECT_EQ(over.error->kind, HTTPTransportError::Kind::TooLarge);
+        EXPECT_TRUE(over.body.isEmpty());
+    }
+    // Without a cap the same reply arrives whole.
+    EXPECT_EQ(sendAndWait(client, HTTP::get(server.url(QStringLiteral("/over")), 15)).body.size(), cap + 1);
+}
+
 TEST(HTTPClient, RefusedConnectionReachesTheCallerAsTransportError)
 {
     // A port that was free a moment ago: nothing listens there now.

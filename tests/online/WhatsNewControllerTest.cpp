@@ -124,6 +124,19 @@ TEST_F(WhatsNewControllerTest, AFailedFetchShowsTheFailureAndStillOffersThePage)
     EXPECT_TRUE(isShown(itemNamed(window, u"openInBrowser"_qs)));
 }
 
+TEST_F(WhatsNewControllerTest, AnOversizedReplyCountsAsAFailedFetch)
+{
+    // Well-formed notes padded past the cap are not read at all.
+    QByteArray padded = threeReleases;
+    padded.append(QByteArray(1024 * 1024, ' '));
+    server.setReply("/releases.json", { 200, padded });
+    const auto controller = makeController(siteHostOf(server));
+    QQuickWindow *window = showAndWait(*controller, &WhatsNewController::showAll);
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(
+        text(window, u"emptyMessage"_qs), u"Couldn't load the release notes. Check your connection."_qs);
+}
+
 TEST_F(WhatsNewControllerTest, NoReleaseForThisPlatformAndNoSiteHaveTheirOwnSentences)
 {
     server.setReply(

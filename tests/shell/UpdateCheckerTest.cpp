@@ -112,6 +112,23 @@ TEST_F(UpdateCheckerTest, FailedFetchesAndUnreadableFeedsFail)
     EXPECT_EQ(check(keys.publicKey).kind, UpdateChecker::Outcome::Kind::Failed);
 }
 
+TEST_F(UpdateCheckerTest, AnOversizedFeedOrSignatureFailsTheCheck)
+{
+    // Validly signed and newer, but padded past the cap: refused before its signature is looked at.
+    QByteArray padded = newerFeed;
+    padded.insert(padded.lastIndexOf('}'), ", \"pad\": \"" + QByteArray(1024 * 1024, 'x') + "\"");
+    server.setReply("/feed.json", {200, padded});
+    server.setReply("/feed.json.sig", {200, sign(padded, keys.secretKey), "text/plain"});
+    UpdateChecker::Outcome outcome = check(keys.publicKey);
+    EXPECT_EQ(outcome.kind, UpdateChecker::Outcome::Kind::Failed);
+    EXPECT_TRUE(outcome.failure.contains(QStringLiteral("larger"))) << outcome.failure.toStdString();
+    EXPECT_EQ(server.requests().size(), 1);
+
+    server.setReply("/feed.json", {200, newerFeed});
+    server.setReply("/feed.json.sig", {200, QByteArray(1024 * 1024 + 1, 'A'), "text/plain"});
+    EXPECT_EQ(check(keys.publicKey).kind, UpdateChecker::Outcome::Kind::Failed);
+}
+
 TEST_F(UpdateCheckerTest, PlainHTTPIsRefusedOutsideTests)
 {
     server.setReply("/feed.json", {200, newerFeed});
