@@ -16,7 +16,19 @@ QDate Calendar::dateOf(const QDateTime &instant) const
 
 QDateTime Calendar::startOfDay(QDate day) const
 {
-    return day.startOfDay(m_timeZone).toUTC();
+    const QDateTime start = day.startOfDay(m_timeZone);
+    if (start.isValid() || !day.isValid())
+        return start.toUTC();
+    // A time zone that skipped the whole day (Samoa, 30 December 2011): the transition that jumped over it
+    // is the first moment after the gap. Local midnight lies within a day and a half of UTC midnight.
+    const QDateTime from = QDateTime(day, QTime(0, 0), Qt::UTC).addSecs(-36 * 3600);
+    const QDateTime to = from.addSecs(72 * 3600);
+    for (const QTimeZone::OffsetData &transition : m_timeZone.transitions(from, to)) {
+        const QDate before = transition.atUtc.addMSecs(-1).toTimeZone(m_timeZone).date();
+        if (before < day && transition.atUtc.toTimeZone(m_timeZone).date() > day)
+            return transition.atUtc.toUTC();
+    }
+    return start;
 }
 
 QDateTime Calendar::startOfDay(const QDateTime &instant) const

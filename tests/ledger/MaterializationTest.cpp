@@ -163,6 +163,26 @@ INSTANTIATE_TEST_SUITE_P(Rules, Schedules,
         return std::string(std::get<0>(testCase.param).name) + "_In" + std::get<1>(testCase.param).name;
     });
 
+TEST_F(Materialization, ADaySwallowedByATimeZoneChangeStillGetsItsOccurrence)
+{
+    // Samoa skipped 30 December 2011: 29 December 23:59:59 (UTC-10) was followed by 31 December 00:00 (UTC+14).
+    const QTimeZone apia = zone("Pacific/Apia");
+    const Calendar calendar(apia);
+    EXPECT_EQ(calendar.startOfDay(QDate(2011, 12, 30)), utc(2011, 12, 30, 10));
+    EXPECT_EQ(calendar.startOfDay(QDate(2011, 12, 31)), utc(2011, 12, 30, 10));
+    EXPECT_EQ(calendar.startOfDay(QDate(2011, 12, 29)), utc(2011, 12, 29, 10));
+    // A clock change at midnight (Sao Paulo, 4 November 2018) starts the day at the first moment after it.
+    EXPECT_EQ(Calendar(zone("America/Sao_Paulo")).startOfDay(QDate(2018, 11, 4)), utc(2018, 11, 4, 3));
+
+    auto store = openIn(apia, QDate(2012, 1, 5));
+    RecurringRule *rule
+        = addRule(*store, RecurringFrequency::monthly, 30, QDate(2011, 11, 15), QDate(2012, 1, 5), apia);
+    EXPECT_EQ(madeDays(rule, store->calendar()), strings({ "2011-11-30", "2011-12-30" }));
+    // Made once: the next day brings nothing more.
+    store->materializeRecurringRules(noon(QDate(2012, 1, 6), apia));
+    EXPECT_EQ(rule->transactions().size(), 2);
+}
+
 TEST_F(Materialization, AMadeTransactionCopiesTheRuleAndSpeaksItsKindAsRead)
 {
     auto store = openIn(QTimeZone::utc(), QDate(2024, 3, 15));
