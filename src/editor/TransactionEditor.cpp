@@ -353,7 +353,7 @@ QString TransactionEditor::validationHint() const
 
 void TransactionEditor::noteSave(bool succeeded)
 {
-    const QString message = succeeded ? QString() : u"Couldn't save: " + store().lastSaveError();
+    const QString message = succeeded ? QString() : store().saveFailureMessage();
     if (message == m_saveError)
         return;
     m_saveError = message;
@@ -362,7 +362,15 @@ void TransactionEditor::noteSave(bool succeeded)
 
 bool TransactionEditor::save()
 {
-    if (m_finished || !isValid())
+    if (m_finished)
+        return false;
+    if (draft().editedRecordIsGone()) {
+        // Deleted meanwhile (another route, a rule, a cleared month): nothing is left to save onto.
+        m_finished = true;
+        close();
+        return false;
+    }
+    if (!isValid())
         return false;
     TransactionDraft &edited = draft();
     const Decimal amount = *edited.parsedAmount();

@@ -58,7 +58,11 @@ void DaySection::edit(int row)
 
 void DaySection::remove(int row)
 {
-    m_tracker.remove(m_transactions.record(row));
+    const QString failure = m_tracker.remove(m_transactions.record(row));
+    if (failure == m_saveError)
+        return;
+    m_saveError = failure;
+    emit changed();
 }
 
 bool DaySection::inScope(const TransactionRecord &transaction, const AccountRecord *picked)

@@ -34,6 +34,7 @@ class DaySection : public QObject
     Q_PROPERTY(bool showsList READ showsList NOTIFY changed)
     Q_PROPERTY(QString emptyText READ emptyText NOTIFY changed)
     Q_PROPERTY(TransactionListModel *transactions READ transactions CONSTANT)
+    Q_PROPERTY(QString saveError READ saveError NOTIFY changed)
 
 public:
     // What fills the section under its heading.
@@ -59,6 +60,8 @@ public:
     bool showsList() const { return m_state.body == Body::list; }
     QString emptyText() const { return m_state.emptyText; }
     TransactionListModel *transactions() { return &m_transactions; }
+    // "Couldn't save: <why>" when the last delete asked here failed; empty otherwise.
+    QString saveError() const { return m_saveError; }
 
     // The person menu's entries: everyone, the user's own, then each person in the store's order.
     Q_INVOKABLE void pickPersonFilter(int entry);
@@ -94,5 +97,6 @@ private:
     ExpenseTracker &m_tracker;
     QDateTime m_day;
     State m_state;
+    QString m_saveError;
     TransactionListModel m_transactions;
 };

@@ -79,6 +79,20 @@ ColumnLayout {
         }
     }
 
+    Text {
+        objectName: "saveError"
+        visible: text !== ""
+        text: root.section.saveError
+        textFormat: Text.PlainText
+        wrapMode: Text.WordWrap
+        font.pixelSize: 11
+        color: SystemColors.red
+        Layout.fillWidth: true
+        Layout.leftMargin: 16
+        Layout.rightMargin: 16
+        Layout.bottomMargin: 4
+    }
+
     ColumnLayout {
         objectName: "noAccountsPrompt"
         visible: root.section.showsNoAccountsPrompt

@@ -264,10 +264,11 @@ void ExpenseTracker::edit(TransactionRecord *transaction)
     setRoute(Route::editor);
 }
 
-void ExpenseTracker::remove(TransactionRecord *transaction)
+QString ExpenseTracker::remove(TransactionRecord *transaction)
 {
-    if (m_store && heldRecord(transaction))
-        m_store->remove(transaction);
+    if (!m_store || !heldRecord(transaction) || m_store->remove(transaction))
+        return {};
+    return m_store->saveFailureMessage();
 }
 
 void ExpenseTracker::selectDayOf(TransactionRecord *transaction)

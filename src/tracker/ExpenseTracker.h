@@ -107,7 +107,8 @@ public:
     // Opens the editor on the transaction, unless it is gone.
     void edit(TransactionRecord *transaction);
     // Deletes at once, without asking.
-    void remove(TransactionRecord *transaction);
+    // Deletes at once; "Couldn't save: <why>" when the store refused, else empty.
+    QString remove(TransactionRecord *transaction);
     // The dashboard's pick: shows the transaction's day on the calendar.
     void selectDayOf(TransactionRecord *transaction);
 

@@ -134,7 +134,11 @@ void SearchRoute::edit(int row)
 
 void SearchRoute::remove(int row)
 {
-    m_tracker.remove(m_results.record(row));
+    const QString failure = m_tracker.remove(m_results.record(row));
+    if (failure == m_saveError)
+        return;
+    m_saveError = failure;
+    emit changed();
 }
 
 void SearchRoute::filtersChanged()

@@ -39,6 +39,7 @@ class SearchRoute : public QObject
     Q_PROPERTY(QString maxPlaceholder READ maxPlaceholder NOTIFY changed)
     Q_PROPERTY(TransactionListModel *results READ results CONSTANT)
     Q_PROPERTY(QString noMatchText READ noMatchText NOTIFY changed)
+    Q_PROPERTY(QString saveError READ saveError NOTIFY changed)
 
 public:
     explicit SearchRoute(ExpenseTracker &tracker);
@@ -72,6 +73,8 @@ public:
     TransactionListModel *results() { return &m_results; }
     // Nothing matches “query”, the query as typed; empty while there are results or the query is blank.
     QString noMatchText() const;
+    // "Couldn't save: <why>" when the last delete asked here failed; empty otherwise.
+    QString saveError() const { return m_saveError; }
 
     // The type menu's entries: any type, Expense, Income, Transfer.
     Q_INVOKABLE void pickKind(int entry);
@@ -101,6 +104,7 @@ private:
     QString m_minText;
     QString m_maxText;
 
+    QString m_saveError;
     QStringList m_accountNames;
     QStringList m_personNames;
     QString m_currencySymbol;

@@ -241,6 +241,20 @@ ColumnLayout {
         Layout.preferredHeight: 1
     }
 
+    Text {
+        objectName: "saveError"
+        visible: text !== ""
+        text: root.search.saveError
+        textFormat: Text.PlainText
+        wrapMode: Text.WordWrap
+        font.pixelSize: 11
+        color: SystemColors.red
+        Layout.fillWidth: true
+        Layout.leftMargin: 16
+        Layout.rightMargin: 16
+        Layout.topMargin: 4
+    }
+
     Item {
         objectName: "emptySearch"
         visible: root.search.queryBlank

@@ -49,6 +49,8 @@ public:
     void setPerson(PersonRecord *person) { m_person = person; }
     // The stored record being edited; none for a new transaction.
     TransactionRecord *editingRecord() const;
+    // It edited a record that has been deleted since: saving it must not bring the record back.
+    bool editedRecordIsGone() const { return m_editing && !editingRecord(); }
 
     // The amount as typed, read leniently; none when it does not read as a number.
     std::optional<Decimal> parsedAmount() const;

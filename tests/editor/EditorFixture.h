@@ -3,7 +3,6 @@
 #include "AppBus.h"
 #include "EditorChipModel.h"
 #include "EditorChoosers.h"
-#include "SQLiteDatabase.h"
 #include "TrackerFixture.h"
 #include "TransactionDraft.h"
 #include "TransactionEditor.h"
@@ -65,25 +64,6 @@ protected:
         return result;
     }
 
-    // Makes the store file refuse a kind of change, as a full disk would, until the guard goes.
-    class Refusal
-    {
-    public:
-        Refusal(const QString &storePath, const char *event, const char *table = "TransactionRecord")
-        {
-            QString error;
-            m_db = SQLiteDatabase::open(storePath, SQLiteDatabase::Mode::readWrite, &error);
-            const QByteArray sql = QByteArray("CREATE TRIGGER refuse BEFORE ") + event + " ON " + table
-                + " BEGIN SELECT RAISE(ABORT, 'disk is full'); END";
-            EXPECT_TRUE(m_db.exec(sql.constData(), &error)) << error.toStdString();
-        }
-        ~Refusal() { m_db.exec("DROP TRIGGER refuse"); }
-
-    private:
-        SQLiteDatabase m_db;
-    };
-
-    QString storePath() const { return m_folder.filePath(QStringLiteral("Pennyloft.store")); }
 
     std::unique_ptr<TransactionEditor> m_editor;
 };

@@ -223,6 +223,11 @@ const CaptionCase captionCases[] = {
     { "0", income, true, "Enter an amount, like 12.50" },
     { "-3", transfer, true, "Enter an amount, like 12.50" },
     { " ", expense, true, "Enter an amount, like 12.50" },
+    // The most an amount holds exactly: 34 significant digits.
+    { "1234567890123456789012345678901234", expense, false, "Money going out" },
+    { "10000000000000000000000000000000000000000000000000000000000000000", expense, false, "Money going out" },
+    { "12345678901234567890123456789012345", expense, true, "Enter an amount, like 12.50" },
+    { "0.12345678901234567890123456789012345", income, true, "Enter an amount, like 12.50" },
 };
 
 TEST_F(TransactionEditorTest, TheAmountCaptionFollowsTheKindUntilTheAmountIsNoPositiveNumber)
@@ -348,6 +353,24 @@ TEST_F(TransactionEditorTest, EditingARuleMadeTransactionSavesInPlaceKeepsItsRul
     EXPECT_EQ(rent->rule(), rule);
     EXPECT_EQ(store().calendar().dateOf(store().selectedDay()), QDate(2024, 4, 2));
     EXPECT_EQ(store().calendar().dateOf(store().displayedMonth()).month(), 4);
+}
+
+TEST_F(TransactionEditorTest, SavingAnEditWhoseRecordWasDeletedMeanwhileClosesWithoutSaving)
+{
+    TransactionRecord *lunch = add("Lunch", "12", expense, utc(2024, 3, 10), cash);
+    add("Tea", "2", expense, utc(2024, 3, 9), cash);
+    TransactionEditor &form = edit(lunch);
+    form.setName(QStringLiteral("Dinner"));
+    ASSERT_TRUE(store().remove(lunch));
+
+    EXPECT_FALSE(form.save());
+    EXPECT_FALSE(onEditorRoute());
+    EXPECT_TRUE(form.saveError().isEmpty());
+    m_editor.reset();
+    m_tracker.reset();
+    m_store.reset();
+    ASSERT_EQ(store().transactions().size(), 1) << "nothing came back in the file";
+    EXPECT_EQ(store().transactions().first()->name(), u"Tea"_qs);
 }
 
 TEST_F(TransactionEditorTest, CancelLeavesTheEditedRecordAsItWas)

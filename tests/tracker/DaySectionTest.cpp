@@ -223,6 +223,26 @@ TEST_F(DaySectionTest, RowsEditAndDelete)
     EXPECT_EQ(listed(), QStringList({ u"Tea"_qs }));
 }
 
+TEST_F(DaySectionTest, ARefusedDeleteIsSaidInTheSectionAndTryingAgainDeletes)
+{
+    AccountRecord *cash = account("Cash");
+    TransactionRecord *lunch = add("Lunch", "12", TransactionKind::expense, day(11), cash);
+    {
+        Refusal refusal(storePath(), "DELETE");
+        section().remove(0);
+    }
+    settle();
+    EXPECT_FALSE(lunch->isDeleted());
+    EXPECT_EQ(listed(), QStringList({ u"Lunch"_qs }));
+    EXPECT_EQ(section().saveError(), u"Couldn't save: disk is full"_qs);
+
+    section().remove(0);
+    settle();
+    EXPECT_TRUE(lunch->isDeleted());
+    EXPECT_TRUE(section().saveError().isEmpty());
+    EXPECT_TRUE(listed().isEmpty());
+}
+
 TEST_F(DaySectionTest, MovingTheDisplayedMonthKeepsListingTheSelectedDay)
 {
     AccountRecord *cash = account("Cash");

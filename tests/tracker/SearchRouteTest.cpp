@@ -176,6 +176,23 @@ TEST_F(SearchRouteTest, ResultsEditAndDelete)
     EXPECT_EQ(results(u"cream"_qs), QStringList({ u"Cream savings"_qs }));
 }
 
+TEST_F(SearchRouteTest, ARefusedDeleteIsSaidAboveTheResultsAndTryingAgainDeletes)
+{
+    results(u"cream"_qs);
+    {
+        Refusal refusal(storePath(), "DELETE");
+        search().remove(1);
+    }
+    settle();
+    EXPECT_EQ(results(u"cream"_qs).size(), 2);
+    EXPECT_EQ(search().saveError(), u"Couldn't save: disk is full"_qs);
+
+    search().remove(1);
+    settle();
+    EXPECT_EQ(results(u"cream"_qs).size(), 1);
+    EXPECT_TRUE(search().saveError().isEmpty());
+}
+
 TEST_F(SearchRouteTest, OnlyTheSearchRouteSearches)
 {
     results(u"cream"_qs);

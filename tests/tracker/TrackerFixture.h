@@ -7,6 +7,7 @@
 #include "MoneyFormat.h"
 #include "PersonRecord.h"
 #include "PreferencesStore.h"
+#include "SQLiteDatabase.h"
 #include "TransactionRecord.h"
 #include "UserDefaults.h"
 
@@ -42,7 +43,7 @@ protected:
             options.now = m_clock.now();
             options.clock = m_clock;
             options.calendar = Calendar(QTimeZone::utc());
-            options.storeURL = m_folder.filePath(QStringLiteral("Pennyloft.store"));
+            options.storeURL = storePath();
             options.dataHome = m_folder.filePath(QStringLiteral("data"));
             options.locale = QLocale(QLocale::English, QLocale::UnitedStates);
             m_store = std::make_unique<ExpenseStore>(options);
@@ -71,6 +72,26 @@ protected:
         }
         return *m_tracker;
     }
+
+    // Makes the store file refuse a kind of change, as a full disk would, until the guard goes.
+    class Refusal
+    {
+    public:
+        Refusal(const QString &storePath, const char *event, const char *table = "TransactionRecord")
+        {
+            QString error;
+            m_db = SQLiteDatabase::open(storePath, SQLiteDatabase::Mode::readWrite, &error);
+            const QByteArray sql = QByteArray("CREATE TRIGGER refuse BEFORE ") + event + " ON " + table
+                + " BEGIN SELECT RAISE(ABORT, 'disk is full'); END";
+            EXPECT_TRUE(m_db.exec(sql.constData(), &error)) << error.toStdString();
+        }
+        ~Refusal() { m_db.exec("DROP TRIGGER refuse"); }
+
+    private:
+        SQLiteDatabase m_db;
+    };
+
+    QString storePath() const { return m_folder.filePath(QStringLiteral("Pennyloft.store")); }
 
     // Lets the tracker hear of what changed in the ledger.
     void settle() { QCoreApplication::processEvents(); }
