@@ -121,7 +121,7 @@ void ExpenseStore::openContext(const Options &options)
     const StoreLocations locations(options.dataHome);
     const std::optional<QString> target = options.storeURL ? options.storeURL : locations.privateStoreURL();
     if (!target) {
-        fallBackToMemory(QStringLiteral("there is no data folder"));
+        fallBackToMemory(QStringLiteral("There is no data folder."));
         return;
     }
     // A caller that names its own file gets no adoption unless it names the older stores too.
@@ -132,20 +132,22 @@ void ExpenseStore::openContext(const Options &options)
     const std::optional<QString> legacy = options.legacyStoreURL
         ? options.legacyStoreURL
         : (defaultLocations ? locations.legacyStoreURL() : std::nullopt);
+    StoreAdoption::removeStaleStagingFiles(*target);
     StoreAdoption::adoptLegacyStore(previous, *target, options.lockTimeout);
     StoreAdoption::adoptLegacyStore(legacy, *target, options.lockTimeout);
 
     QString error;
     m_context = ModelContext::open(*target, options.lockTimeout, &error);
     if (!m_context)
-        fallBackToMemory(QStringLiteral("%1: %2").arg(*target, error));
+        fallBackToMemory(error, *target);
 }
 
-void ExpenseStore::fallBackToMemory(const QString &reason)
+void ExpenseStore::fallBackToMemory(const QString &reason, const QString &path)
 {
-    qCCritical(
-        Log::app(), "Can't open the data file, keeping records in memory only: %s", qUtf8Printable(reason));
+    qCCritical(Log::app(), "Can't open the data file, keeping records in memory only: %s%s%s",
+        qUtf8Printable(path), path.isEmpty() ? "" : ": ", qUtf8Printable(reason));
     m_dataFileWarning = unopenableFileWarning();
+    m_dataFileProblem = reason;
     QString error;
     m_context = ModelContext::inMemory(&error);
     if (!m_context)
@@ -162,7 +164,10 @@ bool ExpenseStore::seedDefaultCategoriesIfNeeded()
     for (const DefaultCategories::Row &row : DefaultCategories::all())
         m_context->insert(std::make_unique<CategoryRecord>(row.name, row.symbol, row.isIncome));
     QString error;
-    return m_context->save(&error);
+    if (m_context->save(&error))
+        return true;
+    qCCritical(Log::app(), "Adding the default categories failed: %s", qUtf8Printable(error));
+    return false;
 }
 
 void ExpenseStore::repairRetiredSymbols(const QList<CategoryRecord *> &categories)
@@ -176,8 +181,8 @@ void ExpenseStore::repairRetiredSymbols(const QList<CategoryRecord *> &categorie
         }
     }
     QString error;
-    if (repaired)
-        m_context->save(&error);
+    if (repaired && !m_context->save(&error))
+        qCCritical(Log::app(), "Repairing category symbols failed: %s", qUtf8Printable(error));
 }
 
 bool ExpenseStore::save()
@@ -194,6 +199,11 @@ bool ExpenseStore::save()
     if (!saved)
         emit saveFailed(error);
     return saved;
+}
+
+QString ExpenseStore::saveFailureMessage() const
+{
+    return m_lastSaveError.isEmpty() ? QString() : u"Couldn't save: " + m_lastSaveError;
 }
 
 void ExpenseStore::refresh()

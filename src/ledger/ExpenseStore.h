@@ -42,6 +42,7 @@ class ExpenseStore : public QObject
     Q_PROPERTY(QDateTime selectedDay READ selectedDay NOTIFY selectedDayChanged)
     Q_PROPERTY(bool hasTransactions READ hasTransactions NOTIFY transactionsChanged)
     Q_PROPERTY(QString dataFileWarning READ dataFileWarning CONSTANT)
+    Q_PROPERTY(QString dataFileProblem READ dataFileProblem CONSTANT)
 
 public:
     struct Options {
@@ -153,8 +154,12 @@ public:
 
     // Set for the whole run when the store file could not be opened and the records live in memory only.
     QString dataFileWarning() const { return m_dataFileWarning; }
+    // Why the file could not be opened, precisely enough to mend it; empty while it is open.
+    QString dataFileProblem() const { return m_dataFileProblem; }
     // Why the last save failed; empty after a save that succeeded.
     QString lastSaveError() const { return m_lastSaveError; }
+    // "Couldn't save: <why>" after a failed save, for the screen that asked for it; empty after a success.
+    QString saveFailureMessage() const;
 
     // Queries, over the lists in memory. Day and month ranges run from their first instant up to, not
     // including, the first instant of the next one.
@@ -284,7 +289,7 @@ signals:
 
 private:
     void openContext(const Options &options);
-    void fallBackToMemory(const QString &reason);
+    void fallBackToMemory(const QString &reason, const QString &path = {});
     bool seedDefaultCategoriesIfNeeded();
     void repairRetiredSymbols(const QList<CategoryRecord *> &categories);
     void refresh();
@@ -319,5 +324,6 @@ private:
     TravelDirection m_lastSelectionDirection = TravelDirection::forward;
 
     QString m_dataFileWarning;
+    QString m_dataFileProblem;
     QString m_lastSaveError;
 };

@@ -50,7 +50,8 @@ public:
 
     Decimal decimal(int column)
     {
-        // Amounts are short ASCII: parse them without a heap copy.
+        // Amounts are ASCII and nearly always short: parse those without a heap copy. Any amount the store
+        // writes reads back, however long its text (a large or tiny value is written out in full).
         const QByteArrayView bytes = m_row.utf8(column);
         std::optional<Decimal> value;
         if (bytes.size() <= 64) {
@@ -58,6 +59,8 @@ public:
             for (qsizetype i = 0; i < bytes.size(); ++i)
                 buffer[i] = static_cast<unsigned char>(bytes[i]);
             value = Decimal::fromString(QStringView(buffer, bytes.size()));
+        } else {
+            value = Decimal::fromString(QString::fromLatin1(bytes));
         }
         if (!value)
             fail(column);
@@ -161,13 +164,19 @@ qint64 rowOfLink(const ModelContext &context, const Record *target, bool &valid)
 bool bindFields(const ModelContext &context, SQLiteStatement &statement, const Record &record, QString *error)
 {
     bool valid = true;
+    bool readable = true;
     const auto linkRow
         = [&context, &valid](const Record *target) { return rowOfLink(context, target, valid); };
+    // Only a finite amount has a text that reads back; an overflowed sum must never reach the file.
+    const auto amountText = [&readable](const Decimal &amount) {
+        readable = readable && amount.isFinite();
+        return amount.toString();
+    };
     switch (record.recordType()) {
     case RecordType::transaction: {
         const auto &t = static_cast<const TransactionRecord &>(record);
         statement.bind(2, t.name());
-        statement.bind(3, t.amount().toString());
+        statement.bind(3, amountText(t.amount()));
         statement.bind(4, t.kind());
         statement.bind(5, t.note());
         statement.bind(6, t.dateMSecsSinceEpoch());
@@ -183,7 +192,7 @@ bool bindFields(const ModelContext &context, SQLiteStatement &statement, const R
     case RecordType::account: {
         const auto &a = static_cast<const AccountRecord &>(record);
         statement.bind(2, a.name());
-        statement.bind(3, a.startingBalance().toString());
+        statement.bind(3, amountText(a.startingBalance()));
         statement.bind(4, a.currencyCode());
         statement.bind(5, a.createdAtMSecsSinceEpoch());
         break;
@@ -198,7 +207,7 @@ bool bindFields(const ModelContext &context, SQLiteStatement &statement, const R
     case RecordType::recurringRule: {
         const auto &r = static_cast<const RecurringRule &>(record);
         statement.bind(2, r.name());
-        statement.bind(3, r.amount().toString());
+        statement.bind(3, amountText(r.amount()));
         statement.bind(4, r.kind());
         statement.bind(5, r.note());
         statement.bind(6, r.frequency());
@@ -218,7 +227,7 @@ bool bindFields(const ModelContext &context, SQLiteStatement &statement, const R
     }
     case RecordType::budget: {
         const auto &b = static_cast<const BudgetRecord &>(record);
-        statement.bind(2, b.monthlyLimit().toString());
+        statement.bind(2, amountText(b.monthlyLimit()));
         statement.bind(3, qint64(b.carriesOver()));
         statement.bind(4, b.currencyCode());
         statement.bindRowID(5, linkRow(b.category()));
@@ -231,9 +240,11 @@ bool bindFields(const ModelContext &context, SQLiteStatement &statement, const R
         break;
     }
     }
-    if (!valid && error)
+    if (!readable && error)
+        *error = QStringLiteral("an amount is too large to be stored");
+    else if (!valid && error)
         *error = QStringLiteral("a record links to one that is no longer in the store");
-    return valid;
+    return valid && readable;
 }
 
 } // namespace
@@ -345,10 +356,14 @@ bool ModelContext::readRows(
         RowReader row(rows, byRow);
         std::unique_ptr<Record> record = makeRecord(type, row);
         if (row.failedColumn() >= 0) {
-            *error = QStringLiteral("row %1 of %2 holds an unreadable value in column %3")
-                         .arg(rowID)
+            // Precise enough to find and mend the value by hand.
+            const int column = row.failedColumn();
+            const QString value = rows.isNull(column) ? QStringLiteral("NULL") : rows.text(column);
+            *error = QStringLiteral("%1 %2 holds an unreadable %3: \"%4\"")
                          .arg(QLatin1String(StoreSchema::tableName(type)))
-                         .arg(row.failedColumn());
+                         .arg(rowID)
+                         .arg(QLatin1String(StoreSchema::columnName(type, column)),
+                             value.size() > 40 ? value.left(40) + u'\u2026' : value);
             return false;
         }
         if (keepRows)

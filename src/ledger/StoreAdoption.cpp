@@ -7,7 +7,9 @@
 #include "PersonRecord.h"
 #include "RecurringRule.h"
 #include "TransactionRecord.h"
+#include "Log.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
@@ -15,6 +17,9 @@
 #include <QUuid>
 
 namespace {
+
+// Marks the file an adoption writes before it is renamed into place.
+constexpr QLatin1StringView stagingInfix(".adopting-");
 
 QString uuidText()
 {
@@ -103,7 +108,7 @@ bool adoptLegacyStore(
     if (!from)
         return false;
 
-    const QString staging = target + QStringLiteral(".adopting-") + uuidText();
+    const QString staging = target + stagingInfix + uuidText();
     bool written = false;
     {
         const std::unique_ptr<ModelContext> into = ModelContext::open(staging, lockTimeout, &error);
@@ -120,6 +125,18 @@ bool adoptLegacyStore(
     }
     removeWithCompanions(staging);
     return true;
+}
+
+void removeStaleStagingFiles(const QString &target)
+{
+    // Only one instance runs per user, so a staging file found now was left by one that crashed.
+    const QFileInfo targetInfo(target);
+    const QDir folder = targetInfo.dir();
+    const QString pattern = targetInfo.fileName() + stagingInfix + u'*';
+    for (const QString &name : folder.entryList({ pattern }, QDir::Files | QDir::Hidden | QDir::System)) {
+        if (QFile::remove(folder.filePath(name)))
+            qCWarning(Log::app(), "Removed a file left by an interrupted adoption: %s", qUtf8Printable(name));
+    }
 }
 
 } // namespace StoreAdoption

@@ -15,4 +15,7 @@ namespace StoreAdoption {
 bool adoptLegacyStore(
     const std::optional<QString> &source, const QString &target, std::chrono::milliseconds lockTimeout);
 
+// Removes what an adoption interrupted by a crash left beside `target` (the staging file and its journal).
+void removeStaleStagingFiles(const QString &target);
+
 } // namespace StoreAdoption

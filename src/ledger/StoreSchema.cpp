@@ -141,6 +141,11 @@ const char *tableName(RecordType type)
     return table(type).name;
 }
 
+const char *columnName(RecordType type, int selectColumn)
+{
+    return selectColumn == 0 ? "id" : table(type).columns.value(selectColumn - 1, "?");
+}
+
 const QByteArray &selectSQL(RecordType type)
 {
     return statements(type).select;

@@ -23,6 +23,8 @@ constexpr RecordType insertOrder[] = { RecordType::category, RecordType::account
 bool create(SQLiteDatabase &database, QString *error);
 
 const char *tableName(RecordType type);
+// The name of a column of selectSQL's rows (0 is the id).
+const char *columnName(RecordType type, int selectColumn);
 // The statements of one type. Parameter 1 is the row id, 2 onwards the fields in declaration order;
 // a select gives the row id in column 0 and the fields from column 1 on.
 const QByteArray &selectSQL(RecordType type);

@@ -1,5 +1,6 @@
 #include "DefaultCategories.h"
 #include "ModelContext.h"
+#include "MoneyFormat.h"
 #include "StoreAdoption.h"
 #include "StoreFixture.h"
 
@@ -149,6 +150,24 @@ TEST_F(StoreLifecycle, AStoreWhoseCategoriesWereAllDeletedIsSeededAgain)
     const auto store = open();
     EXPECT_EQ(store->categories().size(), 43);
     EXPECT_EQ(store->transactions().size(), 1);
+}
+
+TEST_F(StoreLifecycle, SeedingThatCannotBeSavedIsLoggedAsAnError)
+{
+    {
+        const auto store = open();
+        for (CategoryRecord *category : QList(store->categories()))
+            store->remove(category);
+    }
+    WriteLock lock(storePath());
+    LogCapture log;
+    const auto store = open();
+    EXPECT_TRUE(store->dataFileWarning().isEmpty());
+    EXPECT_TRUE(store->categories().isEmpty());
+    const QStringList errors = log.messages(QtCriticalMsg);
+    EXPECT_TRUE(std::any_of(errors.begin(), errors.end(),
+        [](const QString &m) { return m.startsWith(QStringLiteral("Adding the default categories failed: ")); }))
+        << errors.join(u'\n').toStdString();
 }
 
 TEST_F(StoreLifecycle, AnInMemoryStoreTouchesNoFile)
@@ -318,6 +337,28 @@ TEST_F(Adoption, AFailedAdoptionLeavesNoTarget)
     EXPECT_EQ(fileBytes(previousPath()), QByteArray(8192, 'x'));
 }
 
+TEST_F(Adoption, AStagingFileLeftByACrashIsRemovedAtTheNextStart)
+{
+    // What a crash in the middle of an adoption leaves: a half-written staging file and its journal.
+    const QString folder = QFileInfo(defaultStorePath()).path();
+    QDir().mkpath(folder);
+    const QString staging = defaultStorePath() + QStringLiteral(".adopting-0b5e1a2c-0000-4000-8000-000000000000");
+    for (const char *suffix : { "", "-wal", "-shm" }) {
+        QFile file(staging + QLatin1String(suffix));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("half");
+    }
+    QFile unrelated(folder + QStringLiteral("/notes.adopting-keep"));
+    ASSERT_TRUE(unrelated.open(QIODevice::WriteOnly));
+    unrelated.close();
+
+    writeOlderStore(previousPath());
+    const auto store = openDefault();
+    EXPECT_EQ(store->transactions().size(), 3);
+    EXPECT_EQ(filesUnder(folder),
+        strings({ "Pennyloft.store", "Pennyloft.store-shm", "Pennyloft.store-wal", "notes.adopting-keep" }));
+}
+
 // Files the store must refuse to write: each is left byte for byte as it was, and the store keeps its
 // records in memory and says so.
 struct UnopenableCase {
@@ -405,6 +446,21 @@ INSTANTIATE_TEST_SUITE_P(Store, Unopenable,
             } }),
     [](const auto &testCase) { return std::string(testCase.param.name); });
 
+TEST_F(StoreFixture, AnUnreadableAmountKeepsTheFileUntouchedAndSaysPreciselyWhere)
+{
+    {
+        const auto store = open();
+        store->addTransaction(QStringLiteral("Lunch"), 12, TransactionKind::expense, {}, utc(2024, 3, 1),
+            nullptr, nullptr, nullptr, nullptr);
+    }
+    setUserVersion(storePath(), "UPDATE TransactionRecord SET amount = '12,5x'");
+    const QByteArray bytes = fileBytes(storePath());
+    const auto store = open();
+    EXPECT_EQ(store->dataFileWarning(), QStringLiteral("Can't open your data file — changes won't be saved."));
+    EXPECT_EQ(store->dataFileProblem(), QStringLiteral("TransactionRecord 1 holds an unreadable amount: \"12,5x\""));
+    EXPECT_EQ(fileBytes(storePath()), bytes);
+}
+
 TEST_F(StoreLifecycle, NoDataFolderMeansAStoreInMemory)
 {
     QFile blocker(dataHome());
@@ -413,6 +469,67 @@ TEST_F(StoreLifecycle, NoDataFolderMeansAStoreInMemory)
     const auto store = openDefault();
     EXPECT_FALSE(store->dataFileWarning().isEmpty());
     EXPECT_EQ(store->categories().size(), 43);
+}
+
+// The bound of an amount is what it holds exactly: 34 significant digits, from 1E-6176 up to just below
+// 1E+6145. Every value within it is written out in full and reads back as it was.
+TEST_F(StoreFixture, ExtremeAmountsReadBackExactlyAfterReopening)
+{
+    const QString tiny = QStringLiteral("0.") + QString(6175, u'0') + u'1';
+    const QString largest = QString(34, u'9') + QString(6111, u'0');
+    const QStringList amounts = { QStringLiteral("1234567890123456789012345678901234"),
+        QStringLiteral("0.1234567890123456789012345678901234"), u'1' + QString(64, u'0'), tiny, largest,
+        QStringLiteral("-") + largest };
+    {
+        const auto store = open();
+        for (const QString &text : amounts) {
+            SCOPED_TRACE(text.left(40).toStdString());
+            const std::optional<Decimal> amount = Decimal::fromString(text);
+            ASSERT_TRUE(amount);
+            ASSERT_EQ(amount->toString(), text);
+            AccountRecord *account = store->addAccount(text.left(20), -*amount, std::nullopt);
+            ASSERT_TRUE(account);
+            ASSERT_TRUE(store->addTransaction(QStringLiteral("Entry"), *amount, TransactionKind::expense, {},
+                utc(2024, 3, 1), nullptr, account, nullptr, nullptr));
+            ASSERT_TRUE(store->addBudget(nullptr, *amount, false, text.left(3)));
+        }
+    }
+    const auto store = open();
+    EXPECT_TRUE(store->dataFileWarning().isEmpty()) << store->dataFileProblem().toStdString();
+    QStringList balances, spent, limits;
+    for (const AccountRecord *account : store->accounts())
+        balances << (-account->startingBalance()).toString();
+    for (const TransactionRecord *transaction : store->transactions())
+        spent.prepend(transaction->amount().toString());
+    for (const BudgetRecord *budget : store->budgets())
+        limits << budget->monthlyLimit().toString();
+    EXPECT_EQ(balances, amounts);
+    EXPECT_EQ(spent, amounts);
+    EXPECT_EQ(limits, amounts);
+}
+
+TEST_F(StoreFixture, AnAmountPastTheBoundIsRefusedAtTheParserAndTheStore)
+{
+    const QStringList pastTheBound = { QStringLiteral("12345678901234567890123456789012345"),
+        QString(QStringLiteral("0.") + QString(6176, u'0') + u'1'), QString(u'1' + QString(6145, u'0')) };
+    for (const QString &text : pastTheBound) {
+        EXPECT_FALSE(Decimal::fromString(text)) << text.size();
+        EXPECT_FALSE(MoneyFormat::parse(text)) << text.size();
+    }
+    // Only arithmetic can go past it, and such a value never reaches the file.
+    const Decimal overflowed = *Decimal::fromString(QString(QString(34, u'9') + QString(6111, u'0'))) * 10;
+    ASSERT_FALSE(overflowed.isFinite());
+    const auto store = open();
+    EXPECT_FALSE(store->addTransaction(QStringLiteral("Too much"), overflowed, TransactionKind::expense, {},
+        utc(2024, 3, 1), nullptr, nullptr, nullptr, nullptr));
+    EXPECT_EQ(store->lastSaveError(), QStringLiteral("an amount is too large to be stored"));
+    AccountRecord *cash = store->addAccount(QStringLiteral("Cash"), 0, std::nullopt);
+    ASSERT_TRUE(cash);
+    cash->setStartingBalance(overflowed);
+    EXPECT_FALSE(store->persistChanges());
+    EXPECT_EQ(cash->startingBalance(), Decimal(0)) << "the stored value is back";
+    EXPECT_TRUE(store->transactions().isEmpty());
+    EXPECT_EQ(open()->accounts().size(), 1);
 }
 
 TEST_F(StoreFixture, AFileLockedByAnotherProgramIsNotOpened)

@@ -55,6 +55,22 @@ Window {
                 Layout.margins: 8
             }
 
+            Label {
+                objectName: "dataFileProblem"
+                visible: text.length > 0
+                text: panel.appState.expenses.dataFileProblem
+                textFormat: Text.PlainText
+                wrapMode: Text.WrapAtWordBoundaryOrAnywhere
+                color: SystemColors.secondary
+                font.pixelSize: 10
+                horizontalAlignment: Text.AlignHCenter
+                Layout.fillWidth: true
+                Layout.leftMargin: 8
+                Layout.rightMargin: 8
+                Layout.topMargin: -6
+                Layout.bottomMargin: 8
+            }
+
             Item {
                 id: contentSlot
                 objectName: "trackerSlot"
