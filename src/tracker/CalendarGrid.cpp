@@ -17,12 +17,12 @@ CalendarGrid::CalendarGrid(const QDateTime &month, const Calendar &calendar, con
 
     const int lead = (Calendar::weekday(firstDay) - first + 7) % 7;
     for (int k = lead; k >= 1; --k)
-        m_days.append({ calendar.startOfDay(firstDay.addDays(-k)), false });
+        m_days.append({ calendar.startOfDay(firstDay.addDays(-k)), false, firstDay.addDays(-k) });
     QDate cursor = firstDay;
     for (; cursor.month() == firstDay.month() && cursor.year() == firstDay.year(); cursor = cursor.addDays(1))
-        m_days.append({ calendar.startOfDay(cursor), true });
+        m_days.append({ calendar.startOfDay(cursor), true, cursor });
     for (; m_days.size() % 7 != 0; cursor = cursor.addDays(1))
-        m_days.append({ calendar.startOfDay(cursor), false });
+        m_days.append({ calendar.startOfDay(cursor), false, cursor });
 }
 
 QString CalendarGrid::monthTitle(

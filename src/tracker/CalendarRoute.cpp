@@ -56,7 +56,7 @@ void CalendarRoute::refresh(const CurrencyRules &rules)
     state.weekdaySymbols = grid.weekdaySymbols();
     const QMap<int, DayActivity> activity = DayActivity::inMonth(store.transactionsInMonth(month), calendar);
     for (const CalendarCell &cell : grid.days()) {
-        const QDate day = calendar.dateOf(cell.date);
+        const QDate day = cell.day;
         // Days of the neighbouring months never show activity.
         const DayActivity dots = cell.inMonth ? activity.value(day.day()) : DayActivity();
         state.cells.append(QVariantMap {

@@ -73,6 +73,20 @@ TEST(CalendarGrid, CellsStartTheirDayInTheCalendarsZone)
     EXPECT_EQ(grid.days().size(), 35);
 }
 
+TEST(CalendarGrid, ADaySkippedByTheTimeZoneKeepsItsCellAndNumber)
+{
+    // Samoa skipped 30 December 2011; its cell starts with the first moment after the gap.
+    const Calendar apia(QTimeZone("Pacific/Apia"));
+    const CalendarGrid grid(QDateTime(QDate(2011, 12, 10), QTime(12, 0), Qt::UTC), apia, symbolsStartingOn(1));
+    QDate expected(2011, 11, 27);
+    for (const CalendarCell &cell : grid.days()) {
+        EXPECT_EQ(cell.day, expected);
+        EXPECT_TRUE(cell.date.isValid()) << expected.toString(Qt::ISODate).toStdString();
+        expected = expected.addDays(1);
+    }
+    EXPECT_EQ(grid.days().at(33).date, QDateTime(QDate(2011, 12, 30), QTime(10, 0), Qt::UTC));
+}
+
 TEST(CalendarGrid, WeekdaySymbolsFollowTheLocale)
 {
     const auto joined = [](const Locale &locale) {
