@@ -85,7 +85,7 @@ void ExpenseTracker::start()
     if (m_started || !m_store || !m_preferences)
         return;
     m_started = true;
-    m_dateLabels = std::make_unique<DateLabels>(m_store->calendar(), m_options.locale);
+    m_dateLabels = std::make_unique<DateLabels>(m_store->calendar().timeZone(), m_options.locale);
 
     const auto schedule = [this] { scheduleRefresh(); };
     for (auto signal : { &ExpenseStore::transactionsChanged, &ExpenseStore::accountsChanged,

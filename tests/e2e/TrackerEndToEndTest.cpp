@@ -176,6 +176,8 @@ TEST_F(TrackerEndToEnd, ThePanelShowsTheMonthTheDaySearchAndTheFigures)
 
     const QString errors = session.errorOutput();
     EXPECT_FALSE(errors.contains(QStringLiteral("qrc:/qt/qml/Pennyloft/Tracker"))) << errors.toStdString();
+    EXPECT_FALSE(errors.contains(QStringLiteral("qrc:/qt/qml/Pennyloft/Shell/qml/RouteHost.qml")))
+        << errors.toStdString();
 }
 
 } // namespace

@@ -3,14 +3,13 @@ import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import Pennyloft.Design
 import Pennyloft.Shell
-import Pennyloft.Tracker
 
-// The floating panel: the tracker above a footer bar, on a translucent rounded surface.
+// The floating panel: the route host's screens above a footer bar, on a translucent rounded surface.
 Window {
     id: panel
 
     required property AppState appState
-    // The tracker's view; the panel keeps it for the whole run.
+    // The route host; the panel keeps it for the whole run.
     property alias content: contentSlot.data
 
     width: 332
@@ -78,7 +77,7 @@ Window {
                 Layout.fillHeight: true
                 clip: true
 
-                ExpenseTrackerView {
+                RouteHost {
                     anchors.fill: parent
                     store: panel.appState.expenses
                     preferences: panel.appState.preferences

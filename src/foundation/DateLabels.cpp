@@ -35,10 +35,10 @@ QString formatted(const icu::SimpleDateFormat *format, const QDateTime &instant)
 
 } // namespace
 
-DateLabels::DateLabels(const Calendar &calendar, const Locale &locale)
+DateLabels::DateLabels(const QTimeZone &timeZone, const Locale &locale)
 {
     const icu::Locale icuLocale = locale.icuLocale(Locale::Category::Time);
-    const QByteArray zoneID = calendar.timeZone().id();
+    const QByteArray zoneID = timeZone.id();
     const std::unique_ptr<icu::TimeZone> zone(
         icu::TimeZone::createTimeZone(icu::UnicodeString::fromUTF8(zoneID.toStdString())));
     m_dayTitle = formatter("EEEEMMMd", icuLocale, *zone);

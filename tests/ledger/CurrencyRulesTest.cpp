@@ -1,15 +1,38 @@
 #include "CurrencyRules.h"
-#include "TrackerFixture.h"
+#include "StoreFixture.h"
 
 namespace {
 
-class CurrencyRulesTest : public TrackerFixture
+// A ledger whose preferred currency is USD, in an en_US locale.
+class CurrencyRulesTest : public StoreFixture
 {
 protected:
     CurrencyRules rules(AccountRecord *picked = nullptr, std::optional<QString> pick = std::nullopt)
     {
-        return CurrencyRules(store(), preferences().currencyCode(), picked, pick, Locale(u"en_US"_qs));
+        return CurrencyRules(store(), m_preferredCurrency, picked, pick, Locale(u"en_US"_qs));
     }
+
+    ExpenseStore &store()
+    {
+        if (!m_store)
+            m_store = open();
+        return *m_store;
+    }
+
+    AccountRecord *account(const char *name, std::optional<QString> code = std::nullopt)
+    {
+        return store().addAccount(QString::fromUtf8(name), dec("0"), code);
+    }
+
+    TransactionRecord *add(const char *name, const char *amount, TransactionKind kind, const QDateTime &date,
+        AccountRecord *account = nullptr)
+    {
+        return store().addTransaction(
+            QString::fromUtf8(name), dec(amount), kind, {}, date, nullptr, account, nullptr, nullptr);
+    }
+
+    std::optional<QString> m_preferredCurrency = u"USD"_qs;
+    std::unique_ptr<ExpenseStore> m_store;
 };
 
 struct TotalsCase {
@@ -73,7 +96,7 @@ TEST_F(CurrencyRulesTest, WithOneCurrencyEverythingCountsInTheAppCurrency)
 
     // Only EUR left: the app currency becomes EUR everywhere, the rows included.
     ASSERT_TRUE(store().remove(plain));
-    preferences().setCurrencyCode(u"USD"_qs);
+    m_preferredCurrency = u"USD"_qs;
     CurrencyRules one = rules();
     EXPECT_FALSE(one.speaksMultiple());
     EXPECT_EQ(one.resolvedAppCurrency(), u"EUR"_qs);
@@ -88,7 +111,7 @@ TEST_F(CurrencyRulesTest, RowsOfASingleCurrencyGetThePreferenceAsStored)
     AccountRecord *cash = account("Cash");
     TransactionRecord *lunch = add("Lunch", "9", TransactionKind::expense, utc(2024, 3, 15), cash);
     EXPECT_EQ(rules().rowCurrency(*lunch), u"USD"_qs);
-    preferences().setCurrencyCode(std::nullopt);
+    m_preferredCurrency = std::nullopt;
     EXPECT_EQ(rules().rowCurrency(*lunch), std::nullopt) << "the row resolves the region's currency itself";
     EXPECT_EQ(rules().resolvedAppCurrency(), u"USD"_qs);
 

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "Calendar.h"
 #include "Locale.h"
 
 #include <QDateTime>
 #include <QString>
+#include <QTimeZone>
 
 #include <unicode/uversion.h>
 
@@ -14,11 +14,11 @@ U_NAMESPACE_BEGIN
 class SimpleDateFormat;
 U_NAMESPACE_END
 
-// The dates the tracker writes, in the locale's own order and in the calendar's time zone.
+// The dates the screens write, in the locale's own order and in the ledger calendar's time zone.
 class DateLabels
 {
 public:
-    DateLabels(const Calendar &calendar, const Locale &locale);
+    DateLabels(const QTimeZone &timeZone, const Locale &locale);
     ~DateLabels();
     DateLabels(DateLabels &&) noexcept;
     DateLabels &operator=(DateLabels &&) noexcept;

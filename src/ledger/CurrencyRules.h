@@ -11,7 +11,7 @@ class AccountRecord;
 class ExpenseStore;
 class TransactionRecord;
 
-// In which currency the tracker counts and shows a transaction, an account, a row and its totals. Amounts are
+// In which currency the screens count and show a transaction, an account, a row and its totals. Amounts are
 // never converted: every total speaks exactly one currency. A snapshot of the ledger and the picks when made.
 class CurrencyRules
 {

@@ -5,6 +5,7 @@ import Pennyloft.Tracker
 
 // The panel's content: the calendar, or one of the screens it leads to sliding in over it from the trailing
 // edge. Escape leaves a screen (and on the calendar hides the panel); the arrow keys move the selected day.
+// The one file that imports every screen module: each route's screen is one Component below.
 Item {
     id: root
 
@@ -94,9 +95,20 @@ Item {
             objectName: "routeLoader"
             anchors.fill: parent
             active: screen.loadedRoute !== ""
-            sourceComponent: screen.loadedRoute === "search" ? searchRoute
-                           : screen.loadedRoute === "editor" ? editorRoute : placeholderRoute
+            sourceComponent: root.screenFor(screen.loadedRoute)
         }
+    }
+
+    function screenFor(route) {
+        switch (route) {
+        case "search": return searchRoute
+        case "editor": return editorRoute
+        case "manage": return manageRoute
+        case "budgets": return budgetsRoute
+        case "reports": return reportsRoute
+        case "dashboard": return dashboardRoute
+        }
+        return null
     }
 
     Component {
@@ -113,16 +125,45 @@ Item {
         }
     }
 
-    // The management and insight screens take these places as they arrive.
+    // The management and insight screens each replace their route's bare header below as they arrive.
     Component {
-        id: placeholderRoute
-        Item {
-            ScreenHeader {
-                objectName: "placeholderHeader"
-                width: parent.width
-                title: tracker.routeTitle
-                onClose: tracker.close()
-            }
+        id: manageRoute
+        BareRouteHeader {
+            tracker: root.tracker
+        }
+    }
+
+    Component {
+        id: budgetsRoute
+        BareRouteHeader {
+            tracker: root.tracker
+        }
+    }
+
+    Component {
+        id: reportsRoute
+        BareRouteHeader {
+            tracker: root.tracker
+        }
+    }
+
+    Component {
+        id: dashboardRoute
+        BareRouteHeader {
+            tracker: root.tracker
+        }
+    }
+
+    // A route whose screen is not in the panel yet: its title and Back.
+    component BareRouteHeader: Item {
+        id: bare
+        required property ExpenseTracker tracker
+
+        ScreenHeader {
+            objectName: "placeholderHeader"
+            width: parent.width
+            title: bare.tracker.routeTitle
+            onClose: bare.tracker.close()
         }
     }
 }
