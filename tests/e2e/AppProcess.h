@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QImage>
 #include <QJsonObject>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -13,8 +14,12 @@
 #include <memory>
 #include <optional>
 
+// How long a test waits for something that will happen: long enough for a busy two-core machine. Every wait
+// below returns as soon as its condition holds, so it costs nothing on an idle one.
+inline constexpr int patientMs = 30000;
+
 // The real executable on the test's X display, with fresh XDG folders and a tray host, driven with
-// xdotool. Everything it starts is stopped when it goes.
+// xdotool. Everything it starts is stopped when it goes. Wait on what the app shows or logs, never a fixed time.
 class DesktopSession
 {
 public:
@@ -32,23 +37,43 @@ public:
     QProcessEnvironment environment() const { return m_environment; }
     void setEnvironment(const QString &name, const QString &value) { m_environment.insert(name, value); }
 
-    // Starts pennyloft with `arguments`; its standard error is collected.
+    // Starts pennyloft with `arguments`; its standard error (with the app's debug lines) is collected.
     QProcess &launch(const QStringList &arguments = {});
     // Runs another pennyloft to its end and gives its exit code (none when it did not end in time).
-    std::optional<int> runAgain(const QStringList &arguments, int timeoutMs);
+    std::optional<int> runAgain(const QStringList &arguments, int timeoutMs = patientMs);
+    // All the app has written to standard error so far.
     QString errorOutput();
+    // Where the output ends now: pass it to waitForOutputSince to wait only for lines written later.
+    qsizetype outputMark();
     // Waits until the app's standard error holds `text`.
-    bool waitForOutput(const QString &text, int timeoutMs = 10000);
+    bool waitForOutput(const QString &text, int timeoutMs = patientMs);
+    // Waits until the app writes `text` after `mark` (from outputMark()).
+    bool waitForOutputSince(qsizetype mark, const QString &text, int timeoutMs = patientMs);
 
+    // The app's tray icon once the tray host has embedded and shown it.
     std::optional<QRect> trayIconGeometry() const;
+    // Waits until the tray icon is embedded, shown and still; gives where it is.
+    std::optional<QRect> waitForTrayIcon(int timeoutMs = patientMs) const;
+    // Clicks the tray icon and waits until the app has taken the click. The app ignores a click that comes
+    // within 250 ms of the panel hiding: a test that shows the panel right after hiding it waits that long.
+    bool clickTrayIcon();
     static QString windowTree();
     // The visible top-level window titled `title`, if any.
     std::optional<QRect> visibleWindow(const QString &title) const;
-    bool waitForWindow(const QString &title, bool visible, int timeoutMs = 5000) const;
+    // Waits until the window titled `title` is shown (or gone, when `visible` is false).
+    bool waitForWindow(const QString &title, bool visible, int timeoutMs = patientMs) const;
     QStringList windowIds(const QString &title) const;
 
     static void click(const QPoint &point);
     static void keys(const QString &keys);
+    // Moves the pointer without clicking, e.g. away from what is shot so that no tooltip covers it.
+    static void movePointer(const QPoint &point);
+    // The screen's pixels in `area` now (a null image when the display cannot be read).
+    static QImage grab(const QRect &area);
+    // Waits until `area` is drawn (not one flat colour), differs from `before` when one is given (the grab
+    // taken before an action, so the action has shown), then stays unchanged for a moment; gives that image.
+    static std::optional<QImage> settledImage(const QRect &area, const QImage &before = {}, int timeoutMs = patientMs);
+    // Saves the whole screen as it is now.
     static void screenshot(const QString &path);
     // Asks the window to close as a window manager would (WM_DELETE_WINDOW).
     static void requestClose(const QString &windowId);
