@@ -112,7 +112,8 @@ DesktopSession::DesktopSession(bool withTray)
                        QStringLiteral("24"), QStringLiteral("--SetDockType"), QStringLiteral("true")});
         m_tray->waitForStarted(patientMs);
         (void)QTest::qWaitFor(
-            [&] { return (m_trayRuns = trayManagerRuns()) || m_tray->state() == QProcess::NotRunning; }, patientMs);
+            [&] { return (m_trayRuns = trayManagerRuns()) || m_tray->state() == QProcess::NotRunning; },
+            patientMs);
     }
 }
 
@@ -145,7 +146,8 @@ bool DesktopSession::writePreferences(const QJsonObject &values) const
 {
     QDir().mkpath(QFileInfo(preferencesFile()).path());
     QFile file(preferencesFile());
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(QJsonDocument(values).toJson()) > 0;
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate)
+        && file.write(QJsonDocument(values).toJson()) > 0;
 }
 
 QProcess &DesktopSession::launch(const QStringList &arguments)
@@ -287,7 +289,8 @@ void DesktopSession::keys(const QString &keys)
 
 void DesktopSession::movePointer(const QPoint &point)
 {
-    run(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QString::number(point.x()), QString::number(point.y())});
+    run(QStringLiteral("xdotool"),
+        { QStringLiteral("mousemove"), QString::number(point.x()), QString::number(point.y()) });
 }
 
 QImage DesktopSession::grab(const QRect &area)
@@ -296,19 +299,20 @@ QImage DesktopSession::grab(const QRect &area)
     QImage image;
     if (!xcb_connection_has_error(connection)) {
         const xcb_screen_t *screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
-        const QRect bounded = area.intersected(QRect(0, 0, screen->width_in_pixels, screen->height_in_pixels));
-        xcb_get_image_reply_t *reply = bounded.isEmpty() ? nullptr
+        const QRect bounded
+            = area.intersected(QRect(0, 0, screen->width_in_pixels, screen->height_in_pixels));
+        xcb_get_image_reply_t *reply = bounded.isEmpty()
+            ? nullptr
             : xcb_get_image_reply(connection,
-                                  xcb_get_image(connection, XCB_IMAGE_FORMAT_Z_PIXMAP, screen->root,
-                                                std::int16_t(bounded.x()), std::int16_t(bounded.y()),
-                                                std::uint16_t(bounded.width()), std::uint16_t(bounded.height()),
-                                                ~0U),
-                                  nullptr);
+                xcb_get_image(connection, XCB_IMAGE_FORMAT_Z_PIXMAP, screen->root, std::int16_t(bounded.x()),
+                    std::int16_t(bounded.y()), std::uint16_t(bounded.width()),
+                    std::uint16_t(bounded.height()), ~0U),
+                nullptr);
         // The test display is 24 bits deep, four bytes a pixel, as QImage's RGB32.
         if (reply && reply->depth == 24
             && xcb_get_image_data_length(reply) == bounded.width() * bounded.height() * 4) {
             image = QImage(xcb_get_image_data(reply), bounded.width(), bounded.height(), bounded.width() * 4,
-                           QImage::Format_RGB32)
+                QImage::Format_RGB32)
                         .copy();
         }
         std::free(reply);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Patience.h"
+
 #include <QImage>
 #include <QJsonObject>
 #include <QProcess>
@@ -14,12 +16,9 @@
 #include <memory>
 #include <optional>
 
-// How long a test waits for something that will happen: long enough for a busy two-core machine. Every wait
-// below returns as soon as its condition holds, so it costs nothing on an idle one.
-inline constexpr int patientMs = 30000;
-
 // The real executable on the test's X display, with fresh XDG folders and a tray host, driven with
-// xdotool. Everything it starts is stopped when it goes. Wait on what the app shows or logs, never a fixed time.
+// xdotool. Everything it starts is stopped when it goes. Wait on what the app shows or logs, never a fixed
+// time.
 class DesktopSession
 {
 public:
@@ -72,7 +71,8 @@ public:
     static QImage grab(const QRect &area);
     // Waits until `area` is drawn (not one flat colour), differs from `before` when one is given (the grab
     // taken before an action, so the action has shown), then stays unchanged for a moment; gives that image.
-    static std::optional<QImage> settledImage(const QRect &area, const QImage &before = {}, int timeoutMs = patientMs);
+    static std::optional<QImage> settledImage(
+        const QRect &area, const QImage &before = {}, int timeoutMs = patientMs);
     // Saves the whole screen as it is now.
     static void screenshot(const QString &path);
     // Asks the window to close as a window manager would (WM_DELETE_WINDOW).

@@ -71,7 +71,8 @@ QPoint at(const QRect &panel, int x, int y)
     return panel.topLeft() + QPoint(x, y);
 }
 
-// Saves the panel once it shows something else than `before` and has settled (the screens have slid into place).
+// Saves the panel once it shows something else than `before` and has settled (the screens have slid into
+// place).
 void shoot(const QRect &panel, const QString &name, const QImage &before = {})
 {
     const auto image = DesktopSession::settledImage(panel, before);
@@ -93,7 +94,8 @@ TEST_F(EditorEndToEnd, QuickAddRecordsAnExpenseOnTodayAndATransferSavesOnceAfter
 {
     DesktopSession session;
     ASSERT_TRUE(session.trayRuns());
-    ASSERT_TRUE(session.writePreferences({{QStringLiteral("hasCompletedOnboarding"), true}, {QStringLiteral("currencyCode"), QStringLiteral("USD")}}));
+    ASSERT_TRUE(session.writePreferences({ { QStringLiteral("hasCompletedOnboarding"), true },
+        { QStringLiteral("currencyCode"), QStringLiteral("USD") } }));
     seedLedger(session);
     session.launch();
     ASSERT_TRUE(session.waitForOutput(QStringLiteral("launched"))) << session.errorOutput().toStdString();
@@ -116,7 +118,8 @@ TEST_F(EditorEndToEnd, QuickAddRecordsAnExpenseOnTodayAndATransferSavesOnceAfter
     before = DesktopSession::grab(panel);
     mark = session.outputMark();
     DesktopSession::keys(QStringLiteral("Return"));
-    ASSERT_TRUE(session.waitForOutputSince(mark, QStringLiteral("Route calendar"))) << "the save closes the editor";
+    ASSERT_TRUE(session.waitForOutputSince(mark, QStringLiteral("Route calendar")))
+        << "the save closes the editor";
     shoot(panel, QStringLiteral("editor-saved-on-calendar.png"), before);
 
     const QString today = QDateTime::currentDateTimeUtc().date().toString(Qt::ISODate);
@@ -135,12 +138,14 @@ TEST_F(EditorEndToEnd, QuickAddRecordsAnExpenseOnTodayAndATransferSavesOnceAfter
     shoot(panel, QStringLiteral("editor-transfer.png"), before);
 
     // A to-account made on the way.
-    ASSERT_TRUE(settlesAfter(panel, [&] { DesktopSession::click(at(panel, 126, 380)); })) << "the chooser opens";
+    ASSERT_TRUE(settlesAfter(panel, [&] { DesktopSession::click(at(panel, 126, 380)); }))
+        << "the chooser opens";
     before = DesktopSession::grab(panel);
     DesktopSession::click(at(panel, 80, 412));
     type(QStringLiteral("Wallet"));
     shoot(panel, QStringLiteral("editor-inline-account.png"), before);
-    ASSERT_TRUE(settlesAfter(panel, [] { DesktopSession::keys(QStringLiteral("Return")); })) << "Wallet is made";
+    ASSERT_TRUE(settlesAfter(panel, [] { DesktopSession::keys(QStringLiteral("Return")); }))
+        << "Wallet is made";
     DesktopSession::click(at(panel, 166, 143));
     type(QStringLiteral("40"));
     DesktopSession::click(at(panel, 150, 216));
@@ -150,7 +155,8 @@ TEST_F(EditorEndToEnd, QuickAddRecordsAnExpenseOnTodayAndATransferSavesOnceAfter
     before = DesktopSession::grab(panel);
     DesktopSession::click(at(panel, 110, 264));
     shoot(panel, QStringLiteral("editor-date-chooser.png"), before);
-    ASSERT_TRUE(settlesAfter(panel, [] { DesktopSession::keys(QStringLiteral("Escape")); })) << "the chooser closes";
+    ASSERT_TRUE(settlesAfter(panel, [] { DesktopSession::keys(QStringLiteral("Escape")); }))
+        << "the chooser closes";
 
     // A save the disk refuses keeps the form open and says why; trying again saves it once.
     QString error;
@@ -164,7 +170,8 @@ TEST_F(EditorEndToEnd, QuickAddRecordsAnExpenseOnTodayAndATransferSavesOnceAfter
     before = DesktopSession::grab(panel);
     mark = session.outputMark();
     DesktopSession::keys(QStringLiteral("Return"));
-    ASSERT_TRUE(session.waitForOutputSince(mark, QStringLiteral("Saving failed"))) << session.errorOutput().toStdString();
+    ASSERT_TRUE(session.waitForOutputSince(mark, QStringLiteral("Saving failed")))
+        << session.errorOutput().toStdString();
     shoot(panel, QStringLiteral("editor-failed-save.png"), before);
     EXPECT_EQ(storedTransactions(session).size(), 2);
     ASSERT_TRUE(db.exec("DROP TRIGGER refuse", &error)) << error.toStdString();
@@ -172,7 +179,8 @@ TEST_F(EditorEndToEnd, QuickAddRecordsAnExpenseOnTodayAndATransferSavesOnceAfter
     before = DesktopSession::grab(panel);
     mark = session.outputMark();
     DesktopSession::keys(QStringLiteral("Return"));
-    ASSERT_TRUE(session.waitForOutputSince(mark, QStringLiteral("Route calendar"))) << "the save closes the editor";
+    ASSERT_TRUE(session.waitForOutputSince(mark, QStringLiteral("Route calendar")))
+        << "the save closes the editor";
     shoot(panel, QStringLiteral("editor-transfer-saved.png"), before);
     EXPECT_EQ(storedTransactions(session),
         (QStringList { u"Coffee 3.5 expense Checking " + today, u"Lunch 12.5 expense Checking " + today,
@@ -190,7 +198,8 @@ TEST_F(EditorEndToEnd, QuickAddRecordsAnExpenseOnTodayAndATransferSavesOnceAfter
     EXPECT_EQ(storedTransactions(session).size(), 3);
     mark = session.outputMark();
     DesktopSession::click(at(panel, 300, 21));
-    ASSERT_TRUE(session.waitForOutputSince(mark, QStringLiteral("Route calendar"))) << "the delete closes the editor";
+    ASSERT_TRUE(session.waitForOutputSince(mark, QStringLiteral("Route calendar")))
+        << "the delete closes the editor";
     EXPECT_EQ(storedTransactions(session),
         (QStringList { u"Coffee 3.5 expense Checking " + today, u"Lunch 12.5 expense Checking " + today }));
 

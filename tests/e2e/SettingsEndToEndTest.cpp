@@ -36,15 +36,16 @@ QPoint footerSettingsButton(const QRect &panel)
     return { panel.right() - 12 - 11, panel.bottom() - 8 - 11 };
 }
 
-// Waits until the visible window titled `title` has drawn itself and settled, and when `before` is given, shows
-// something else than it did then.
+// Waits until the visible window titled `title` has drawn itself and settled, and when `before` is given,
+// shows something else than it did then.
 bool waitUntilDrawn(const DesktopSession &session, const QString &title, const QImage &before = {})
 {
     // A window may still take its size after it is shown: settled means settled at the size it has now.
     return QTest::qWaitFor(
         [&] {
             const auto frame = session.visibleWindow(title);
-            return frame && DesktopSession::settledImage(*frame, before) && session.visibleWindow(title) == frame;
+            return frame && DesktopSession::settledImage(*frame, before)
+                && session.visibleWindow(title) == frame;
         },
         patientMs);
 }

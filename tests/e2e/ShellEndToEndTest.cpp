@@ -43,7 +43,7 @@ TEST_F(ShellEndToEnd, TrayPanelShortcutAndSecondLaunch)
 {
     DesktopSession session;
     ASSERT_TRUE(session.trayRuns());
-    ASSERT_TRUE(session.writePreferences({{QStringLiteral("hasCompletedOnboarding"), true}}));
+    ASSERT_TRUE(session.writePreferences({ { QStringLiteral("hasCompletedOnboarding"), true } }));
     session.launch();
     ASSERT_TRUE(session.waitForOutput(QStringLiteral("Pennyloft 0.1.0 (1) launched"))) << session.errorOutput().toStdString();
 
@@ -68,7 +68,8 @@ TEST_F(ShellEndToEnd, TrayPanelShortcutAndSecondLaunch)
     // The appearance button switches to light at once.
     DesktopSession::click(footerButton(panel, 2));
     ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return session.preferences().value(QStringLiteral("darkMode")) == QJsonValue(false); }, patientMs));
+        [&] { return session.preferences().value(QStringLiteral("darkMode")) == QJsonValue(false); },
+        patientMs));
     ASSERT_TRUE(DesktopSession::settledImage(panel, *dark)) << "the panel turns light";
     DesktopSession::screenshot(screenshots + QStringLiteral("/panel-light.png"));
 
@@ -91,7 +92,7 @@ TEST_F(ShellEndToEnd, TrayPanelShortcutAndSecondLaunch)
     EXPECT_TRUE(session.waitForWindow(panelTitle, true));
 
     const qsizetype before = session.outputMark();
-    EXPECT_EQ(session.runAgain({QStringLiteral("--quick-add")}), 0);
+    EXPECT_EQ(session.runAgain({ QStringLiteral("--quick-add") }), 0);
     ASSERT_TRUE(session.waitForOutputSince(before, QStringLiteral("Posted PennyloftQuickAddExpense")));
     const QString after = session.errorOutput().mid(before);
     const auto shown = after.indexOf(QStringLiteral("Posted PennyloftPanelShown"));
@@ -103,17 +104,19 @@ TEST_F(ShellEndToEnd, TrayPanelShortcutAndSecondLaunch)
 TEST_F(ShellEndToEnd, WithoutATrayThePanelIsAWindowAndClosingItKeepsTheAppRunning)
 {
     DesktopSession session(false);
-    ASSERT_TRUE(session.writePreferences({{QStringLiteral("hasCompletedOnboarding"), true}}));
+    ASSERT_TRUE(session.writePreferences({ { QStringLiteral("hasCompletedOnboarding"), true } }));
     QProcess &app = session.launch();
     QStringList ids;
     ASSERT_TRUE(QTest::qWaitFor([&] { return !(ids = session.windowIds(panelTitle)).isEmpty(); }, patientMs))
         << session.errorOutput().toStdString() << DesktopSession::windowTree().toStdString();
     // Asked as a window manager would ask, until the window has answered: a request sent before the window
     // listens for it is lost.
-    ASSERT_TRUE(QTest::qWaitFor([&] {
-        DesktopSession::requestClose(ids.first());
-        return session.waitForWindow(panelTitle, false, 1000);
-    }, patientMs));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            DesktopSession::requestClose(ids.first());
+            return session.waitForWindow(panelTitle, false, 1000);
+        },
+        patientMs));
 
     // Only a running app can take the second launch's hand-over: one that had quit would leave the second
     // running in its place.
@@ -143,7 +146,7 @@ TEST_F(ShellEndToEnd, AnUnopenableDataFileIsLeftAloneAndTheAppRunsInMemory)
 {
     DesktopSession session;
     ASSERT_TRUE(session.trayRuns());
-    ASSERT_TRUE(session.writePreferences({{QStringLiteral("hasCompletedOnboarding"), true}}));
+    ASSERT_TRUE(session.writePreferences({ { QStringLiteral("hasCompletedOnboarding"), true } }));
     const QString folder = session.dataHome() + QStringLiteral("/com.fennic.pennyloft");
     QDir().mkpath(folder);
     const QByteArray garbage = "not a database, only text\n";

@@ -120,7 +120,8 @@ TEST_F(TrackerEndToEnd, ThePanelShowsTheMonthTheDaySearchAndTheFigures)
 {
     DesktopSession session;
     ASSERT_TRUE(session.trayRuns());
-    ASSERT_TRUE(session.writePreferences({{QStringLiteral("hasCompletedOnboarding"), true}, {QStringLiteral("currencyCode"), QStringLiteral("USD")}}));
+    ASSERT_TRUE(session.writePreferences({ { QStringLiteral("hasCompletedOnboarding"), true },
+        { QStringLiteral("currencyCode"), QStringLiteral("USD") } }));
     seedLedger(session);
     session.launch();
     ASSERT_TRUE(session.waitForOutput(QStringLiteral("launched"))) << session.errorOutput().toStdString();

@@ -1,4 +1,5 @@
 #include "HotKeyManager.h"
+#include "Patience.h"
 
 #include <QGuiApplication>
 #include <QProcess>
@@ -86,10 +87,10 @@ TEST_F(HotKeyManagerTest, RegistersOnceRunsOnPressAndReleasesTheKey)
         EXPECT_FALSE(other.canGrab(HotKey::quickAdd())) << "the shortcut is held";
 
         press("shift+alt+e");
-        EXPECT_TRUE(QTest::qWaitFor([&] { return presses == 1; }, 5000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return presses == 1; }, patientMs));
         press("alt+e"); // another shortcut is none of ours
         press("shift+alt+e");
-        EXPECT_TRUE(QTest::qWaitFor([&] { return presses == 2; }, 5000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return presses == 2; }, patientMs));
         QTest::qWait(200);
         EXPECT_EQ(presses, 2) << "one press, one action";
 
