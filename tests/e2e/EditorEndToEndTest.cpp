@@ -5,7 +5,6 @@
 #include "SQLiteDatabase.h"
 
 #include <QDir>
-#include <QFile>
 #include <QImage>
 #include <QProcess>
 #include <QTest>

@@ -1,8 +1,6 @@
 #include "AppProcess.h"
 #include "QtPrinters.h"
 
-#include <QDir>
-#include <QFile>
 #include <QImage>
 #include <QJsonDocument>
 #include <QJsonObject>

@@ -6,9 +6,7 @@
 #include "QtPrinters.h"
 
 #include <QDir>
-#include <QFile>
 #include <QImage>
-#include <QProcess>
 #include <QTest>
 
 #include <functional>
