@@ -30,10 +30,11 @@ public:
         return !error;
     }
 
+    // Gives the shortcut back, and returns once the server has done so: another client may take it then.
     void release(const HotKey &hotKey, std::uint16_t modifiers)
     {
-        xcb_ungrab_key(m_connection, keyCode(hotKey), root(), modifiers);
-        xcb_flush(m_connection);
+        std::free(xcb_request_check(
+            m_connection, xcb_ungrab_key_checked(m_connection, keyCode(hotKey), root(), modifiers)));
     }
 
     bool canGrab(const HotKey &hotKey)
