@@ -16,6 +16,8 @@ Popup {
     padding: 10
     margins: 6
     implicitWidth: 236
+    // Takes the keyboard while open, so that Escape closes it rather than reaching nobody.
+    focus: true
 
     function show() {
         year = editor.dateYear

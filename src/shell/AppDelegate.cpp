@@ -27,17 +27,21 @@ AppDelegate::~AppDelegate()
 
 void AppDelegate::applicationDidFinishLaunching()
 {
-    if (AppEnvironment::isRunningTests())
+    if (AppEnvironment::isRunningTests()) {
+        qCDebug(Log::app, "Running under a test runner: nothing starts");
         return;
+    }
     const AppConfig &config = m_appState->config();
     qCInfo(Log::app(), "%s %s launched", qUtf8Printable(config.name), qUtf8Printable(config.versionString()));
     m_appState->startSurfaces();
     registerHotKey();
     QTimer::singleShot(launchPauseMs, this, [this] {
-        if (!m_appState->preferences()->hasCompletedOnboarding())
+        if (!m_appState->preferences()->hasCompletedOnboarding()) {
             m_appState->showOnboarding();
-        else
+        } else {
+            qCDebug(Log::app, "Onboarding completed before: not shown");
             m_appState->presentWhatsNewIfUpdated();
+        }
     });
 }
 

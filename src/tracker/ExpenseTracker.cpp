@@ -6,6 +6,7 @@
 #include "DaySection.h"
 #include "ExpenseStore.h"
 #include "HeldRecords.h"
+#include "Log.h"
 #include "MoneyFormat.h"
 #include "MonthSummary.h"
 #include "PersonFilterMenu.h"
@@ -162,6 +163,7 @@ void ExpenseTracker::setRoute(Route route)
     if (m_route == route)
         return;
     m_route = route;
+    qCDebug(Log::app, "Route %s", qUtf8Printable(routeName()));
     emit routeChanged();
     if (route == Route::calendar)
         materializeDueRules();

@@ -1,6 +1,7 @@
 #include "AppProcess.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QRegularExpression>
@@ -17,7 +18,7 @@ QString run(const QString &program, const QStringList &arguments)
 {
     QProcess process;
     process.start(program, arguments);
-    process.waitForFinished(10000);
+    process.waitForFinished(patientMs);
     return QString::fromUtf8(process.readAllStandardOutput());
 }
 
@@ -39,6 +40,39 @@ bool trayManagerRuns()
     std::free(owner);
     xcb_disconnect(connection);
     return owned;
+}
+
+// Whether two grabs differ by more than a text cursor's blink.
+bool differs(const QImage &a, const QImage &b)
+{
+    if (a.size() != b.size() || a.format() != b.format())
+        return true;
+    constexpr int blink = 64;
+    int count = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        const auto *left = reinterpret_cast<const QRgb *>(a.constScanLine(y));
+        const auto *right = reinterpret_cast<const QRgb *>(b.constScanLine(y));
+        for (int x = 0; x < a.width(); ++x) {
+            if (left[x] != right[x] && ++count > blink)
+                return true;
+        }
+    }
+    return false;
+}
+
+// Whether a window has drawn itself: a window mapped but not drawn yet is one flat colour.
+bool drawn(const QImage &image)
+{
+    if (image.isNull())
+        return false;
+    const QRgb first = image.pixel(0, 0);
+    for (int y = 0; y < image.height(); y += 4) {
+        for (int x = 0; x < image.width(); x += 4) {
+            if (image.pixel(x, y) != first)
+                return true;
+        }
+    }
+    return false;
 }
 
 } // namespace
@@ -63,12 +97,12 @@ DesktopSession::DesktopSession(bool withTray)
             m_environment.remove(name);
     }
     // The app decides at start whether there is a tray: wait until the tray host owns the tray
-    // selection. Now and then the host cannot reach a display that has only just come up; it is
-    // started again then.
+    // selection. Now and then the host cannot reach a display that has only just come up and leaves;
+    // it is started again then.
     for (int attempt = 0; withTray && !m_trayRuns && attempt < 3; ++attempt) {
         if (m_tray) {
             m_tray->kill();
-            m_tray->waitForFinished(1000);
+            m_tray->waitForFinished(patientMs);
         }
         m_tray = std::make_unique<QProcess>();
         m_tray->setProcessChannelMode(QProcess::ForwardedChannels);
@@ -76,8 +110,10 @@ DesktopSession::DesktopSession(bool withTray)
                       {QStringLiteral("--edge"), QStringLiteral("top"), QStringLiteral("--align"), QStringLiteral("right"),
                        QStringLiteral("--widthtype"), QStringLiteral("request"), QStringLiteral("--height"),
                        QStringLiteral("24"), QStringLiteral("--SetDockType"), QStringLiteral("true")});
-        m_tray->waitForStarted();
-        m_trayRuns = QTest::qWaitFor([] { return trayManagerRuns(); }, 5000);
+        m_tray->waitForStarted(patientMs);
+        (void)QTest::qWaitFor(
+            [&] { return (m_trayRuns = trayManagerRuns()) || m_tray->state() == QProcess::NotRunning; },
+            patientMs);
     }
 }
 
@@ -86,9 +122,9 @@ DesktopSession::~DesktopSession()
     for (auto *process : {m_app.get(), m_tray.get()}) {
         if (process && process->state() != QProcess::NotRunning) {
             process->terminate();
-            if (!process->waitForFinished(3000))
+            if (!process->waitForFinished(patientMs))
                 process->kill();
-            process->waitForFinished(1000);
+            process->waitForFinished(patientMs);
         }
     }
 }
@@ -110,7 +146,8 @@ bool DesktopSession::writePreferences(const QJsonObject &values) const
 {
     QDir().mkpath(QFileInfo(preferencesFile()).path());
     QFile file(preferencesFile());
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(QJsonDocument(values).toJson()) > 0;
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate)
+        && file.write(QJsonDocument(values).toJson()) > 0;
 }
 
 QProcess &DesktopSession::launch(const QStringList &arguments)
@@ -118,7 +155,7 @@ QProcess &DesktopSession::launch(const QStringList &arguments)
     m_app = std::make_unique<QProcess>();
     m_app->setProcessEnvironment(m_environment);
     m_app->start(QStringLiteral(PENNYLOFT_EXECUTABLE), arguments);
-    m_app->waitForStarted();
+    m_app->waitForStarted(patientMs);
     return *m_app;
 }
 
@@ -142,9 +179,19 @@ QString DesktopSession::errorOutput()
     return QString::fromUtf8(m_stderr);
 }
 
+qsizetype DesktopSession::outputMark()
+{
+    return errorOutput().size();
+}
+
 bool DesktopSession::waitForOutput(const QString &text, int timeoutMs)
 {
-    return QTest::qWaitFor([&] { return errorOutput().contains(text); }, timeoutMs);
+    return waitForOutputSince(0, text, timeoutMs);
+}
+
+bool DesktopSession::waitForOutputSince(qsizetype mark, const QString &text, int timeoutMs)
+{
+    return QTest::qWaitFor([&] { return errorOutput().indexOf(text, mark) >= 0; }, timeoutMs);
 }
 
 QString DesktopSession::windowTree()
@@ -168,6 +215,31 @@ std::optional<QRect> DesktopSession::trayIconGeometry() const
             found = rect;
     }
     return found;
+}
+
+std::optional<QRect> DesktopSession::waitForTrayIcon(int timeoutMs) const
+{
+    // Still means embedded: the tray host moves the icon into its strip in steps.
+    std::optional<QRect> previous;
+    std::optional<QRect> icon;
+    const bool still = QTest::qWaitFor(
+        [&] {
+            previous = icon;
+            icon = trayIconGeometry();
+            return icon && icon == previous;
+        },
+        timeoutMs);
+    return still ? icon : std::nullopt;
+}
+
+bool DesktopSession::clickTrayIcon()
+{
+    const std::optional<QRect> icon = waitForTrayIcon();
+    if (!icon)
+        return false;
+    const qsizetype mark = outputMark();
+    click(icon->center());
+    return waitForOutputSince(mark, QStringLiteral("Tray icon clicked"));
 }
 
 QStringList DesktopSession::windowIds(const QString &title) const
@@ -215,9 +287,69 @@ void DesktopSession::keys(const QString &keys)
     run(QStringLiteral("xdotool"), {QStringLiteral("key"), keys});
 }
 
+void DesktopSession::movePointer(const QPoint &point)
+{
+    run(QStringLiteral("xdotool"),
+        { QStringLiteral("mousemove"), QString::number(point.x()), QString::number(point.y()) });
+}
+
+QImage DesktopSession::grab(const QRect &area)
+{
+    xcb_connection_t *connection = xcb_connect(nullptr, nullptr);
+    QImage image;
+    if (!xcb_connection_has_error(connection)) {
+        const xcb_screen_t *screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
+        const QRect bounded
+            = area.intersected(QRect(0, 0, screen->width_in_pixels, screen->height_in_pixels));
+        xcb_get_image_reply_t *reply = bounded.isEmpty()
+            ? nullptr
+            : xcb_get_image_reply(connection,
+                xcb_get_image(connection, XCB_IMAGE_FORMAT_Z_PIXMAP, screen->root, std::int16_t(bounded.x()),
+                    std::int16_t(bounded.y()), std::uint16_t(bounded.width()),
+                    std::uint16_t(bounded.height()), ~0U),
+                nullptr);
+        // The test display is 24 bits deep, four bytes a pixel, as QImage's RGB32.
+        if (reply && reply->depth == 24
+            && xcb_get_image_data_length(reply) == bounded.width() * bounded.height() * 4) {
+            image = QImage(xcb_get_image_data(reply), bounded.width(), bounded.height(), bounded.width() * 4,
+                QImage::Format_RGB32)
+                        .copy();
+        }
+        std::free(reply);
+    }
+    xcb_disconnect(connection);
+    return image;
+}
+
+std::optional<QImage> DesktopSession::settledImage(const QRect &area, const QImage &before, int timeoutMs)
+{
+    // Still for this long means the slides and fades (a quarter of a second at most) are over.
+    constexpr qint64 stillMs = 400;
+    bool changed = before.isNull();
+    QImage still;
+    QElapsedTimer stillFor;
+    std::optional<QImage> settled;
+    (void)QTest::qWaitFor(
+        [&] {
+            const QImage now = grab(area);
+            changed = changed || (!now.isNull() && differs(now, before));
+            if (!changed || !drawn(now)) {
+                still = {};
+            } else if (still.isNull() || differs(now, still)) {
+                still = now;
+                stillFor.start();
+            } else if (stillFor.elapsed() >= stillMs) {
+                settled = now;
+            }
+            return settled.has_value();
+        },
+        timeoutMs);
+    return settled;
+}
+
 void DesktopSession::screenshot(const QString &path)
 {
-    run(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"), path});
+    grab(QRect(0, 0, 1 << 15, 1 << 15)).save(path);
 }
 
 void DesktopSession::requestClose(const QString &windowId)

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "Patience.h"
+
+#include <QImage>
 #include <QJsonObject>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -14,7 +17,11 @@
 #include <optional>
 
 // The real executable on the test's X display, with fresh XDG folders and a tray host, driven with
-// xdotool. Everything it starts is stopped when it goes.
+// xdotool. Everything it starts is stopped when it goes. Wait on what the app shows or logs, never a fixed
+// time: after an action, wait for its log line (the app logs at debug level, e.g. "Tray icon clicked",
+// "Route editor", "Posted PennyloftQuickAddExpense", "Saving failed", "Onboarding completed before: not
+// shown"), for the store or the preferences file to change, or for settledImage(area, grab taken before the
+// action).
 class DesktopSession
 {
 public:
@@ -32,23 +39,49 @@ public:
     QProcessEnvironment environment() const { return m_environment; }
     void setEnvironment(const QString &name, const QString &value) { m_environment.insert(name, value); }
 
-    // Starts pennyloft with `arguments`; its standard error is collected.
+    // Starts pennyloft with `arguments`; its standard error (with the app's debug lines) is collected.
     QProcess &launch(const QStringList &arguments = {});
     // Runs another pennyloft to its end and gives its exit code (none when it did not end in time).
-    std::optional<int> runAgain(const QStringList &arguments, int timeoutMs);
+    std::optional<int> runAgain(const QStringList &arguments, int timeoutMs = patientMs);
+    // All the app has written to standard error so far.
     QString errorOutput();
+    // Where the output ends now: pass it to waitForOutputSince to wait only for lines written later.
+    qsizetype outputMark();
     // Waits until the app's standard error holds `text`.
-    bool waitForOutput(const QString &text, int timeoutMs = 10000);
+    bool waitForOutput(const QString &text, int timeoutMs = patientMs);
+    // Waits until the app writes `text` after `mark` (from outputMark()).
+    bool waitForOutputSince(qsizetype mark, const QString &text, int timeoutMs = patientMs);
 
+    // Where the tray host has embedded the app's tray icon, if it has yet.
     std::optional<QRect> trayIconGeometry() const;
+    // Waits until the tray icon is embedded and has stopped moving; gives where it is.
+    std::optional<QRect> waitForTrayIcon(int timeoutMs = patientMs) const;
+    // Clicks the tray icon and waits until the app has taken the click. The app ignores a click that comes
+    // within 250 ms of the panel hiding: a test that shows the panel right after hiding it waits that long.
+    bool clickTrayIcon();
+    // The X window tree, for failure messages.
     static QString windowTree();
     // The visible top-level window titled `title`, if any.
     std::optional<QRect> visibleWindow(const QString &title) const;
-    bool waitForWindow(const QString &title, bool visible, int timeoutMs = 5000) const;
+    // Waits until the window titled `title` is shown (or gone, when `visible` is false).
+    bool waitForWindow(const QString &title, bool visible, int timeoutMs = patientMs) const;
+    // The ids of the visible windows titled `title`, e.g. for requestClose.
     QStringList windowIds(const QString &title) const;
 
+    // Clicks the left button at `point` of the screen.
     static void click(const QPoint &point);
+    // Presses `keys` in xdotool's words (e.g. "ctrl+comma", "Escape") in the window that has the keyboard.
     static void keys(const QString &keys);
+    // Moves the pointer without clicking, e.g. away from what is shot so that no tooltip covers it.
+    static void movePointer(const QPoint &point);
+    // The screen's pixels in `area` now (a null image when the display cannot be read).
+    static QImage grab(const QRect &area);
+    // Waits until `area` is drawn (not one flat colour), differs from `before` when one is given, then stays
+    // unchanged for a moment; gives that image. Pass the grab taken before an action whenever the action
+    // shows something: a busy app may take longer than that moment to draw its first new frame.
+    static std::optional<QImage> settledImage(
+        const QRect &area, const QImage &before = {}, int timeoutMs = patientMs);
+    // Saves the whole screen as it is now.
     static void screenshot(const QString &path);
     // Asks the window to close as a window manager would (WM_DELETE_WINDOW).
     static void requestClose(const QString &windowId);

@@ -5,10 +5,11 @@
 #include "SQLiteDatabase.h"
 
 #include <QDir>
-#include <QFile>
 #include <QImage>
 #include <QProcess>
 #include <QTest>
+
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -69,23 +70,21 @@ QPoint at(const QRect &panel, int x, int y)
     return panel.topLeft() + QPoint(x, y);
 }
 
-// Saves the panel once the screens have slid into place; a screen built for the first time takes longer under
-// the sanitizers and a software renderer, so the caller may wait longer.
-void shoot(const QRect &panel, const QString &name, int settleMs = 1200)
+// Saves the panel once it shows something else than `before` and has settled (the screens have slid into
+// place).
+void shoot(const QRect &panel, const QString &name, const QImage &before = {})
 {
-    QTest::qWait(settleMs);
-    const QString full = screenshots + QStringLiteral("/screen-") + name;
-    QImage image;
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] {
-            DesktopSession::screenshot(full);
-            image = QImage(full).copy(panel);
-            return !image.isNull() && image.pixelColor(panel.width() / 2, 20) != QColor(Qt::black);
-        },
-        10000))
-        << full.toStdString();
-    ASSERT_TRUE(image.save(screenshots + QLatin1Char('/') + name));
-    QFile::remove(full);
+    const auto image = DesktopSession::settledImage(panel, before);
+    ASSERT_TRUE(image) << name.toStdString();
+    ASSERT_TRUE(image->save(screenshots + QLatin1Char('/') + name));
+}
+
+// Does what `act` does to the panel and waits until the panel has shown it and settled.
+bool settlesAfter(const QRect &panel, const std::function<void()> &act)
+{
+    const QImage before = DesktopSession::grab(panel);
+    act();
+    return DesktopSession::settledImage(panel, before).has_value();
 }
 
 using EditorEndToEnd = DesktopTest;
@@ -94,58 +93,69 @@ TEST_F(EditorEndToEnd, QuickAddRecordsAnExpenseOnTodayAndATransferSavesOnceAfter
 {
     DesktopSession session;
     ASSERT_TRUE(session.trayRuns());
-    ASSERT_TRUE(session.writePreferences({{QStringLiteral("hasCompletedOnboarding"), true}, {QStringLiteral("currencyCode"), QStringLiteral("USD")}}));
+    ASSERT_TRUE(session.writePreferences({ { QStringLiteral("hasCompletedOnboarding"), true },
+        { QStringLiteral("currencyCode"), QStringLiteral("USD") } }));
     seedLedger(session);
     session.launch();
     ASSERT_TRUE(session.waitForOutput(QStringLiteral("launched"))) << session.errorOutput().toStdString();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return session.trayIconGeometry().has_value(); }, 15000))
-        << session.errorOutput().toStdString();
-    QTest::qWait(300);
+    // The shortcut is taken before the event loop runs, which the onboarding decision needs.
+    ASSERT_TRUE(session.waitForOutput(QStringLiteral("Onboarding completed before: not shown")));
 
     // The shortcut opens the panel on a new expense on the first account, the cursor in the amount.
+    qsizetype mark = session.outputMark();
     DesktopSession::keys(QStringLiteral("shift+alt+e"));
     ASSERT_TRUE(session.waitForWindow(panelTitle, true)) << session.errorOutput().toStdString();
+    ASSERT_TRUE(session.waitForOutputSince(mark, QStringLiteral("Route editor")));
     const QRect panel = *session.visibleWindow(panelTitle);
-    shoot(panel, QStringLiteral("editor-new-expense.png"), 5000);
+    shoot(panel, QStringLiteral("editor-new-expense.png"));
 
+    QImage before = DesktopSession::grab(panel);
     type(QStringLiteral("12.50"));
     DesktopSession::keys(QStringLiteral("Tab"));
     type(QStringLiteral("Lunch"));
-    shoot(panel, QStringLiteral("editor-expense-filled.png"));
+    shoot(panel, QStringLiteral("editor-expense-filled.png"), before);
+    before = DesktopSession::grab(panel);
+    mark = session.outputMark();
     DesktopSession::keys(QStringLiteral("Return"));
-    QTest::qWait(600);
-    shoot(panel, QStringLiteral("editor-saved-on-calendar.png"));
+    ASSERT_TRUE(session.waitForOutputSince(mark, QStringLiteral("Route calendar")))
+        << "the save closes the editor";
+    shoot(panel, QStringLiteral("editor-saved-on-calendar.png"), before);
 
     const QString today = QDateTime::currentDateTimeUtc().date().toString(Qt::ISODate);
     EXPECT_EQ(storedTransactions(session),
         (QStringList { u"Coffee 3.5 expense Checking " + today, u"Lunch 12.5 expense Checking " + today }));
 
     // The kinds.
-    DesktopSession::keys(QStringLiteral("shift+alt+e"));
-    QTest::qWait(800);
+    mark = session.outputMark();
+    ASSERT_TRUE(settlesAfter(panel, [] { DesktopSession::keys(QStringLiteral("shift+alt+e")); }));
+    ASSERT_TRUE(session.waitForOutputSince(mark, QStringLiteral("Route editor")));
+    before = DesktopSession::grab(panel);
     DesktopSession::click(at(panel, 170, 70));
-    shoot(panel, QStringLiteral("editor-income.png"));
+    shoot(panel, QStringLiteral("editor-income.png"), before);
+    before = DesktopSession::grab(panel);
     DesktopSession::click(at(panel, 270, 70));
-    shoot(panel, QStringLiteral("editor-transfer.png"));
+    shoot(panel, QStringLiteral("editor-transfer.png"), before);
 
     // A to-account made on the way.
-    DesktopSession::click(at(panel, 126, 380));
-    QTest::qWait(300);
+    ASSERT_TRUE(settlesAfter(panel, [&] { DesktopSession::click(at(panel, 126, 380)); }))
+        << "the chooser opens";
+    before = DesktopSession::grab(panel);
     DesktopSession::click(at(panel, 80, 412));
     type(QStringLiteral("Wallet"));
-    shoot(panel, QStringLiteral("editor-inline-account.png"));
-    DesktopSession::keys(QStringLiteral("Return"));
-    QTest::qWait(300);
+    shoot(panel, QStringLiteral("editor-inline-account.png"), before);
+    ASSERT_TRUE(settlesAfter(panel, [] { DesktopSession::keys(QStringLiteral("Return")); }))
+        << "Wallet is made";
     DesktopSession::click(at(panel, 166, 143));
     type(QStringLiteral("40"));
     DesktopSession::click(at(panel, 150, 216));
     type(QStringLiteral("Cash for the week"));
 
     // The date chooser; Escape closes it and leaves the form open.
+    before = DesktopSession::grab(panel);
     DesktopSession::click(at(panel, 110, 264));
-    shoot(panel, QStringLiteral("editor-date-chooser.png"));
-    DesktopSession::keys(QStringLiteral("Escape"));
-    QTest::qWait(300);
+    shoot(panel, QStringLiteral("editor-date-chooser.png"), before);
+    ASSERT_TRUE(settlesAfter(panel, [] { DesktopSession::keys(QStringLiteral("Escape")); }))
+        << "the chooser closes";
 
     // A save the disk refuses keeps the form open and says why; trying again saves it once.
     QString error;
@@ -156,26 +166,39 @@ TEST_F(EditorEndToEnd, QuickAddRecordsAnExpenseOnTodayAndATransferSavesOnceAfter
         &error))
         << error.toStdString();
     DesktopSession::click(at(panel, 150, 216));
+    before = DesktopSession::grab(panel);
+    mark = session.outputMark();
     DesktopSession::keys(QStringLiteral("Return"));
-    shoot(panel, QStringLiteral("editor-failed-save.png"));
+    ASSERT_TRUE(session.waitForOutputSince(mark, QStringLiteral("Saving failed")))
+        << session.errorOutput().toStdString();
+    shoot(panel, QStringLiteral("editor-failed-save.png"), before);
     EXPECT_EQ(storedTransactions(session).size(), 2);
     ASSERT_TRUE(db.exec("DROP TRIGGER refuse", &error)) << error.toStdString();
     db.close();
+    before = DesktopSession::grab(panel);
+    mark = session.outputMark();
     DesktopSession::keys(QStringLiteral("Return"));
-    QTest::qWait(600);
-    shoot(panel, QStringLiteral("editor-transfer-saved.png"));
+    ASSERT_TRUE(session.waitForOutputSince(mark, QStringLiteral("Route calendar")))
+        << "the save closes the editor";
+    shoot(panel, QStringLiteral("editor-transfer-saved.png"), before);
     EXPECT_EQ(storedTransactions(session),
         (QStringList { u"Coffee 3.5 expense Checking " + today, u"Lunch 12.5 expense Checking " + today,
             u"Cash for the week 40 transfer Checking " + today }));
 
     // The transfer opened from the day's list is deleted with two presses.
+    before = DesktopSession::grab(panel);
+    mark = session.outputMark();
     DesktopSession::click(at(panel, 150, 318));
-    shoot(panel, QStringLiteral("editor-edit-transfer.png"));
+    ASSERT_TRUE(session.waitForOutputSince(mark, QStringLiteral("Route editor")));
+    shoot(panel, QStringLiteral("editor-edit-transfer.png"), before);
+    before = DesktopSession::grab(panel);
     DesktopSession::click(at(panel, 308, 21));
-    shoot(panel, QStringLiteral("editor-delete-armed.png"));
+    shoot(panel, QStringLiteral("editor-delete-armed.png"), before);
     EXPECT_EQ(storedTransactions(session).size(), 3);
+    mark = session.outputMark();
     DesktopSession::click(at(panel, 300, 21));
-    QTest::qWait(600);
+    ASSERT_TRUE(session.waitForOutputSince(mark, QStringLiteral("Route calendar")))
+        << "the delete closes the editor";
     EXPECT_EQ(storedTransactions(session),
         (QStringList { u"Coffee 3.5 expense Checking " + today, u"Lunch 12.5 expense Checking " + today }));
 

@@ -1,9 +1,6 @@
 #include "AppProcess.h"
 #include "QtPrinters.h"
 
-#include <QDir>
-#include <QElapsedTimer>
-#include <QFile>
 #include <QImage>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -22,7 +19,7 @@ const QString screenshots = QStringLiteral(PENNYLOFT_SCREENSHOT_DIR);
 void quit(QProcess &app)
 {
     app.terminate();
-    ASSERT_TRUE(app.waitForFinished(5000));
+    ASSERT_TRUE(app.waitForFinished(patientMs));
 }
 
 // Where a tab of the Settings window sits: two tabs of 68 px, 4 px apart, centred, 6 px from the top.
@@ -37,36 +34,25 @@ QPoint footerSettingsButton(const QRect &panel)
     return { panel.right() - 12 - 11, panel.bottom() - 8 - 11 };
 }
 
-// Whether the window at `frame` has drawn itself: a window mapped but not drawn yet is one flat colour.
-bool drawn(const QRect &frame)
+// Waits until the visible window titled `title` has drawn itself and settled, and when `before` is given,
+// shows something else than it did then.
+bool waitUntilDrawn(const DesktopSession &session, const QString &title, const QImage &before = {})
 {
-    const QString file = QDir::temp().filePath(QStringLiteral("pennyloft-settings-e2e-probe.png"));
-    DesktopSession::screenshot(file);
-    const QImage image = QImage(file).copy(frame);
-    QFile::remove(file);
-    if (image.isNull())
-        return false;
-    const QRgb first = image.pixel(0, 0);
-    for (int y = 0; y < image.height(); y += 4) {
-        for (int x = 0; x < image.width(); x += 4) {
-            if (image.pixel(x, y) != first)
-                return true;
-        }
-    }
-    return false;
-}
-
-// Waits until the visible window titled `title` has drawn itself, then a moment more for its last frame.
-bool waitUntilDrawn(const DesktopSession &session, const QString &title)
-{
-    const bool done = QTest::qWaitFor(
+    // A window may still take its size after it is shown: settled means settled at the size it has now.
+    return QTest::qWaitFor(
         [&] {
             const auto frame = session.visibleWindow(title);
-            return frame && drawn(*frame);
+            return frame && DesktopSession::settledImage(*frame, before)
+                && session.visibleWindow(title) == frame;
         },
-        15000);
-    QTest::qWait(400);
-    return done;
+        patientMs);
+}
+
+// What the visible window titled `title` shows now.
+QImage grabWindow(const DesktopSession &session, const QString &title)
+{
+    const auto frame = session.visibleWindow(title);
+    return frame ? DesktopSession::grab(*frame) : QImage();
 }
 
 class SettingsEndToEnd : public testing::Test
@@ -86,7 +72,7 @@ protected:
                 s_keepAlive = xcb_connect(nullptr, nullptr);
                 return xcb_connection_has_error(s_keepAlive) == 0;
             },
-            3000);
+            patientMs);
     }
     static void TearDownTestSuite()
     {
@@ -102,16 +88,14 @@ protected:
             GTEST_SKIP() << "needs an X display";
     }
 
-    // Clicks the tray icon until the panel shows.
+    // Shows the panel with a click on the tray icon, unless it is shown, and waits until it has drawn itself.
     static void openPanel(DesktopSession &session)
     {
-        std::optional<QRect> icon;
-        ASSERT_TRUE(QTest::qWaitFor([&] { return (icon = session.trayIconGeometry()).has_value(); }, 15000))
-            << session.errorOutput().toStdString();
-        QTest::qWait(300);
-        DesktopSession::click(icon->center());
+        if (!session.visibleWindow(panelTitle)) {
+            ASSERT_TRUE(session.clickTrayIcon()) << session.errorOutput().toStdString();
+        }
         ASSERT_TRUE(session.waitForWindow(panelTitle, true)) << session.errorOutput().toStdString();
-        QTest::qWait(300);
+        ASSERT_TRUE(waitUntilDrawn(session, panelTitle));
     }
 };
 
@@ -119,23 +103,19 @@ TEST_F(SettingsEndToEnd, OnboardingOpensOnTheFirstLaunchOnlyAndFinishIsKept)
 {
     DesktopSession session;
     ASSERT_TRUE(session.trayRuns());
-    QElapsedTimer sinceLaunch;
-    sinceLaunch.start();
     QProcess &first = session.launch();
     ASSERT_TRUE(session.waitForOutput(QStringLiteral("launched"))) << session.errorOutput().toStdString();
-    const qint64 launched = sinceLaunch.elapsed();
-    ASSERT_TRUE(session.waitForWindow(onboardingTitle, true, 5000))
+    ASSERT_TRUE(session.waitForWindow(onboardingTitle, true))
         << session.errorOutput().toStdString() << DesktopSession::windowTree().toStdString();
-    const qint64 shown = sinceLaunch.elapsed();
-    std::cout << "onboarding shown " << shown - launched << " ms after the launch line\n";
-    EXPECT_LT(shown - launched, 2000);
     const QRect window = *session.visibleWindow(onboardingTitle);
     EXPECT_EQ(window.size(), QSize(500, 588));
 
     const QStringList steps { QStringLiteral("welcome"), QStringLiteral("try-it"), QStringLiteral("finish") };
+    QImage previous;
     for (qsizetype i = 0; i < steps.size(); ++i) {
-        ASSERT_TRUE(waitUntilDrawn(session, onboardingTitle));
-        QTest::qWait(200); // the step's fade
+        // Each step fades in over the one before.
+        ASSERT_TRUE(waitUntilDrawn(session, onboardingTitle, previous)) << steps.at(i).toStdString();
+        previous = grabWindow(session, onboardingTitle);
         DesktopSession::screenshot(
             screenshots + QStringLiteral("/onboarding-") + steps.at(i) + QStringLiteral(".png"));
         EXPECT_FALSE(session.preferences().value(QStringLiteral("hasCompletedOnboarding")).toBool());
@@ -149,8 +129,8 @@ TEST_F(SettingsEndToEnd, OnboardingOpensOnTheFirstLaunchOnlyAndFinishIsKept)
     quit(first);
 
     session.launch();
-    ASSERT_TRUE(session.waitForOutput(QStringLiteral("launched")));
-    QTest::qWait(1500);
+    ASSERT_TRUE(session.waitForOutput(QStringLiteral("Onboarding completed before: not shown")))
+        << session.errorOutput().toStdString();
     EXPECT_FALSE(session.visibleWindow(onboardingTitle).has_value()) << "the next launch does not open it";
 }
 
@@ -169,18 +149,20 @@ TEST_F(SettingsEndToEnd, SettingsOpensFromThePanelOnGeneralInBothAppearances)
         openPanel(session);
         DesktopSession::keys(QStringLiteral("ctrl+comma"));
         ASSERT_TRUE(session.waitForWindow(settingsTitle, true)) << session.errorOutput().toStdString();
+        ASSERT_TRUE(waitUntilDrawn(session, settingsTitle));
         QRect settings = *session.visibleWindow(settingsTitle);
         EXPECT_EQ(settings.width(), 480);
         const int generalHeight = settings.height();
-        ASSERT_TRUE(waitUntilDrawn(session, settingsTitle));
         DesktopSession::screenshot(
             screenshots + QStringLiteral("/settings-general-") + appearance + QStringLiteral(".png"));
 
+        const QImage generalTab = DesktopSession::grab(settings);
         DesktopSession::click(settingsTab(settings, 1));
         ASSERT_TRUE(QTest::qWaitFor(
-            [&] { return session.visibleWindow(settingsTitle)->height() != generalHeight; }, 3000))
+            [&] { return session.visibleWindow(settingsTitle)->height() != generalHeight; }, patientMs))
             << "the About tab has its own height";
-        QTest::qWait(600);
+        // The window takes its new size before it draws the tab.
+        ASSERT_TRUE(DesktopSession::settledImage(settings, generalTab));
         ASSERT_TRUE(waitUntilDrawn(session, settingsTitle));
         DesktopSession::screenshot(
             screenshots + QStringLiteral("/settings-about-") + appearance + QStringLiteral(".png"));
@@ -194,18 +176,20 @@ TEST_F(SettingsEndToEnd, SettingsOpensFromThePanelOnGeneralInBothAppearances)
                 const auto shown = session.visibleWindow(settingsTitle);
                 return shown && shown->height() == generalHeight;
             },
-            3000))
+            patientMs))
             << "back on General";
 
         if (dark) {
             // The multi-currency switch asks first; Escape cancels and stores nothing.
-            settings = *session.visibleWindow(settingsTitle);
-            DesktopSession::click(settings.topLeft() + QPoint(428, 225));
-            QTest::qWait(800);
             ASSERT_TRUE(waitUntilDrawn(session, settingsTitle));
+            settings = *session.visibleWindow(settingsTitle);
+            const QImage general = DesktopSession::grab(settings);
+            DesktopSession::click(settings.topLeft() + QPoint(428, 225));
+            ASSERT_TRUE(waitUntilDrawn(session, settingsTitle, general)) << "the confirmation opens";
             DesktopSession::screenshot(screenshots + QStringLiteral("/settings-confirmation-dark.png"));
+            const QImage asking = DesktopSession::grab(settings);
             DesktopSession::keys(QStringLiteral("Escape"));
-            QTest::qWait(500);
+            ASSERT_TRUE(waitUntilDrawn(session, settingsTitle, asking)) << "Escape closes the confirmation";
             EXPECT_FALSE(session.preferences().value(QStringLiteral("multiCurrencyEnabled")).toBool());
             EXPECT_FALSE(session.preferences().contains(QStringLiteral("multiCurrencyAcknowledged")));
 

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
+#include <QJsonValue>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -42,7 +43,7 @@ TEST_F(ShellEndToEnd, TrayPanelShortcutAndSecondLaunch)
 {
     DesktopSession session;
     ASSERT_TRUE(session.trayRuns());
-    ASSERT_TRUE(session.writePreferences({{QStringLiteral("hasCompletedOnboarding"), true}}));
+    ASSERT_TRUE(session.writePreferences({ { QStringLiteral("hasCompletedOnboarding"), true } }));
     session.launch();
     ASSERT_TRUE(session.waitForOutput(QStringLiteral("Pennyloft 0.1.0 (1) launched"))) << session.errorOutput().toStdString();
 
@@ -50,50 +51,49 @@ TEST_F(ShellEndToEnd, TrayPanelShortcutAndSecondLaunch)
     EXPECT_TRUE(QFile::exists(store));
     EXPECT_EQ(categoryCount(store), 43);
 
-    std::optional<QRect> icon;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return (icon = session.trayIconGeometry()).has_value(); }, 15000))
-        << "the tray icon appears\n" << session.errorOutput().toStdString() << session.windowTree().toStdString();
-    QTest::qWait(300);
-    DesktopSession::click(icon->center());
+    const std::optional<QRect> icon = session.waitForTrayIcon();
+    ASSERT_TRUE(icon) << "the tray icon appears\n"
+                      << session.errorOutput().toStdString() << session.windowTree().toStdString();
+    ASSERT_TRUE(session.clickTrayIcon()) << session.errorOutput().toStdString();
     ASSERT_TRUE(session.waitForWindow(panelTitle, true)) << "a click shows the panel\n"
                                                           << session.errorOutput().toStdString();
     const QRect panel = *session.visibleWindow(panelTitle);
     EXPECT_EQ(panel.size(), QSize(332, 600));
     EXPECT_EQ(panel.top(), icon->bottom() + 1 + 6) << "just under the icon at " << icon->y() << "+" << icon->height();
     EXPECT_LE(panel.right(), 1440 - 8);
-    QTest::qWait(300);
+    const auto dark = DesktopSession::settledImage(panel);
+    ASSERT_TRUE(dark) << "the panel draws itself";
     DesktopSession::screenshot(screenshots + QStringLiteral("/panel-dark.png"));
 
     // The appearance button switches to light at once.
     DesktopSession::click(footerButton(panel, 2));
-    QTest::qWait(400);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return session.preferences().value(QStringLiteral("darkMode")) == QJsonValue(false); },
+        patientMs));
+    ASSERT_TRUE(DesktopSession::settledImage(panel, *dark)) << "the panel turns light";
     DesktopSession::screenshot(screenshots + QStringLiteral("/panel-light.png"));
 
-    QTest::qWait(300); // past the click guard
-    DesktopSession::click(icon->center());
+    ASSERT_TRUE(session.clickTrayIcon());
     ASSERT_TRUE(session.waitForWindow(panelTitle, false)) << "a second click hides it";
 
+    qsizetype mark = session.outputMark();
     DesktopSession::keys(QStringLiteral("shift+alt+e"));
     ASSERT_TRUE(session.waitForWindow(panelTitle, true)) << "the shortcut shows it";
-    EXPECT_TRUE(session.waitForOutput(QStringLiteral("Posted PennyloftQuickAddExpense")));
+    EXPECT_TRUE(session.waitForOutputSince(mark, QStringLiteral("Posted PennyloftQuickAddExpense")));
+    ASSERT_TRUE(session.waitForOutputSince(mark, QStringLiteral("Route editor")));
 
-    DesktopSession::keys(QStringLiteral("Escape"));
-    QTest::qWait(300);
-    DesktopSession::click(icon->center());
-    QTest::qWait(300);
-    if (session.visibleWindow(panelTitle))
-        DesktopSession::click(icon->center());
-    ASSERT_TRUE(session.waitForWindow(panelTitle, false));
+    // A click while the panel is still coming up is lost: the new expense shows first.
+    ASSERT_TRUE(DesktopSession::settledImage(panel));
+    ASSERT_TRUE(session.clickTrayIcon()) << session.errorOutput().toStdString();
+    ASSERT_TRUE(session.waitForWindow(panelTitle, false)) << "a click hides it again";
 
     // A second launch hands over and leaves at once; the running one shows its panel.
-    EXPECT_EQ(session.runAgain({}, 1000), 0);
+    EXPECT_EQ(session.runAgain({}), 0);
     EXPECT_TRUE(session.waitForWindow(panelTitle, true));
 
-    const int before = int(session.errorOutput().size());
-    EXPECT_EQ(session.runAgain({QStringLiteral("--quick-add")}, 1000), 0);
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return session.errorOutput().mid(before).contains(QStringLiteral("Posted PennyloftQuickAddExpense")); },
-        5000));
+    const qsizetype before = session.outputMark();
+    EXPECT_EQ(session.runAgain({ QStringLiteral("--quick-add") }), 0);
+    ASSERT_TRUE(session.waitForOutputSince(before, QStringLiteral("Posted PennyloftQuickAddExpense")));
     const QString after = session.errorOutput().mid(before);
     const auto shown = after.indexOf(QStringLiteral("Posted PennyloftPanelShown"));
     const auto quickAdd = after.indexOf(QStringLiteral("Posted PennyloftQuickAddExpense"));
@@ -104,21 +104,25 @@ TEST_F(ShellEndToEnd, TrayPanelShortcutAndSecondLaunch)
 TEST_F(ShellEndToEnd, WithoutATrayThePanelIsAWindowAndClosingItKeepsTheAppRunning)
 {
     DesktopSession session(false);
-    ASSERT_TRUE(session.writePreferences({{QStringLiteral("hasCompletedOnboarding"), true}}));
+    ASSERT_TRUE(session.writePreferences({ { QStringLiteral("hasCompletedOnboarding"), true } }));
     QProcess &app = session.launch();
     QStringList ids;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !(ids = session.windowIds(panelTitle)).isEmpty(); }, 10000))
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !(ids = session.windowIds(panelTitle)).isEmpty(); }, patientMs))
         << session.errorOutput().toStdString() << DesktopSession::windowTree().toStdString();
-    // Asked as a window manager would ask, until the window has answered.
-    ASSERT_TRUE(QTest::qWaitFor([&] {
-        DesktopSession::requestClose(ids.first());
-        return session.waitForWindow(panelTitle, false, 500);
-    }, 5000));
-    QTest::qWait(500);
-    EXPECT_EQ(app.state(), QProcess::Running) << "closing a window never quits";
+    // Asked as a window manager would ask, until the window has answered: a request sent before the window
+    // listens for it is lost.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            DesktopSession::requestClose(ids.first());
+            return session.waitForWindow(panelTitle, false, 1000);
+        },
+        patientMs));
 
-    EXPECT_EQ(session.runAgain({}, 1000), 0);
+    // Only a running app can take the second launch's hand-over: one that had quit would leave the second
+    // running in its place.
+    EXPECT_EQ(session.runAgain({}), 0) << "closing a window never quits";
     EXPECT_TRUE(session.waitForWindow(panelTitle, true)) << "a launch brings the window back";
+    EXPECT_EQ(app.state(), QProcess::Running);
 }
 
 TEST_F(ShellEndToEnd, UnderATestRunnerNothingStarts)
@@ -126,7 +130,8 @@ TEST_F(ShellEndToEnd, UnderATestRunnerNothingStarts)
     DesktopSession session;
     session.setEnvironment(QStringLiteral("XCTestSession"), QStringLiteral("1"));
     QProcess &app = session.launch();
-    QTest::qWait(1500);
+    ASSERT_TRUE(session.waitForOutput(QStringLiteral("Running under a test runner: nothing starts")))
+        << session.errorOutput().toStdString();
     EXPECT_EQ(app.state(), QProcess::Running);
     EXPECT_FALSE(session.errorOutput().contains(QStringLiteral("launched")));
     EXPECT_FALSE(session.trayIconGeometry().has_value());
@@ -141,7 +146,7 @@ TEST_F(ShellEndToEnd, AnUnopenableDataFileIsLeftAloneAndTheAppRunsInMemory)
 {
     DesktopSession session;
     ASSERT_TRUE(session.trayRuns());
-    ASSERT_TRUE(session.writePreferences({{QStringLiteral("hasCompletedOnboarding"), true}}));
+    ASSERT_TRUE(session.writePreferences({ { QStringLiteral("hasCompletedOnboarding"), true } }));
     const QString folder = session.dataHome() + QStringLiteral("/com.fennic.pennyloft");
     QDir().mkpath(folder);
     const QByteArray garbage = "not a database, only text\n";
@@ -153,12 +158,9 @@ TEST_F(ShellEndToEnd, AnUnopenableDataFileIsLeftAloneAndTheAppRunsInMemory)
     session.launch();
     ASSERT_TRUE(session.waitForOutput(QStringLiteral("launched"))) << session.errorOutput().toStdString();
     EXPECT_TRUE(session.errorOutput().contains(QStringLiteral("Can't open the data file")));
-    std::optional<QRect> icon;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return (icon = session.trayIconGeometry()).has_value(); }, 15000));
-    QTest::qWait(300);
-    DesktopSession::click(icon->center());
+    ASSERT_TRUE(session.clickTrayIcon()) << session.errorOutput().toStdString();
     ASSERT_TRUE(session.waitForWindow(panelTitle, true));
-    QTest::qWait(300);
+    ASSERT_TRUE(DesktopSession::settledImage(*session.visibleWindow(panelTitle)));
     DesktopSession::screenshot(screenshots + QStringLiteral("/panel-unopenable-store.png"));
 
     ASSERT_TRUE(store.open(QIODevice::ReadOnly));

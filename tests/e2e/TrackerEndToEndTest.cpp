@@ -6,10 +6,10 @@
 #include "QtPrinters.h"
 
 #include <QDir>
-#include <QFile>
 #include <QImage>
-#include <QProcess>
 #include <QTest>
+
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -94,24 +94,22 @@ QPoint headerButton(const QRect &panel, int fromRight)
     return { panel.x() + panel.width() - 12 - 12 - fromRight * 28, panel.y() + 10 + 12 };
 }
 
-void movePointer(const QPoint &point)
+// Saves the panel once it shows something else than `before` and has settled (past the routes' and the day's
+// slides), with no tooltip over it.
+void shoot(const QRect &panel, const QString &name, const QImage &before = {})
 {
-    QProcess::execute(QStringLiteral("xdotool"),
-        { QStringLiteral("mousemove"), QString::number(point.x()), QString::number(point.y()) });
+    DesktopSession::movePointer(panel.topLeft() + QPoint(-40, 300));
+    const auto image = DesktopSession::settledImage(panel, before);
+    ASSERT_TRUE(image) << name.toStdString();
+    ASSERT_TRUE(image->save(screenshots + QLatin1Char('/') + name));
 }
 
-void shoot(const QRect &panel, const QString &name)
+// Does what `act` does to the panel and waits until the panel has shown it and settled.
+bool settlesAfter(const QRect &panel, const std::function<void()> &act)
 {
-    // No tooltip over what is shown.
-    movePointer(panel.topLeft() + QPoint(-40, 300));
-    // Past the routes' and the day's slides, which a software renderer draws slowly.
-    QTest::qWait(1500);
-    const QString full = screenshots + QStringLiteral("/screen-") + name;
-    DesktopSession::screenshot(full);
-    const QImage image(full);
-    ASSERT_FALSE(image.isNull()) << full.toStdString();
-    ASSERT_TRUE(image.copy(panel).save(screenshots + QLatin1Char('/') + name));
-    QFile::remove(full);
+    const QImage before = DesktopSession::grab(panel);
+    act();
+    return DesktopSession::settledImage(panel, before).has_value();
 }
 
 using TrackerEndToEnd = DesktopTest;
@@ -120,56 +118,59 @@ TEST_F(TrackerEndToEnd, ThePanelShowsTheMonthTheDaySearchAndTheFigures)
 {
     DesktopSession session;
     ASSERT_TRUE(session.trayRuns());
-    ASSERT_TRUE(session.writePreferences({{QStringLiteral("hasCompletedOnboarding"), true}, {QStringLiteral("currencyCode"), QStringLiteral("USD")}}));
+    ASSERT_TRUE(session.writePreferences({ { QStringLiteral("hasCompletedOnboarding"), true },
+        { QStringLiteral("currencyCode"), QStringLiteral("USD") } }));
     seedLedger(session);
     session.launch();
     ASSERT_TRUE(session.waitForOutput(QStringLiteral("launched"))) << session.errorOutput().toStdString();
 
-    std::optional<QRect> icon;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return (icon = session.trayIconGeometry()).has_value(); }, 15000))
-        << session.errorOutput().toStdString();
-    QTest::qWait(300);
-    DesktopSession::click(icon->center());
-    // The first show builds the panel, which takes a while on a busy machine.
-    ASSERT_TRUE(session.waitForWindow(panelTitle, true, 30000)) << session.errorOutput().toStdString();
+    ASSERT_TRUE(session.clickTrayIcon()) << session.errorOutput().toStdString();
+    ASSERT_TRUE(session.waitForWindow(panelTitle, true)) << session.errorOutput().toStdString();
     const QRect panel = *session.visibleWindow(panelTitle);
     ASSERT_EQ(panel.size(), QSize(332, 600));
-    QTest::qWait(1500);
 
     // Today is selected: its entries, its totals and the month's figures in dollars beside the euro card.
     shoot(panel, QStringLiteral("tracker-calendar-dark.png"));
+    QImage before = DesktopSession::grab(panel);
     DesktopSession::click(footerButton(panel, 2));
-    shoot(panel, QStringLiteral("tracker-calendar-light.png"));
-    DesktopSession::click(footerButton(panel, 2));
+    shoot(panel, QStringLiteral("tracker-calendar-light.png"), before);
+    ASSERT_TRUE(settlesAfter(panel, [&] { DesktopSession::click(footerButton(panel, 2)); }));
 
     // The arrow keys move the selection; Left then Right comes back to today.
+    before = DesktopSession::grab(panel);
     DesktopSession::keys(QStringLiteral("Left"));
-    shoot(panel, QStringLiteral("tracker-day-before.png"));
-    DesktopSession::keys(QStringLiteral("Right"));
+    shoot(panel, QStringLiteral("tracker-day-before.png"), before);
+    ASSERT_TRUE(settlesAfter(panel, [] { DesktopSession::keys(QStringLiteral("Right")); }));
 
     // The figures in euros: the currency menu sits beside the account menu at the foot.
-    DesktopSession::click(panel.topLeft() + QPoint(92, 495));
-    QTest::qWait(2000);
+    ASSERT_TRUE(settlesAfter(panel, [&] { DesktopSession::click(panel.topLeft() + QPoint(92, 495)); }))
+        << "the currency menu opens";
+    before = DesktopSession::grab(panel);
     DesktopSession::click(panel.topLeft() + QPoint(85, 453));
-    shoot(panel, QStringLiteral("tracker-summary-eur.png"));
+    shoot(panel, QStringLiteral("tracker-summary-eur.png"), before);
+    before = DesktopSession::grab(panel);
     DesktopSession::click(panel.topLeft() + QPoint(133, 495));
-    shoot(panel, QStringLiteral("tracker-currency-hint.png"));
-    DesktopSession::click(panel.topLeft() + QPoint(133, 495));
-    QTest::qWait(1500);
+    shoot(panel, QStringLiteral("tracker-currency-hint.png"), before);
+    ASSERT_TRUE(settlesAfter(panel, [&] { DesktopSession::click(panel.topLeft() + QPoint(133, 495)); }))
+        << "the hint closes";
 
     // Checking's day: the transfer that left it wears its badge.
-    DesktopSession::click(panel.topLeft() + QPoint(35, 495));
-    QTest::qWait(2000);
+    ASSERT_TRUE(settlesAfter(panel, [&] { DesktopSession::click(panel.topLeft() + QPoint(35, 495)); }))
+        << "the account menu opens";
+    before = DesktopSession::grab(panel);
     DesktopSession::click(panel.topLeft() + QPoint(40, 418));
-    shoot(panel, QStringLiteral("tracker-account-checking.png"));
+    shoot(panel, QStringLiteral("tracker-account-checking.png"), before);
 
-    DesktopSession::click(headerButton(panel, 4));
-    QTest::qWait(1500);
+    qsizetype mark = session.outputMark();
+    ASSERT_TRUE(settlesAfter(panel, [&] { DesktopSession::click(headerButton(panel, 4)); }));
+    ASSERT_TRUE(session.waitForOutputSince(mark, QStringLiteral("Route search")));
+    before = DesktopSession::grab(panel);
     DesktopSession::keys(QStringLiteral("c"));
-    shoot(panel, QStringLiteral("tracker-search.png"));
+    shoot(panel, QStringLiteral("tracker-search.png"), before);
 
+    mark = session.outputMark();
     DesktopSession::keys(QStringLiteral("Escape"));
-    QTest::qWait(400);
+    ASSERT_TRUE(session.waitForOutputSince(mark, QStringLiteral("Route calendar")));
     EXPECT_TRUE(session.visibleWindow(panelTitle).has_value()) << "Escape on search returns to the calendar";
     DesktopSession::keys(QStringLiteral("Escape"));
     EXPECT_TRUE(session.waitForWindow(panelTitle, false)) << "Escape on the calendar hides the panel";

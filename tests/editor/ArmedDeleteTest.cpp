@@ -1,4 +1,5 @@
 #include "ArmedDelete.h"
+#include "Patience.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -31,7 +32,7 @@ TEST(ArmedDelete, DisarmsItselfAndThenArmsAfresh)
     ArmedDelete control(nullptr, 50ms);
     control.press();
     QSignalSpy changes(&control, &ArmedDelete::armedChanged);
-    ASSERT_TRUE(changes.wait(2000));
+    ASSERT_TRUE(changes.wait(patientMs));
     EXPECT_FALSE(control.armed());
     EXPECT_FALSE(control.press()) << "a press after the disarm arms again rather than confirming";
     EXPECT_TRUE(control.armed());

@@ -1,6 +1,7 @@
 #include "HTTP.h"
 #include "LocalHTTPServer.h"
 #include "NetworkHTTPClient.h"
+#include "Patience.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -19,7 +20,7 @@ HTTPResult sendAndWait(HTTPClient &client, const HTTPRequest &request)
     QObject context;
     std::optional<HTTPResult> result;
     client.send(request, &context, [&](const HTTPResult &r) { result = r; });
-    if (!QTest::qWaitFor([&] { return result.has_value(); }, 10000))
+    if (!QTest::qWaitFor([&] { return result.has_value(); }, patientMs))
         ADD_FAILURE() << "no completion within 10 s";
     return result.value_or(HTTPResult{});
 }
@@ -169,7 +170,7 @@ TEST(HTTPClient, NoCompletionAfterTheContextIsGone)
         QObject context;
         client.send(HTTP::get(server.url(QStringLiteral("/slow")), 5), &context, [&](const HTTPResult &) { called = true; });
         QSignalSpy received(&server, &LocalHTTPServer::requestReceived);
-        ASSERT_TRUE(received.wait(5000));
+        ASSERT_TRUE(received.wait(patientMs));
     }
     QTest::qWait(50);
     EXPECT_FALSE(called);

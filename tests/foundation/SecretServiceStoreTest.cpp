@@ -1,4 +1,5 @@
 #include "SecretServiceStore.h"
+#include "Patience.h"
 
 #include <QProcess>
 #include <QUuid>
@@ -20,7 +21,7 @@ int itemCount(const QString &service, const QString &account)
     tool.start(QStringLiteral("secret-tool"),
                {QStringLiteral("search"), QStringLiteral("--all"), QStringLiteral("service"), service,
                 QStringLiteral("account"), account});
-    tool.waitForFinished(10000);
+    tool.waitForFinished(patientMs);
     // Each item found starts with its object path in brackets.
     const QByteArray out = tool.readAllStandardOutput() + tool.readAllStandardError();
     return int(out.count("[/"));

@@ -1,24 +1,19 @@
 #include "InMemorySecretStore.h"
 #include "SecretServiceStore.h"
 
-#include <QElapsedTimer>
-
 #include <gtest/gtest.h>
 
 namespace {
 
-// Run with a session bus address that leads nowhere.
+// Run with a session bus address that leads nowhere. Each call's bound is far past the test's own time limit,
+// so a call that waited for a keyring that is not there fails the test by running out of time.
 TEST(SecretServiceStore, WithoutASecretServiceEveryCallFailsFastAndSilently)
 {
-    SecretServiceStore store(QStringLiteral("com.fennic.pennyloft.test.unavailable"), std::chrono::seconds(30));
-    QElapsedTimer timer;
-    timer.start();
+    SecretServiceStore store(QStringLiteral("com.fennic.pennyloft.test.unavailable"), std::chrono::hours(1));
     store.set(QStringLiteral("abc"), QStringLiteral("aiAPIKey"));
     EXPECT_EQ(store.string(QStringLiteral("aiAPIKey")), std::nullopt);
     EXPECT_FALSE(store.contains(QStringLiteral("aiAPIKey")));
     store.remove(QStringLiteral("aiAPIKey"));
-    // Far inside one call's 30 s bound: nothing waited for a keyring that is not there.
-    EXPECT_LT(timer.elapsed(), 10000);
 }
 
 TEST(InMemorySecretStore, BehavesLikeTheKeyring)

@@ -2,6 +2,7 @@
 #include "AIReplyStream.h"
 #include "AISettings.h"
 #include "InMemorySecretStore.h"
+#include "Patience.h"
 #include "QtPrinters.h"
 #include "UserDefaults.h"
 
@@ -176,7 +177,7 @@ TEST(AIService, WithModeOffEveryRequestEndsAtOnceWithTheUnavailableSentence)
     // The end comes after the caller had the chance to listen.
     QSignalSpy received(stream, &AIReplyStream::received);
     QSignalSpy finished(stream, &AIReplyStream::finished);
-    ASSERT_TRUE(finished.wait(5000));
+    ASSERT_TRUE(finished.wait(patientMs));
     EXPECT_EQ(received.count(), 0);
     ASSERT_TRUE(stream->error().has_value());
     EXPECT_EQ(stream->error()->description(), u"AI isn't available in this version of the app."_qs);

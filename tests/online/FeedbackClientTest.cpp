@@ -3,6 +3,7 @@
 #include "LocalHTTPServer.h"
 #include "LoopbackHTTPClient.h"
 #include "OnlineTestSupport.h"
+#include "Patience.h"
 #include "Platform.h"
 #include "QtPrinters.h"
 
@@ -30,7 +31,7 @@ protected:
                 answer = error;
             });
         returned = true;
-        if (!QTest::qWaitFor([&] { return answer.has_value(); }, 10000))
+        if (!QTest::qWaitFor([&] { return answer.has_value(); }, patientMs))
             ADD_FAILURE() << "no answer within 10 s";
         return answer.value_or(FeedbackError::unreachable);
     }

@@ -2,6 +2,7 @@
 #include "LocalHTTPServer.h"
 #include "LoopbackHTTPClient.h"
 #include "OnlineTestSupport.h"
+#include "Patience.h"
 #include "QtPrinters.h"
 
 #include <QDir>
@@ -33,7 +34,7 @@ protected:
     {
         QSignalSpy changed(&form, &FeedbackForm::stateChanged);
         while (form.state() == SendState::sending)
-            ASSERT_TRUE(changed.wait(10000));
+            ASSERT_TRUE(changed.wait(patientMs));
     }
 
     QJsonObject lastBody() const
@@ -84,7 +85,8 @@ TEST_F(FeedbackFormTest, ASuccessfulSendThanksAndClosesAfterOnePointFourSeconds)
     EXPECT_EQ(form->diagnosticsText(), u"Pennyloft 1.2.0 (27)\nLinux\nData file: ~/data/default.store"_qs);
 
     EXPECT_EQ(closed.count(), 0);
-    ASSERT_TRUE(closed.wait(5000));
+    ASSERT_TRUE(closed.wait(patientMs));
+    // A lower bound, not a speed: the thank-you stays its full time; a busy machine only makes it longer.
     EXPECT_GE(sinceSent.elapsed(), 1300);
 }
 

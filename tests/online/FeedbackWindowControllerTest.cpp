@@ -3,6 +3,7 @@
 #include "LocalHTTPServer.h"
 #include "LoopbackHTTPClient.h"
 #include "OnlineTestSupport.h"
+#include "Patience.h"
 #include "PreferencesStore.h"
 #include "QtPrinters.h"
 #include "QuickItems.h"
@@ -83,7 +84,7 @@ TEST_F(FeedbackWindowControllerTest, CancelDropsTheFormSoTheNextShowStartsEmpty)
     EXPECT_EQ(first->height(), 480);
     QMetaObject::invokeMethod(itemNamed(first, u"cancel"_qs), "clicked");
     EXPECT_EQ(controller.window(), nullptr);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return first.isNull(); }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return first.isNull(); }, patientMs));
 
     controller.show();
     ASSERT_NE(controller.window(), nullptr);
@@ -102,7 +103,7 @@ TEST_F(FeedbackWindowControllerTest, ASentMessageThanksAndTheWindowClosesByItsel
     controller.form()->setMessage(u"Love it"_qs);
     QMetaObject::invokeMethod(itemNamed(window, u"send"_qs), "clicked");
     ASSERT_TRUE(
-        QTest::qWaitFor([&] { return controller.form() && controller.form()->showsThankYou(); }, 10000));
+        QTest::qWaitFor([&] { return controller.form() && controller.form()->showsThankYou(); }, patientMs));
     EXPECT_TRUE(isShown(itemNamed(window, u"sentState"_qs)));
     EXPECT_FALSE(isShown(itemNamed(window, u"composer"_qs)));
     ASSERT_EQ(server.requests().size(), 1);
@@ -114,7 +115,7 @@ TEST_F(FeedbackWindowControllerTest, ASentMessageThanksAndTheWindowClosesByItsel
         << diagnostics.toStdString();
     EXPECT_TRUE(diagnostics.contains(u"\nAppearance: "_qs));
 
-    EXPECT_TRUE(QTest::qWaitFor([&] { return window.isNull(); }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window.isNull(); }, patientMs));
     EXPECT_EQ(controller.window(), nullptr);
 }
 
@@ -126,7 +127,7 @@ TEST_F(FeedbackWindowControllerTest, AFailedSendShowsItsSentenceInTheWindow)
     controller.form()->setMessage(u"Hello"_qs);
     controller.form()->send();
     ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return controller.form()->state() == FeedbackForm::SendState::failed; }, 10000));
+        [&] { return controller.form()->state() == FeedbackForm::SendState::failed; }, patientMs));
     QQuickItem *failure = itemNamed(window, u"failure"_qs);
     EXPECT_TRUE(isShown(failure));
     EXPECT_EQ(failure->property("text").toString(), u"Couldn't send right now. Please try again."_qs);
@@ -141,9 +142,9 @@ TEST_F(FeedbackWindowControllerTest, ClosingTheFormWhileSendingDoesNotCancelTheS
     form->send();
     form->cancel();
     EXPECT_EQ(controller.window(), nullptr);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return server.requests().size() == 1; }, 10000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return server.requests().size() == 1; }, patientMs));
     // The dropped form goes once its send has ended.
-    EXPECT_TRUE(QTest::qWaitFor([&] { return form.isNull(); }, 10000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return form.isNull(); }, patientMs));
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 #include "LocalHTTPServer.h"
 #include "LoopbackHTTPClient.h"
 #include "OnlineTestSupport.h"
+#include "Patience.h"
 #include "PreferencesStore.h"
 #include "QtPrinters.h"
 #include "QuickItems.h"
@@ -45,7 +46,7 @@ protected:
     {
         QSignalSpy shown(&controller, &WhatsNewController::shown);
         (controller.*request)();
-        if (!shown.wait(10000))
+        if (!shown.wait(patientMs))
             ADD_FAILURE() << "no window within 10 s";
         return controller.window();
     }
@@ -160,7 +161,7 @@ TEST_F(WhatsNewControllerTest, EachShowReplacesTheWindowAndDoneClosesIt)
     QPointer<QQuickWindow> second = showAndWait(*controller, &WhatsNewController::showAll);
     ASSERT_NE(second, nullptr);
     EXPECT_NE(first, second);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return first.isNull(); }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return first.isNull(); }, patientMs));
 
     // The title bar's close hides the window; the controller keeps it until the next show.
     second->close();
@@ -171,7 +172,7 @@ TEST_F(WhatsNewControllerTest, EachShowReplacesTheWindowAndDoneClosesIt)
     ASSERT_NE(third, nullptr);
     QMetaObject::invokeMethod(itemNamed(third, u"done"_qs), "clicked");
     EXPECT_EQ(controller->window(), nullptr);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return third.isNull(); }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return third.isNull(); }, patientMs));
 }
 
 TEST_F(WhatsNewControllerTest, ReturnPressesDone)

@@ -2,6 +2,7 @@
 #include "LocalHTTPServer.h"
 #include "LoopbackHTTPClient.h"
 #include "OnlineTestSupport.h"
+#include "Patience.h"
 #include "PreferencesStore.h"
 #include "QtPrinters.h"
 #include "UserDefaults.h"
@@ -27,7 +28,7 @@ const QByteArray notesFile = R"({"releases": [
 
 template<class T> T waitFor(std::optional<T> &answer)
 {
-    if (!QTest::qWaitFor([&] { return answer.has_value(); }, 10000))
+    if (!QTest::qWaitFor([&] { return answer.has_value(); }, patientMs))
         ADD_FAILURE() << "no answer within 10 s";
     return answer.value_or(T {});
 }

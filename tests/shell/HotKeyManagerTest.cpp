@@ -1,4 +1,5 @@
 #include "HotKeyManager.h"
+#include "Patience.h"
 
 #include <QGuiApplication>
 #include <QProcess>
@@ -29,10 +30,11 @@ public:
         return !error;
     }
 
+    // Gives the shortcut back, and returns once the server has done so: another client may take it then.
     void release(const HotKey &hotKey, std::uint16_t modifiers)
     {
-        xcb_ungrab_key(m_connection, keyCode(hotKey), root(), modifiers);
-        xcb_flush(m_connection);
+        std::free(xcb_request_check(
+            m_connection, xcb_ungrab_key_checked(m_connection, keyCode(hotKey), root(), modifiers)));
     }
 
     bool canGrab(const HotKey &hotKey)
@@ -86,10 +88,10 @@ TEST_F(HotKeyManagerTest, RegistersOnceRunsOnPressAndReleasesTheKey)
         EXPECT_FALSE(other.canGrab(HotKey::quickAdd())) << "the shortcut is held";
 
         press("shift+alt+e");
-        EXPECT_TRUE(QTest::qWaitFor([&] { return presses == 1; }, 5000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return presses == 1; }, patientMs));
         press("alt+e"); // another shortcut is none of ours
         press("shift+alt+e");
-        EXPECT_TRUE(QTest::qWaitFor([&] { return presses == 2; }, 5000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return presses == 2; }, patientMs));
         QTest::qWait(200);
         EXPECT_EQ(presses, 2) << "one press, one action";
 

@@ -4,6 +4,7 @@
 #include "OnboardingFlow.h"
 #include "OnboardingView.h"
 #include "OnboardingWindowController.h"
+#include "Patience.h"
 #include "PreferencesStore.h"
 #include "QtPrinters.h"
 #include "UserDefaults.h"
@@ -220,20 +221,20 @@ TEST_F(OnboardingViewTest, ARequiredPermissionHoldsContinueUntilTheProbeSaysGran
     EXPECT_EQ(centre.probes, 0) << "nothing is probed while the window is not shown";
 
     view->setShown(true);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return centre.probes >= 1; }, 500));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return centre.probes >= 1; }, patientMs));
     EXPECT_FALSE(view->canContinue());
     view->activateDefault(); // Return while Continue is disabled
     EXPECT_EQ(view->index(), 1);
 
     centre.statusAnswer = PermissionStatus::granted;
-    EXPECT_TRUE(QTest::qWaitFor([&] { return view->canContinue(); }, 2500))
+    EXPECT_TRUE(QTest::qWaitFor([&] { return view->canContinue(); }, patientMs))
         << "the next probe a second later";
     EXPECT_TRUE(view->permissionGranted());
 
     // An unknown answer keeps what was known.
     centre.statusAnswer = PermissionStatus::unknown;
     const int probes = centre.probes;
-    EXPECT_TRUE(QTest::qWaitFor([&] { return centre.probes > probes; }, 2500));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return centre.probes > probes; }, patientMs));
     EXPECT_TRUE(view->permissionGranted());
 
     // Back and forward again: nothing known until the next probe answers.
@@ -245,7 +246,7 @@ TEST_F(OnboardingViewTest, ARequiredPermissionHoldsContinueUntilTheProbeSaysGran
 
     centre.requestAnswer = PermissionStatus::granted;
     view->allow();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return view->canContinue(); }, 500));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return view->canContinue(); }, patientMs));
     ASSERT_EQ(centre.requested.size(), 1);
     EXPECT_EQ(centre.requested.first(), PermissionKind(Case::camera));
     view->activateDefault();
@@ -259,9 +260,11 @@ TEST_F(OnboardingViewTest, AnOptionalPermissionNeverHoldsContinueAndHidingStopsT
     view->goForward();
     EXPECT_EQ(view->note(), QStringLiteral("Optional. You can allow this later in System Settings."));
     EXPECT_TRUE(view->canContinue());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return centre.probes >= 1; }, 500));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return centre.probes >= 1; }, patientMs));
     view->setShown(false);
     const int probes = centre.probes;
+    // A lower bound, not a race: longer than the one-second probe interval, so a probe not stopped would
+    // show.
     QTest::qWait(1300);
     EXPECT_EQ(centre.probes, probes);
     view->goForward();

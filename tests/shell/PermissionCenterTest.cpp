@@ -1,6 +1,7 @@
 #include "PermissionCenter.h"
 #include "AppDefinition.h"
 #include "OnboardingFlow.h"
+#include "Patience.h"
 #include "QtPrinters.h"
 
 #include <QDir>
@@ -21,7 +22,7 @@ PermissionStatus awaited(const QFuture<PermissionStatus> &future)
     QSignalSpy finished(&watcher, &QFutureWatcherBase::finished);
     watcher.setFuture(future);
     if (!future.isFinished()) {
-        EXPECT_TRUE(finished.wait(5000));
+        EXPECT_TRUE(finished.wait(patientMs));
     }
     return future.result();
 }

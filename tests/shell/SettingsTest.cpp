@@ -6,6 +6,7 @@
 #include "GeneralSettingsView.h"
 #include "InMemorySecretStore.h"
 #include "LoginItemManager.h"
+#include "Patience.h"
 #include "PreferencesStore.h"
 #include "QtPrinters.h"
 #include "SettingsView.h"
@@ -319,10 +320,10 @@ TEST_F(SettingsTest, AboutShowsTheVersionAndTheUpdateButtonFollowsTheLastCheck)
     EXPECT_EQ(about.updateButtonTitle(), QStringLiteral("Check for Updates\u2026"));
     QSignalSpy changed(&about, &AboutSettingsView::updateButtonTitleChanged);
     app.updates()->didFindUpdate();
-    EXPECT_TRUE(changed.wait(1000));
+    EXPECT_TRUE(changed.wait(patientMs));
     EXPECT_EQ(about.updateButtonTitle(), QStringLiteral("Update Available\u2026"));
     app.updates()->didNotFindUpdate();
-    EXPECT_TRUE(changed.wait(1000));
+    EXPECT_TRUE(changed.wait(patientMs));
     EXPECT_EQ(about.updateButtonTitle(), QStringLiteral("Check for Updates\u2026"));
 }
 
@@ -389,7 +390,7 @@ TEST_F(SettingsTest, OneKeptWindowThatTheSettingsButtonBringsBackOnGeneral)
     // The height follows the shown tab.
     controller.view()->selectTab(QStringLiteral("about"));
     EXPECT_TRUE(item(window, "aboutTab")->isVisible());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return window->height() != generalHeight; }, 1000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window->height() != generalHeight; }, patientMs));
 
     // Closed on About, opened again with Ctrl+, it comes back on About; the settings button goes to General.
     window->close();
@@ -399,7 +400,7 @@ TEST_F(SettingsTest, OneKeptWindowThatTheSettingsButtonBringsBackOnGeneral)
     EXPECT_EQ(controller.view()->tabName(), QStringLiteral("about"));
     app.showSettings();
     EXPECT_EQ(controller.view()->tabName(), QStringLiteral("general"));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return window->height() == generalHeight; }, 1000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window->height() == generalHeight; }, patientMs));
 }
 
 TEST_F(SettingsTest, TheConfirmationOpensOverTheWindowAndCancelLeavesMultiCurrencyOff)
@@ -412,9 +413,9 @@ TEST_F(SettingsTest, TheConfirmationOpensOverTheWindowAndCancelLeavesMultiCurren
     QObject *dialog = window->findChild<QObject *>(QStringLiteral("multiCurrencyConfirmation"));
     ASSERT_NE(dialog, nullptr);
     general->setMultiCurrency(true);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return dialog->property("opened").toBool(); }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return dialog->property("opened").toBool(); }, patientMs));
     QMetaObject::invokeMethod(dialog, "close");
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !general->pendingMultiCurrency(); }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !general->pendingMultiCurrency(); }, patientMs));
     EXPECT_FALSE(app.preferences()->multiCurrencyEnabled());
     EXPECT_FALSE(app.preferences()->multiCurrencyAcknowledged());
 }

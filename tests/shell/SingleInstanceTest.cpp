@@ -1,4 +1,5 @@
 #include "SingleInstance.h"
+#include "Patience.h"
 
 #include <QLocalSocket>
 #include <QSignalSpy>
@@ -24,10 +25,10 @@ TEST(SingleInstance, SecondClaimFailsAndHandsItsRequestOver)
     EXPECT_FALSE(second.claim());
     // The hand-over blocks like a second process would, so it runs beside this event loop.
     auto shown = std::async(std::launch::async, [&] { return second.handOver(SingleInstance::Request::Show); });
-    ASSERT_TRUE(requested.wait(5000));
+    ASSERT_TRUE(requested.wait(patientMs));
     EXPECT_TRUE(shown.get());
     auto quickAdd = std::async(std::launch::async, [&] { return second.handOver(SingleInstance::Request::QuickAdd); });
-    ASSERT_TRUE(requested.wait(5000));
+    ASSERT_TRUE(requested.wait(patientMs));
     EXPECT_TRUE(quickAdd.get());
 
     ASSERT_EQ(requested.count(), 2);
@@ -44,9 +45,9 @@ TEST(SingleInstance, AnyOtherWordIsIgnored)
     for (const QByteArray &words : {QByteArray("open /etc/passwd\n"), QByteArray("SHOW\n"), QByteArray(200, 'x')}) {
         QLocalSocket socket;
         socket.connectToServer(dir.filePath(QStringLiteral("com.fennic.pennyloft.socket")));
-        ASSERT_TRUE(socket.waitForConnected(2000));
+        ASSERT_TRUE(socket.waitForConnected(patientMs));
         socket.write(words);
-        socket.waitForBytesWritten(1000);
+        socket.waitForBytesWritten(patientMs);
         QTest::qWait(100);
     }
     EXPECT_EQ(requested.count(), 0);

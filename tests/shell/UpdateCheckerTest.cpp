@@ -1,6 +1,7 @@
+#include "UpdateChecker.h"
 #include "LocalHTTPServer.h"
 #include "NetworkHTTPClient.h"
-#include "UpdateChecker.h"
+#include "Patience.h"
 
 #include <QFile>
 #include <QProcess>
@@ -52,7 +53,7 @@ protected:
         QObject context;
         std::optional<UpdateChecker::Outcome> outcome;
         checker.check(&context, [&](const UpdateChecker::Outcome &o) { outcome = o; });
-        EXPECT_TRUE(QTest::qWaitFor([&] { return outcome.has_value(); }, 10000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return outcome.has_value(); }, patientMs));
         return outcome.value_or(UpdateChecker::Outcome{});
     }
 
@@ -166,7 +167,7 @@ TEST(UpdateSigningScript, SignaturesItMakesVerify)
     const QString script = QStringLiteral(PENNYLOFT_SOURCE_DIR "/scripts/setup-signing.sh");
     QProcess keygen;
     keygen.start(script, {QStringLiteral("keygen"), dir.path()});
-    ASSERT_TRUE(keygen.waitForFinished(20000));
+    ASSERT_TRUE(keygen.waitForFinished(patientMs));
     ASSERT_EQ(keygen.exitCode(), 0) << keygen.readAllStandardError().constData();
     const QByteArray output = keygen.readAllStandardOutput();
     const QByteArray publicKey = output.mid(output.indexOf("Public key: ") + 12).split('\n').first().trimmed();

@@ -1,7 +1,8 @@
+#include "UpdateManager.h"
 #include "AppConfig.h"
 #include "LocalHTTPServer.h"
 #include "NetworkHTTPClient.h"
-#include "UpdateManager.h"
+#include "Patience.h"
 #include "UserDefaults.h"
 
 #include <QSignalSpy>
@@ -86,12 +87,10 @@ TEST_F(UpdateManagerTest, FlagFollowsTheCallbacksAndNotifiesOncePerChange)
     manager.didFindUpdate();
     EXPECT_FALSE(manager.updateAvailable()) << "the change comes on the next turn of the event loop";
     manager.didFindUpdate();
-    QTest::qWait(10);
-    EXPECT_TRUE(manager.updateAvailable());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return manager.updateAvailable(); }, patientMs));
     EXPECT_EQ(changed.count(), 1);
     manager.didNotFindUpdate();
-    QTest::qWait(10);
-    EXPECT_FALSE(manager.updateAvailable());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !manager.updateAvailable(); }, patientMs));
     EXPECT_EQ(changed.count(), 2);
 }
 
@@ -120,22 +119,23 @@ TEST_F(UpdateManagerTest, UserCheckAgainstASignedFeedShowsEachOutcome)
     server.setReply("/feed.json", {200, newer});
     server.setReply("/feed.json.sig", {200, signFeed(newer), "text/plain"});
     manager.checkForUpdates();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return manager.updateAvailable(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return manager.updateAvailable(); }, patientMs));
     EXPECT_EQ(prompts.shown.last(), QStringLiteral("offer 1.1"));
 
     const QByteArray same = R"({"version":"1.0","build":"1","url":"https://pennyloft.example/get","notes":""})";
     server.setReply("/feed.json", {200, same});
     server.setReply("/feed.json.sig", {200, signFeed(same), "text/plain"});
     manager.checkForUpdates();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !manager.updateAvailable(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !manager.updateAvailable(); }, patientMs));
     EXPECT_EQ(prompts.shown.last(), QStringLiteral("You're up to date."));
 
     server.setReply("/feed.json.sig", {200, signFeed(newer), "text/plain"}); // not this feed's signature
     manager.checkForUpdates();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return prompts.shown.size() == 3; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return prompts.shown.size() == 3; }, patientMs));
     EXPECT_EQ(prompts.shown.last(), QStringLiteral("Couldn't check for updates."));
     EXPECT_FALSE(prompts.reasons.last().isEmpty());
-    QTest::qWait(20);
+    // A change would come on the next turn of the event loop.
+    QCoreApplication::processEvents();
     EXPECT_FALSE(manager.updateAvailable()) << "a failed check changes nothing";
 
     manager.setAutomaticallyChecks(false);
