@@ -117,7 +117,7 @@ QProcess &DesktopSession::launch(const QStringList &arguments)
 {
     m_app = std::make_unique<QProcess>();
     m_app->setProcessEnvironment(m_environment);
-    m_app->start(QStringLiteral(PENNYLOFT_EXECUTABLE), arguments);
+    m_app->start(m_executable, arguments);
     m_app->waitForStarted();
     return *m_app;
 }
@@ -126,7 +126,7 @@ std::optional<int> DesktopSession::runAgain(const QStringList &arguments, int ti
 {
     QProcess second;
     second.setProcessEnvironment(m_environment);
-    second.start(QStringLiteral(PENNYLOFT_EXECUTABLE), arguments);
+    second.start(m_executable, arguments);
     if (!second.waitForFinished(timeoutMs)) {
         second.kill();
         second.waitForFinished();
@@ -213,6 +213,11 @@ void DesktopSession::click(const QPoint &point)
 void DesktopSession::keys(const QString &keys)
 {
     run(QStringLiteral("xdotool"), {QStringLiteral("key"), keys});
+}
+
+void DesktopSession::type(const QString &text)
+{
+    run(QStringLiteral("xdotool"), {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"), text});
 }
 
 void DesktopSession::screenshot(const QString &path)

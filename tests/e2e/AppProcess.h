@@ -32,6 +32,9 @@ public:
     QProcessEnvironment environment() const { return m_environment; }
     void setEnvironment(const QString &name, const QString &value) { m_environment.insert(name, value); }
 
+    // The program launch() and runAgain() start; the application built for the tests unless changed.
+    void setExecutable(const QString &path) { m_executable = path; }
+
     // Starts pennyloft with `arguments`; its standard error is collected.
     QProcess &launch(const QStringList &arguments = {});
     // Runs another pennyloft to its end and gives its exit code (none when it did not end in time).
@@ -49,6 +52,8 @@ public:
 
     static void click(const QPoint &point);
     static void keys(const QString &keys);
+    // Types `text` as the keyboard would.
+    static void type(const QString &text);
     static void screenshot(const QString &path);
     // Asks the window to close as a window manager would (WM_DELETE_WINDOW).
     static void requestClose(const QString &windowId);
@@ -56,6 +61,7 @@ public:
 private:
     QTemporaryDir m_home;
     QProcessEnvironment m_environment;
+    QString m_executable = QStringLiteral(PENNYLOFT_EXECUTABLE);
     std::unique_ptr<QProcess> m_tray;
     std::unique_ptr<QProcess> m_app;
     QByteArray m_stderr;

@@ -50,6 +50,12 @@ protected:
     QTemporaryDir dir;
     LocalHTTPServer server;
     QNetworkAccessManager network;
+    // The application's pieces over the keyring, the tab's state last.
+    UserDefaults defaults { dir.filePath(u"preferences.json"_qs) };
+    SecretServiceStore store { service };
+    AISettings settings { defaults, store };
+    AIService ai { AIMode::byok, AppConfig(), settings, nullptr, &network };
+    AISettingsView view { ai };
 
 private:
     QtMessageHandler m_previous = nullptr;
@@ -59,11 +65,6 @@ TEST_F(AIKeyringTest, TheKeyIsSavedReadBackUsedAndRemoved)
 {
     if (keyringAbsent())
         GTEST_SKIP() << "this run has no keyring";
-    UserDefaults defaults(dir.filePath(u"preferences.json"_qs));
-    SecretServiceStore store(service);
-    AISettings settings(defaults, store);
-    AIService ai(AIMode::byok, AppConfig(), settings, nullptr, &network);
-    AISettingsView view(ai);
     settings.setProvider(AISettings::Provider::openAICompatible);
     settings.setOpenAIModel(u"m"_qs);
     settings.setOpenAIBaseURL(server.url(u"/v1"_qs).toString());
@@ -95,11 +96,6 @@ TEST_F(AIKeyringTest, WithoutAKeyringTheKeyIsNotShownAsSaved)
 {
     if (!keyringAbsent())
         GTEST_SKIP() << "this run has a keyring";
-    UserDefaults defaults(dir.filePath(u"preferences.json"_qs));
-    SecretServiceStore store(service);
-    AISettings settings(defaults, store);
-    AIService ai(AIMode::byok, AppConfig(), settings, nullptr, &network);
-    AISettingsView view(ai);
     view.setKeyInput(key);
     view.saveKey();
     EXPECT_FALSE(view.hasAPIKey());

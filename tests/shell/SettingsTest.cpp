@@ -453,6 +453,18 @@ TEST_F(SettingsTest, WithTheOwnKeyAllowedTheAITabEditsTheSettings)
     EXPECT_EQ(app.ai().settings().openAIModel(), QStringLiteral("llama3"));
     EXPECT_EQ(stored().stringValue(QStringLiteral("aiOpenAIModel")), QStringLiteral("llama3"));
 
+    // Tab walks the form in reading order, past a disabled Save Key; Return on Test Connection runs it.
+    shown(window, "provider")->forceActiveFocus();
+    const char *order[] = { "baseURL", "openAIModel", "keyField", "testConnection" };
+    for (const char *next : order) {
+        QTest::keyClick(window, Qt::Key_Tab);
+        EXPECT_TRUE(shown(window, next)->hasActiveFocus()) << next;
+    }
+    QTest::keyClick(window, Qt::Key_Return);
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return ai->testLine() == QStringLiteral("AI isn't set up yet. Add an API key in Settings."); }, 5000));
+    EXPECT_TRUE(shown(window, "testResult")->isVisible());
+
     // The key field is masked; Return saves, and the row then says where the key is.
     QQuickItem *key = shown(window, "keyField");
     EXPECT_EQ(key->property("echoMode").toInt(), 2) << "TextInput.Password";
