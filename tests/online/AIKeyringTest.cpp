@@ -24,7 +24,7 @@ void keep(QtMsgType, const QMessageLogContext &context, const QString &message)
     logged << QString::fromUtf8(context.category ? context.category : "") + u' ' + message;
 }
 
-// With the run's real keyring when there is one, or with none at all (the bus leads nowhere).
+// With the run's real keyring, or with one that takes nothing (none on the bus, or a locked one).
 class AIKeyringTest : public ::testing::Test
 {
 protected:
@@ -45,7 +45,7 @@ protected:
         }
     }
 
-    static bool keyringAbsent() { return qEnvironmentVariable("DBUS_SESSION_BUS_ADDRESS").contains(u"/nonexistent/"); }
+    static bool keyringUnusable() { return qEnvironmentVariable("PENNYLOFT_TEST_KEYRING") == u"unusable"; }
 
     QTemporaryDir dir;
     LocalHTTPServer server;
@@ -63,8 +63,8 @@ private:
 
 TEST_F(AIKeyringTest, TheKeyIsSavedReadBackUsedAndRemoved)
 {
-    if (keyringAbsent())
-        GTEST_SKIP() << "this run has no keyring";
+    if (keyringUnusable())
+        GTEST_SKIP() << "this run's keyring takes nothing";
     settings.setProvider(AISettings::Provider::openAICompatible);
     settings.setOpenAIModel(u"m"_qs);
     settings.setOpenAIBaseURL(server.url(u"/v1"_qs).toString());
@@ -92,9 +92,9 @@ TEST_F(AIKeyringTest, TheKeyIsSavedReadBackUsedAndRemoved)
     EXPECT_FALSE(AISettings(defaults, store).hasAPIKey());
 }
 
-TEST_F(AIKeyringTest, WithoutAKeyringTheKeyIsNotShownAsSaved)
+TEST_F(AIKeyringTest, AKeyTheKeyringDidNotTakeIsNotShownAsSaved)
 {
-    if (!keyringAbsent())
+    if (!keyringUnusable())
         GTEST_SKIP() << "this run has a keyring";
     view.setKeyInput(key);
     view.saveKey();
