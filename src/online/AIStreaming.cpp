@@ -192,14 +192,7 @@ QString message(const QByteArray &body, const QString &fallback)
     if (error.error != QJsonParseError::NoError || !document.isObject())
         return fallback;
     const QJsonValue value = document.object().value(u"error");
-    if (value.isObject()) {
-        const QJsonValue text = value.toObject().value(u"message");
-        if (text.isString())
-            return text.toString();
-    }
-    if (value.isString())
-        return value.toString();
-    return fallback;
+    return SSE::messageOr(value.isObject() ? value.toObject().value(u"message") : value, fallback);
 }
 
 QString statusSentence(int status)

@@ -40,7 +40,8 @@ constexpr qsizetype errorBodyLimit = 8192;
 AIReplyStream *run(QNetworkAccessManager &network, RequestBuilder build, Parse parse, Failure failure,
     End end, QObject *parent = nullptr);
 
-// The provider's message in an error body ({"error": {"message": …}} or {"error": "…"}), else `fallback`.
+// The provider's message in an error body ({"error": {"message": …}} or {"error": "…"}), else `fallback`,
+// also for a blank message.
 QString message(const QByteArray &body, const QString &fallback);
 // "The AI service returned <status>.", the fallback of a failed reply.
 QString statusSentence(int status);

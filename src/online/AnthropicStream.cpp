@@ -26,7 +26,7 @@ AIStreamEvent event(const QString &payload)
         return AIStreamEvent::done();
     if (name == u"error") {
         const QJsonValue message = object->value(u"error").toObject().value(u"message");
-        return AIStreamEvent::failure(message.isString() ? message.toString() : SSE::genericError());
+        return AIStreamEvent::failure(SSE::messageOr(message, SSE::genericError()));
     }
     return AIStreamEvent::ignore();
 }

@@ -16,7 +16,7 @@ AIStreamEvent event(const QString &payload)
     const QJsonValue error = object->value(u"error");
     if (error.isObject()) {
         const QJsonValue message = error.toObject().value(u"message");
-        return AIStreamEvent::failure(message.isString() ? message.toString() : SSE::genericError());
+        return AIStreamEvent::failure(SSE::messageOr(message, SSE::genericError()));
     }
     const QJsonArray choices = object->value(u"choices").toArray();
     if (choices.isEmpty())

@@ -35,4 +35,9 @@ QString genericError()
     return QStringLiteral("The AI service returned an error.");
 }
 
+QString messageOr(const QJsonValue &message, const QString &fallback)
+{
+    return message.isString() && !message.toString().trimmed().isEmpty() ? message.toString() : fallback;
+}
+
 } // namespace SSE

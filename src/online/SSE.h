@@ -17,5 +17,8 @@ std::optional<QJsonObject> object(const QString &payload);
 
 // The common sentence of a provider error that carries no message of its own.
 QString genericError();
+// The provider's message when it is a text with something in it, else `fallback`: a blank one would
+// show the user nothing.
+QString messageOr(const QJsonValue &message, const QString &fallback);
 
 } // namespace SSE

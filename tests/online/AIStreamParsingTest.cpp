@@ -98,6 +98,8 @@ INSTANTIATE_TEST_SUITE_P(Payloads, AnthropicEvents,
         EventCase { "ErrorWithMessage", R"({"type":"error","error":{"type":"overloaded_error","message":"Overloaded"}})",
             AIStreamEvent::failure(u"Overloaded"_qs) },
         EventCase { "ErrorWithoutMessage", R"({"type":"error","error":{"type":"x"}})", AIStreamEvent::failure(generic) },
+        EventCase { "ErrorWithABlankMessage", R"({"type":"error","error":{"message":"  "}})",
+            AIStreamEvent::failure(generic) },
         EventCase { "ErrorThatIsAString", R"({"type":"error","error":"bad"})", AIStreamEvent::failure(generic) },
         EventCase { "ErrorMissing", R"({"type":"error"})", AIStreamEvent::failure(generic) },
         EventCase { "UnlistedType", R"({"type":"ping"})", AIStreamEvent::ignore() },
@@ -130,6 +132,7 @@ INSTANTIATE_TEST_SUITE_P(Payloads, OpenAIEvents,
         EventCase { "ErrorObjectWithMessage", R"({"error":{"message":"Rate limited"}})",
             AIStreamEvent::failure(u"Rate limited"_qs) },
         EventCase { "ErrorObjectWithoutMessage", R"({"error":{"code":1}})", AIStreamEvent::failure(generic) },
+        EventCase { "ErrorObjectWithAnEmptyMessage", R"({"error":{"message":""}})", AIStreamEvent::failure(generic) },
         EventCase { "ErrorStringIsPassedOver", R"({"error":"bad"})", AIStreamEvent::ignore() },
         EventCase { "ErrorStringBesideChoices", R"({"error":"bad","choices":[{"delta":{"content":"x"}}]})",
             AIStreamEvent::textPiece(u"x"_qs) },
@@ -180,7 +183,8 @@ TEST(AIStreamingMessage, TakesTheProvidersMessageOrTheFallback)
 {
     const QString fallback = u"The AI service returned 500."_qs;
     EXPECT_EQ(AIStreaming::message(R"({"error":{"message":"Overloaded"}})", fallback), u"Overloaded"_qs);
-    EXPECT_EQ(AIStreaming::message(R"({"error":{"message":""}})", fallback), QString());
+    EXPECT_EQ(AIStreaming::message(R"({"error":{"message":""}})", fallback), fallback);
+    EXPECT_EQ(AIStreaming::message(R"({"error":" \n"})", fallback), fallback);
     EXPECT_EQ(AIStreaming::message(R"({"error":"plain words"})", fallback), u"plain words"_qs);
     EXPECT_EQ(AIStreaming::message(R"({"error":{"code":1}})", fallback), fallback);
     EXPECT_EQ(AIStreaming::message(R"({"message":"elsewhere"})", fallback), fallback);
