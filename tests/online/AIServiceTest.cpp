@@ -30,6 +30,14 @@ private:
     std::optional<ProxyCredentials> m_credentials;
 };
 
+// The AI settings of a fresh installation, with an in-memory secret store.
+struct FreshSettings {
+    QTemporaryDir dir;
+    UserDefaults defaults { dir.filePath(u"preferences.json"_qs) };
+    InMemorySecretStore secrets;
+    AISettings settings { defaults, secrets };
+};
+
 AppConfig configWithSite(const QString &siteHost)
 {
     return AppConfig(QVariantMap { { u"FennicSiteHost"_qs, siteHost } });
@@ -93,10 +101,8 @@ class AIServiceRoute : public ::testing::TestWithParam<RouteCase>
 TEST_P(AIServiceRoute, ChoosesTheRouteInTheOrderOfTheRules)
 {
     const RouteCase &row = GetParam();
-    QTemporaryDir dir;
-    UserDefaults defaults(dir.filePath(u"preferences.json"_qs));
-    InMemorySecretStore secrets;
-    AISettings settings(defaults, secrets);
+    FreshSettings fresh;
+    AISettings &settings = fresh.settings;
     if (row.key)
         settings.setAPIKey(*row.key);
     settings.setProvider(row.provider);
@@ -150,10 +156,8 @@ INSTANTIATE_TEST_SUITE_P(Modes, AIServiceRoute,
 
 TEST(AIService, FlagsFollowTheModeAndTheSource)
 {
-    QTemporaryDir dir;
-    UserDefaults defaults(dir.filePath(u"preferences.json"_qs));
-    InMemorySecretStore secrets;
-    AISettings settings(defaults, secrets);
+    FreshSettings fresh;
+    AISettings &settings = fresh.settings;
     const FixedCredentials source(pair);
     const AppConfig config = configWithSite(site);
 
@@ -168,10 +172,8 @@ TEST(AIService, FlagsFollowTheModeAndTheSource)
 
 TEST(AIService, WithModeOffEveryRequestEndsAtOnceWithTheUnavailableSentence)
 {
-    QTemporaryDir dir;
-    UserDefaults defaults(dir.filePath(u"preferences.json"_qs));
-    InMemorySecretStore secrets;
-    AISettings settings(defaults, secrets);
+    FreshSettings fresh;
+    AISettings &settings = fresh.settings;
     settings.setAPIKey(u"sk"_qs);
     const AIService service(AIMode::off, AppConfig(), settings);
 
@@ -188,10 +190,8 @@ TEST(AIService, WithModeOffEveryRequestEndsAtOnceWithTheUnavailableSentence)
 
 TEST(AIService, EachRouteBuildsItsClient)
 {
-    QTemporaryDir dir;
-    UserDefaults defaults(dir.filePath(u"preferences.json"_qs));
-    InMemorySecretStore secrets;
-    AISettings settings(defaults, secrets);
+    FreshSettings fresh;
+    AISettings &settings = fresh.settings;
     const FixedCredentials source(pair);
     const AppConfig config = configWithSite(site);
     const AIService both(AIMode::proxyWithBYOK, config, settings, &source);
