@@ -42,6 +42,7 @@ AppConfig::AppConfig(const QVariantMap &info)
     , updatePublicKey(field(info, "UpdatePublicKey"))
     , supportLink(field(info, "FennicSupportLink"))
     , updateFeedURL(field(info, "UpdateFeedURL"))
+    , aiMode(field(info, "FennicAIMode"))
 {
     if (name.isEmpty())
         name = QStringLiteral("App");

@@ -19,6 +19,8 @@ struct AppConfig {
     QString supportLink;
     // Where the signed update feed lives; the updater needs it beside the key.
     QString updateFeedURL;
+    // Which AI routes the build allows ("off", "proxy", "byok", "proxyWithBYOK"); the AI layer reads it.
+    QString aiMode;
 
     AppConfig() : AppConfig(QVariantMap{}) {}
     explicit AppConfig(const QVariantMap &info);

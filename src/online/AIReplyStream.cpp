@@ -27,3 +27,11 @@ void AIReplyStream::finish(const std::optional<AIError> &error)
     m_error = error;
     emit finished();
 }
+
+void AIReplyStream::cancel()
+{
+    if (m_finished)
+        return;
+    m_finished = true;
+    emit cancelled();
+}

@@ -8,7 +8,8 @@
 #include <optional>
 
 // The reply text of one AI request as it arrives: pieces of text, then the end, normally or with an
-// AIError. Whoever produces the reply calls yield() and finish(); the consumer listens to the signals.
+// AIError. Whoever produces the reply calls yield() and finish(); the consumer listens to the signals,
+// and cancels (or deletes the stream) when it stops listening.
 class AIReplyStream : public QObject
 {
     Q_OBJECT
@@ -27,10 +28,14 @@ public:
     // Ignored once the stream has ended.
     void yield(const QString &text);
     void finish(const std::optional<AIError> &error = std::nullopt);
+    // The consumer stops listening: the producer stops, and nothing more is delivered, not even the end.
+    void cancel();
 
 signals:
     void received(const QString &text);
     void finished();
+    // For the producer.
+    void cancelled();
 
 private:
     bool m_finished = false;

@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <QString>
+#include <QVariantList>
 
 #include <optional>
 
@@ -19,4 +20,9 @@ struct AIRequest {
     static AIRequest fromPrompt(const QString &prompt, const std::optional<QString> &system = std::nullopt);
     // The tiny request the settings tab sends to check a connection.
     static AIRequest connectionTest();
+
+    // The conversation as the providers' "messages": {"role", "content"} each, nothing dropped or trimmed.
+    QVariantList messagesJSON() const;
+    // Whether an instruction is to be sent: present and not empty (a blank one is sent).
+    bool hasSystem() const { return system && !system->isEmpty(); }
 };

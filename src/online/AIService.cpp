@@ -2,36 +2,29 @@
 
 #include "AIReplyStream.h"
 #include "AISettings.h"
+#include "AIText.h"
+#include "AnthropicClient.h"
+#include "OpenAICompatibleClient.h"
+#include "ProxyAIClient.h"
 
-namespace {
-
-// Only blanks and tabs: a line break in a model name is the user's to see.
-QString trimmedOfBlanks(const QString &text)
-{
-    const auto isBlank = [](QChar c) { return c == u' ' || c == u'\t'; };
-    qsizetype start = 0;
-    qsizetype end = text.size();
-    while (start < end && isBlank(text[start]))
-        ++start;
-    while (end > start && isBlank(text[end - 1]))
-        --end;
-    return text.mid(start, end - start);
-}
-
-} // namespace
+#include <QNetworkAccessManager>
 
 AIService::AIService(AIMode mode, const AppConfig &config, AISettings &settings, QObject *parent)
-    : AIService(mode, config, settings, nullptr, parent)
+    : AIService(mode, config, settings, nullptr, nullptr, parent)
 { }
 
 AIService::AIService(AIMode mode, const AppConfig &config, AISettings &settings,
-    const ProxyCredentialSource *proxy, QObject *parent)
+    const ProxyCredentialSource *proxy, QNetworkAccessManager *network, QObject *parent)
     : QObject(parent)
     , m_mode(mode)
     , m_config(config)
     , m_settings(settings)
     , m_proxy(proxy)
+    , m_ownNetwork(network ? nullptr : std::make_unique<QNetworkAccessManager>())
+    , m_network(network ? network : m_ownNetwork.get())
 { }
+
+AIService::~AIService() = default;
 
 bool AIService::usesProxy() const
 {
@@ -71,12 +64,28 @@ std::variant<AIService::Route, AIError> AIService::route() const
     return Route { Route::Kind::proxy, {}, {}, {}, *endpoint, *credentials };
 }
 
+std::variant<std::unique_ptr<AIClient>, AIError> AIService::client() const
+{
+    std::variant<Route, AIError> chosen = route();
+    if (const AIError *error = std::get_if<AIError>(&chosen))
+        return *error;
+    Route &route = std::get<Route>(chosen);
+    switch (route.kind) {
+    case Route::Kind::anthropic:
+        return std::make_unique<AnthropicClient>(std::move(route.apiKey), std::move(route.model));
+    case Route::Kind::openAICompatible:
+        return std::make_unique<OpenAICompatibleClient>(
+            std::move(route.apiKey), std::move(route.model), std::move(route.baseURL));
+    case Route::Kind::proxy:
+        return std::make_unique<ProxyAIClient>(std::move(route.endpoint), std::move(route.credentials));
+    }
+    return AIError::unavailable();
+}
+
 AIReplyStream *AIService::stream(const AIRequest &request, QObject *parent) const
 {
-    Q_UNUSED(request)
-    const std::variant<Route, AIError> chosen = route();
+    std::variant<std::unique_ptr<AIClient>, AIError> chosen = client();
     if (const AIError *error = std::get_if<AIError>(&chosen))
         return AIReplyStream::failing(*error, parent);
-    // This version carries no provider clients, so a route that would need one is not available.
-    return AIReplyStream::failing(AIError::unavailable(), parent);
+    return std::get<std::unique_ptr<AIClient>>(chosen)->stream(request, *m_network, parent);
 }

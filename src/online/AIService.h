@@ -10,10 +10,13 @@
 #include <QString>
 #include <QUrl>
 
+#include <memory>
 #include <variant>
 
+class AIClient;
 class AIReplyStream;
 class AISettings;
+class QNetworkAccessManager;
 
 // The application's one entry to the AI layer: chooses the route of each request from the mode, the
 // stored key and the settings, and never throws at its callers.
@@ -37,10 +40,12 @@ public:
         friend bool operator==(const Route &, const Route &) = default;
     };
 
-    // The settings and the source must outlive the service; no source disables the proxy route.
+    // The settings, the source and the network must outlive the service; no source disables the proxy
+    // route; no network: the service sends through one of its own.
     AIService(AIMode mode, const AppConfig &config, AISettings &settings, QObject *parent = nullptr);
     AIService(AIMode mode, const AppConfig &config, AISettings &settings, const ProxyCredentialSource *proxy,
-        QObject *parent = nullptr);
+        QNetworkAccessManager *network = nullptr, QObject *parent = nullptr);
+    ~AIService() override;
 
     AIMode mode() const { return m_mode; }
     AISettings &settings() const { return m_settings; }
@@ -51,6 +56,8 @@ public:
 
     // Reads the settings afresh on every call, so a change applies to the next request.
     std::variant<Route, AIError> route() const;
+    // The client of the route.
+    std::variant<std::unique_ptr<AIClient>, AIError> client() const;
 
     // The reply to `request`; a request that cannot be routed ends at once with its error.
     AIReplyStream *stream(const AIRequest &request, QObject *parent = nullptr) const;
@@ -60,4 +67,6 @@ private:
     AppConfig m_config;
     AISettings &m_settings;
     const ProxyCredentialSource *m_proxy;
+    std::unique_ptr<QNetworkAccessManager> m_ownNetwork;
+    QNetworkAccessManager *m_network;
 };

@@ -1,5 +1,6 @@
 #include "AISettings.h"
 
+#include "AIText.h"
 #include "SecretStore.h"
 #include "UserDefaults.h"
 
@@ -96,16 +97,22 @@ void AISettings::setOpenAIBaseURL(const QString &url)
         emit openAIBaseURLChanged();
 }
 
-void AISettings::setAPIKey(const QString &key)
+AISettings::KeyChange AISettings::setAPIKey(const QString &key)
 {
     const QString trimmed = key.trimmed();
+    if (hasControlCharacters(trimmed))
+        return KeyChange::refused;
     if (trimmed.isEmpty())
         m_secrets.remove(apiKeyAccount);
     else
         m_secrets.set(trimmed, apiKeyAccount);
-    const bool stored = !trimmed.isEmpty();
-    if (m_hasAPIKey == stored)
-        return;
-    m_hasAPIKey = stored;
-    emit hasAPIKeyChanged();
+    // The secret store reports no failure: what it holds now is the answer.
+    const std::optional<QString> stored = m_secrets.string(apiKeyAccount);
+    if (m_hasAPIKey != stored.has_value()) {
+        m_hasAPIKey = stored.has_value();
+        emit hasAPIKeyChanged();
+    }
+    if (trimmed.isEmpty())
+        return stored ? KeyChange::notRemoved : KeyChange::removed;
+    return stored == trimmed ? KeyChange::stored : KeyChange::notStored;
 }

@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QtQml/qqmlregistration.h>
 
 #include <optional>
 
@@ -13,6 +14,8 @@ class UserDefaults;
 class AISettings : public QObject
 {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("The application builds the one AI settings.")
     Q_PROPERTY(Provider provider READ provider WRITE setProvider NOTIFY providerChanged)
     Q_PROPERTY(
         QString anthropicModel READ anthropicModel WRITE setAnthropicModel NOTIFY anthropicModelChanged)
@@ -23,6 +26,17 @@ class AISettings : public QObject
 public:
     enum class Provider { anthropic, openAICompatible };
     Q_ENUM(Provider)
+
+    // What became of a key given to setAPIKey(), by reading the keyring back.
+    enum class KeyChange {
+        stored,
+        removed,
+        // It holds control characters; nothing was changed.
+        refused,
+        // The keyring did not take the change (locked, absent, or it failed).
+        notStored,
+        notRemoved,
+    };
 
     static QString rawValue(Provider provider);
     static std::optional<Provider> provider(const QString &rawValue);
@@ -39,6 +53,8 @@ public:
     QString anthropicModel() const { return m_anthropicModel; }
     QString openAIModel() const { return m_openAIModel; }
     QString openAIBaseURL() const { return m_openAIBaseURL; }
+    // Whether a key is stored: asked without unlocking at start, then what reading it back said after
+    // each change.
     bool hasAPIKey() const { return m_hasAPIKey; }
     // Read from the secret store each time; never kept in memory.
     std::optional<QString> apiKey() const;
@@ -47,8 +63,9 @@ public:
     void setAnthropicModel(const QString &model);
     void setOpenAIModel(const QString &model);
     void setOpenAIBaseURL(const QString &url);
-    // Stores the key trimmed, or removes the stored key when nothing remains.
-    void setAPIKey(const QString &key);
+    // Stores the key trimmed of white space and line breaks, or removes the stored key when nothing
+    // remains; a key holding control characters is refused.
+    KeyChange setAPIKey(const QString &key);
 
 signals:
     void providerChanged();

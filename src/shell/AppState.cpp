@@ -70,7 +70,7 @@ AppState::AppState(const AppConfig &config, UserDefaults &defaults, std::unique_
                                                 options.updatePrompts))
     , m_whatsNew(std::make_unique<WhatsNewController>(m_config, *m_preferences, *m_http, *m_engine))
     , m_aiSettings(std::make_unique<AISettings>(defaults, *m_secrets))
-    , m_ai(std::make_unique<AIService>(AIMode::off, m_config, *m_aiSettings))
+    , m_ai(std::make_unique<AIService>(aiModeNamed(m_config.aiMode), m_config, *m_aiSettings))
     , m_settingsWindow(std::make_unique<SettingsWindowController>(*this))
     , m_onboarding(std::make_unique<OnboardingWindowController>())
 {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "AISettingsView.h"
 #include "AboutSettingsView.h"
 #include "GeneralSettingsView.h"
 #include "SettingsView.h"
@@ -29,6 +30,8 @@ public:
     SettingsView *view() const { return m_view; }
     GeneralSettingsView *general() const { return m_general; }
     AboutSettingsView *about() const { return m_about; }
+    // None while the AI tab is not shown.
+    AISettingsView *ai() const { return m_ai; }
 
 private:
     void generalAppears();
@@ -38,4 +41,5 @@ private:
     QPointer<SettingsView> m_view;
     QPointer<GeneralSettingsView> m_general;
     QPointer<AboutSettingsView> m_about;
+    QPointer<AISettingsView> m_ai;
 };

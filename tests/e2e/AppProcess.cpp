@@ -154,7 +154,7 @@ QProcess &DesktopSession::launch(const QStringList &arguments)
 {
     m_app = std::make_unique<QProcess>();
     m_app->setProcessEnvironment(m_environment);
-    m_app->start(QStringLiteral(PENNYLOFT_EXECUTABLE), arguments);
+    m_app->start(m_executable, arguments);
     m_app->waitForStarted(patientMs);
     return *m_app;
 }
@@ -163,7 +163,7 @@ std::optional<int> DesktopSession::runAgain(const QStringList &arguments, int ti
 {
     QProcess second;
     second.setProcessEnvironment(m_environment);
-    second.start(QStringLiteral(PENNYLOFT_EXECUTABLE), arguments);
+    second.start(m_executable, arguments);
     if (!second.waitForFinished(timeoutMs)) {
         second.kill();
         second.waitForFinished();
@@ -345,6 +345,11 @@ std::optional<QImage> DesktopSession::settledImage(const QRect &area, const QIma
         },
         timeoutMs);
     return settled;
+}
+
+void DesktopSession::type(const QString &text)
+{
+    run(QStringLiteral("xdotool"), {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"), text});
 }
 
 void DesktopSession::screenshot(const QString &path)

@@ -39,6 +39,9 @@ public:
     QProcessEnvironment environment() const { return m_environment; }
     void setEnvironment(const QString &name, const QString &value) { m_environment.insert(name, value); }
 
+    // The program launch() and runAgain() start; the application built for the tests unless changed.
+    void setExecutable(const QString &path) { m_executable = path; }
+
     // Starts pennyloft with `arguments`; its standard error (with the app's debug lines) is collected.
     QProcess &launch(const QStringList &arguments = {});
     // Runs another pennyloft to its end and gives its exit code (none when it did not end in time).
@@ -82,6 +85,8 @@ public:
     static std::optional<QImage> settledImage(
         const QRect &area, const QImage &before = {}, int timeoutMs = patientMs);
     // Saves the whole screen as it is now.
+    // Types `text` as the keyboard would.
+    static void type(const QString &text);
     static void screenshot(const QString &path);
     // Asks the window to close as a window manager would (WM_DELETE_WINDOW).
     static void requestClose(const QString &windowId);
@@ -89,6 +94,7 @@ public:
 private:
     QTemporaryDir m_home;
     QProcessEnvironment m_environment;
+    QString m_executable = QStringLiteral(PENNYLOFT_EXECUTABLE);
     std::unique_ptr<QProcess> m_tray;
     std::unique_ptr<QProcess> m_app;
     QByteArray m_stderr;

@@ -1,4 +1,5 @@
 #include "AppProcess.h"
+#include "LocalHTTPServer.h"
 #include "QtPrinters.h"
 
 #include <QImage>
@@ -16,16 +17,23 @@ const QString onboardingTitle = QStringLiteral("Welcome to Pennyloft");
 const QString settingsTitle = QStringLiteral("Pennyloft Settings");
 const QString screenshots = QStringLiteral(PENNYLOFT_SCREENSHOT_DIR);
 
+// Inside the Settings window on its AI tab (OpenAI-compatible: provider, base URL, model; then the key
+// group; then the test group).
+const QPoint keyField(335, 239);
+const QPoint removeButton(80, 274);
+const QPoint testButton(70, 350);
+const QRect testResult(20, 360, 440, 40);
+
 void quit(QProcess &app)
 {
     app.terminate();
     ASSERT_TRUE(app.waitForFinished(patientMs));
 }
 
-// Where a tab of the Settings window sits: two tabs of 68 px, 4 px apart, centred, 6 px from the top.
-QPoint settingsTab(const QRect &window, int index)
+// Where a tab of the Settings window sits: `count` tabs of 68 px, 4 px apart, centred, 6 px from the top.
+QPoint settingsTab(const QRect &window, int index, int count = 2)
 {
-    return { window.x() + (window.width() - 140) / 2 + 34 + index * 72, window.y() + 6 + 25 };
+    return { window.x() + (window.width() - (count * 72 - 4)) / 2 + 34 + index * 72, window.y() + 6 + 25 };
 }
 
 // The settings button: the footer's rightmost, 22 px wide, 12 px from the right and 8 px from the bottom.
@@ -53,6 +61,65 @@ QImage grabWindow(const DesktopSession &session, const QString &title)
 {
     const auto frame = session.visibleWindow(title);
     return frame ? DesktopSession::grab(*frame) : QImage();
+}
+
+QImage windowImage(const QRect &frame)
+{
+    const QString file = QDir::temp().filePath(QStringLiteral("pennyloft-settings-e2e-look.png"));
+    DesktopSession::screenshot(file);
+    const QImage image = QImage(file).copy(frame);
+    QFile::remove(file);
+    return image;
+}
+
+// How far left of the window's centre the tab bar is drawn: the tabs stand centred, and the selected
+// first tab's fill starts 70 px left of the centre with two tabs, 106 px with three.
+int tabBarReach(const QRect &frame)
+{
+    const QImage image = windowImage(frame);
+    const int y = 6 + 25;
+    const QColor background = image.pixelColor(2, y);
+    for (int x = 0; x < image.width() / 2; ++x) {
+        const QColor pixel = image.pixelColor(x, y);
+        if (std::abs(pixel.red() - background.red()) + std::abs(pixel.green() - background.green())
+                + std::abs(pixel.blue() - background.blue())
+            > 12)
+            return image.width() / 2 - x;
+    }
+    return 0;
+}
+
+// How many pixels of `area` are clearly green (the connection test's success line and its check).
+int greenPixels(const QRect &frame, const QRect &area)
+{
+    const QImage image = windowImage(frame).copy(area);
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor pixel = image.pixelColor(x, y);
+            if (pixel.green() > 120 && pixel.green() > pixel.red() + 50 && pixel.green() > pixel.blue() + 40)
+                ++count;
+        }
+    }
+    return count;
+}
+
+// The key the application keeps in the run's keyring, if any.
+QString storedKey()
+{
+    QProcess lookup;
+    lookup.start(QStringLiteral("secret-tool"),
+        { QStringLiteral("lookup"), QStringLiteral("service"), QStringLiteral("com.fennic.pennyloft.secrets"),
+            QStringLiteral("account"), QStringLiteral("aiAPIKey") });
+    lookup.waitForFinished(10000);
+    return QString::fromUtf8(lookup.readAllStandardOutput());
+}
+
+void clearStoredKey()
+{
+    QProcess::execute(QStringLiteral("secret-tool"),
+        { QStringLiteral("clear"), QStringLiteral("service"), QStringLiteral("com.fennic.pennyloft.secrets"),
+            QStringLiteral("account"), QStringLiteral("aiAPIKey") });
 }
 
 class SettingsEndToEnd : public testing::Test
@@ -199,6 +266,98 @@ TEST_F(SettingsEndToEnd, SettingsOpensFromThePanelOnGeneralInBothAppearances)
             EXPECT_TRUE(session.waitForWindow(panelTitle, true)) << "Ctrl+0 shows the panel";
         }
         EXPECT_EQ(app.state(), QProcess::Running);
+    }
+}
+
+TEST_F(SettingsEndToEnd, BuiltWithTheAILayerOffTheSettingsWindowHasNoAITab)
+{
+    if (QStringLiteral(PENNYLOFT_AI_MODE) != u"off" && QStringLiteral(PENNYLOFT_AI_MODE) != u"proxy")
+        GTEST_SKIP() << "this build allows the user's own key";
+    DesktopSession session;
+    ASSERT_TRUE(session.trayRuns());
+    ASSERT_TRUE(session.writePreferences({ { QStringLiteral("hasCompletedOnboarding"), true } }));
+    session.launch();
+    ASSERT_TRUE(session.waitForOutput(QStringLiteral("launched"))) << session.errorOutput().toStdString();
+    openPanel(session);
+    DesktopSession::keys(QStringLiteral("ctrl+comma"));
+    ASSERT_TRUE(session.waitForWindow(settingsTitle, true)) << session.errorOutput().toStdString();
+    ASSERT_TRUE(waitUntilDrawn(session, settingsTitle));
+    const int reach = tabBarReach(*session.visibleWindow(settingsTitle));
+    EXPECT_GT(reach, 60);
+    EXPECT_LT(reach, 88) << "two tabs: General and About";
+}
+
+TEST_F(SettingsEndToEnd, WithTheOwnKeyAllowedTheAITabSavesAKeyAndTestsTheConnection)
+{
+    const QString key = QStringLiteral("sk-e2e-4d1f");
+    clearStoredKey();
+    for (const bool dark : { true, false }) {
+        const QString appearance = dark ? QStringLiteral("dark") : QStringLiteral("light");
+        LocalHTTPServer server;
+        server.setReply("/v1/chat/completions",
+            { 200, "data: {\"choices\":[{\"delta\":{\"content\":\"OK\"}}]}\n\ndata: [DONE]\n\n",
+                "text/event-stream" });
+        DesktopSession session;
+        session.setExecutable(QStringLiteral(PENNYLOFT_BYOK_EXECUTABLE));
+        ASSERT_TRUE(session.trayRuns());
+        ASSERT_TRUE(session.writePreferences({ { QStringLiteral("hasCompletedOnboarding"), true },
+            { QStringLiteral("darkMode"), dark }, { QStringLiteral("aiProvider"), QStringLiteral("openAICompatible") },
+            { QStringLiteral("aiOpenAIModel"), QStringLiteral("test-model") },
+            { QStringLiteral("aiOpenAIBaseURL"), server.url(QStringLiteral("/v1")).toString() } }));
+        QProcess &app = session.launch();
+        ASSERT_TRUE(session.waitForOutput(QStringLiteral("launched"))) << session.errorOutput().toStdString();
+
+        openPanel(session);
+        DesktopSession::keys(QStringLiteral("ctrl+comma"));
+        ASSERT_TRUE(session.waitForWindow(settingsTitle, true)) << session.errorOutput().toStdString();
+        ASSERT_TRUE(waitUntilDrawn(session, settingsTitle));
+        QRect settings = *session.visibleWindow(settingsTitle);
+        EXPECT_GT(tabBarReach(settings), 88) << "three tabs: General, AI and About";
+        const int generalHeight = settings.height();
+
+        const QImage general = grabWindow(session, settingsTitle);
+        DesktopSession::click(settingsTab(settings, 1, 3));
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return session.visibleWindow(settingsTitle)->height() != generalHeight; }, patientMs))
+            << "the AI tab has its own height";
+        ASSERT_TRUE(waitUntilDrawn(session, settingsTitle, general));
+        settings = *session.visibleWindow(settingsTitle);
+        DesktopSession::screenshot(screenshots + QStringLiteral("/settings-ai-") + appearance + QStringLiteral(".png"));
+
+        // The key typed into the masked field and saved with Return reaches the keyring.
+        DesktopSession::click(settings.topLeft() + keyField);
+        DesktopSession::type(key);
+        const QImage typed = grabWindow(session, settingsTitle);
+        DesktopSession::keys(QStringLiteral("Return"));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return storedKey() == key; }, patientMs)) << "the key is in the keyring";
+        ASSERT_TRUE(waitUntilDrawn(session, settingsTitle, typed));
+        settings = *session.visibleWindow(settingsTitle);
+        DesktopSession::screenshot(
+            screenshots + QStringLiteral("/settings-ai-saved-") + appearance + QStringLiteral(".png"));
+
+        // Test Connection asks the local server with the key and says what the model replied.
+        DesktopSession::click(settings.topLeft() + testButton);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !server.requests().isEmpty(); }, patientMs))
+            << session.errorOutput().toStdString();
+        EXPECT_EQ(server.requests().first().header("Authorization"), "Bearer " + key.toUtf8());
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] {
+                settings = *session.visibleWindow(settingsTitle);
+                return greenPixels(settings, testResult) > 40;
+            },
+            patientMs))
+            << "a green success line";
+        ASSERT_TRUE(waitUntilDrawn(session, settingsTitle));
+        DesktopSession::screenshot(
+            screenshots + QStringLiteral("/settings-ai-connected-") + appearance + QStringLiteral(".png"));
+        EXPECT_FALSE(session.errorOutput().contains(key)) << "the key never reaches the log";
+
+        // Remove Key takes it out of the keyring again.
+        DesktopSession::click(settings.topLeft() + removeButton);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return storedKey().isEmpty(); }, patientMs)) << "the key is removed";
+        EXPECT_EQ(app.state(), QProcess::Running);
+        quit(app);
+        clearStoredKey();
     }
 }
 

@@ -17,6 +17,7 @@ QVariantMap fullInfo()
         {QStringLiteral("FennicSupportEmail"), QStringLiteral("help@pennyloft.example")},
         {QStringLiteral("FennicSupportLink"), QStringLiteral("pennyloft.example/support")},
         {QStringLiteral("UpdatePublicKey"), QStringLiteral("c2lnbmluZy1rZXk=")},
+        {QStringLiteral("FennicAIMode"), QStringLiteral(" byok ")},
     };
 }
 
@@ -40,6 +41,7 @@ TEST(AppConfig, ReadsEveryFieldTrimmed)
     EXPECT_EQ(config.supportEmail, QStringLiteral("help@pennyloft.example"));
     EXPECT_EQ(config.supportLink, QStringLiteral("pennyloft.example/support"));
     EXPECT_EQ(config.updatePublicKey, QStringLiteral("c2lnbmluZy1rZXk="));
+    EXPECT_EQ(config.aiMode, QStringLiteral("byok"));
     EXPECT_EQ(config.versionString(), QStringLiteral("1.4.0 (27)"));
     EXPECT_TRUE(config.isUpdaterConfigured());
 }
@@ -109,6 +111,8 @@ TEST(AppConfig, CurrentComesFromTheCompiledInInfo)
     EXPECT_EQ(config.name, QStringLiteral("Pennyloft"));
     EXPECT_EQ(config.bundleID, QStringLiteral("com.fennic.pennyloft"));
     EXPECT_FALSE(config.version.isEmpty());
+    // The build's own choice, off unless it was configured otherwise.
+    EXPECT_EQ(config.aiMode, QStringLiteral(PENNYLOFT_AI_MODE));
     EXPECT_EQ(&config, &AppConfig::current());
     EXPECT_EQ(Log::subsystem(), QStringLiteral("com.fennic.pennyloft"));
     EXPECT_STREQ(Log::app().categoryName(), "com.fennic.pennyloft.app");

@@ -1,4 +1,8 @@
 #include "AIService.h"
+#include "AIPrinters.h"
+#include "AnthropicClient.h"
+#include "OpenAICompatibleClient.h"
+#include "ProxyAIClient.h"
 #include "AIReplyStream.h"
 #include "AISettings.h"
 #include "InMemorySecretStore.h"
@@ -25,6 +29,14 @@ public:
 
 private:
     std::optional<ProxyCredentials> m_credentials;
+};
+
+// The AI settings of a fresh installation, with an in-memory secret store.
+struct FreshSettings {
+    QTemporaryDir dir;
+    UserDefaults defaults { dir.filePath(u"preferences.json"_qs) };
+    InMemorySecretStore secrets;
+    AISettings settings { defaults, secrets };
 };
 
 AppConfig configWithSite(const QString &siteHost)
@@ -90,10 +102,8 @@ class AIServiceRoute : public ::testing::TestWithParam<RouteCase>
 TEST_P(AIServiceRoute, ChoosesTheRouteInTheOrderOfTheRules)
 {
     const RouteCase &row = GetParam();
-    QTemporaryDir dir;
-    UserDefaults defaults(dir.filePath(u"preferences.json"_qs));
-    InMemorySecretStore secrets;
-    AISettings settings(defaults, secrets);
+    FreshSettings fresh;
+    AISettings &settings = fresh.settings;
     if (row.key)
         settings.setAPIKey(*row.key);
     settings.setProvider(row.provider);
@@ -147,10 +157,8 @@ INSTANTIATE_TEST_SUITE_P(Modes, AIServiceRoute,
 
 TEST(AIService, FlagsFollowTheModeAndTheSource)
 {
-    QTemporaryDir dir;
-    UserDefaults defaults(dir.filePath(u"preferences.json"_qs));
-    InMemorySecretStore secrets;
-    AISettings settings(defaults, secrets);
+    FreshSettings fresh;
+    AISettings &settings = fresh.settings;
     const FixedCredentials source(pair);
     const AppConfig config = configWithSite(site);
 
@@ -165,10 +173,8 @@ TEST(AIService, FlagsFollowTheModeAndTheSource)
 
 TEST(AIService, WithModeOffEveryRequestEndsAtOnceWithTheUnavailableSentence)
 {
-    QTemporaryDir dir;
-    UserDefaults defaults(dir.filePath(u"preferences.json"_qs));
-    InMemorySecretStore secrets;
-    AISettings settings(defaults, secrets);
+    FreshSettings fresh;
+    AISettings &settings = fresh.settings;
     settings.setAPIKey(u"sk"_qs);
     const AIService service(AIMode::off, AppConfig(), settings);
 
@@ -181,6 +187,52 @@ TEST(AIService, WithModeOffEveryRequestEndsAtOnceWithTheUnavailableSentence)
     EXPECT_EQ(received.count(), 0);
     ASSERT_TRUE(stream->error().has_value());
     EXPECT_EQ(stream->error()->description(), u"AI isn't available in this version of the app."_qs);
+}
+
+TEST(AIService, EachRouteBuildsItsClient)
+{
+    FreshSettings fresh;
+    AISettings &settings = fresh.settings;
+    const FixedCredentials source(pair);
+    const AppConfig config = configWithSite(site);
+    const AIService both(AIMode::proxyWithBYOK, config, settings, &source);
+
+    auto chosen = both.client();
+    const auto *proxy = dynamic_cast<const ProxyAIClient *>(std::get<std::unique_ptr<AIClient>>(chosen).get());
+    ASSERT_NE(proxy, nullptr);
+    EXPECT_EQ(proxy->endpoint(), QUrl(u"https://pennyloft.example/api/ai"_qs));
+    EXPECT_EQ(proxy->credentials(), pair);
+
+    settings.setAPIKey(u"sk"_qs);
+    settings.setAnthropicModel(u" claude-sonnet-5-5 "_qs);
+    chosen = both.client();
+    const auto *anthropicClient
+        = dynamic_cast<const AnthropicClient *>(std::get<std::unique_ptr<AIClient>>(chosen).get());
+    ASSERT_NE(anthropicClient, nullptr);
+    EXPECT_EQ(anthropicClient->apiKey(), u"sk"_qs);
+    EXPECT_EQ(anthropicClient->model(), u"claude-sonnet-5-5"_qs);
+
+    settings.setProvider(openAI);
+    settings.setOpenAIModel(u" m "_qs);
+    settings.setOpenAIBaseURL(base);
+    chosen = both.client();
+    const auto *openAIClient
+        = dynamic_cast<const OpenAICompatibleClient *>(std::get<std::unique_ptr<AIClient>>(chosen).get());
+    ASSERT_NE(openAIClient, nullptr);
+    EXPECT_EQ(openAIClient->model(), u" m "_qs);
+    EXPECT_EQ(openAIClient->baseURL(), base);
+
+    EXPECT_EQ(std::get<AIError>(AIService(AIMode::off, config, settings).client()), AIError::unavailable());
+}
+
+TEST(AIMode, TheConfigurationNamesTheModeAndAnythingElseIsOff)
+{
+    EXPECT_EQ(aiModeNamed(u"off"_qs), AIMode::off);
+    EXPECT_EQ(aiModeNamed(u"proxy"_qs), AIMode::proxy);
+    EXPECT_EQ(aiModeNamed(u"byok"_qs), AIMode::byok);
+    EXPECT_EQ(aiModeNamed(u"proxyWithBYOK"_qs), AIMode::proxyWithBYOK);
+    EXPECT_EQ(aiModeNamed(QString()), AIMode::off);
+    EXPECT_EQ(aiModeNamed(u"BYOK"_qs), AIMode::off);
 }
 
 TEST(AIRequest, TheConnectionTestIsOneUserPromptWithoutSystemOrLimit)

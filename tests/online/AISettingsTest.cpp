@@ -155,17 +155,22 @@ TEST_F(AISettingsTest, TheKeyIsStoredTrimmedAndBlanksRemoveIt)
 {
     AISettings &settings = launch();
     QSignalSpy changed(&settings, &AISettings::hasAPIKeyChanged);
-    settings.setAPIKey(u"  sk-live-123 \n"_qs);
+    EXPECT_EQ(settings.setAPIKey(u"  sk-live-123 \n"_qs), AISettings::KeyChange::stored);
     EXPECT_TRUE(settings.hasAPIKey());
     EXPECT_EQ(secrets.values.value(u"aiAPIKey"_qs), u"sk-live-123"_qs);
     EXPECT_EQ(settings.apiKey(), u"sk-live-123"_qs);
     settings.setAPIKey(u"sk-other"_qs);
     EXPECT_EQ(changed.count(), 1);
 
-    settings.setAPIKey(u"   \t"_qs);
+    EXPECT_EQ(settings.setAPIKey(u"   \t"_qs), AISettings::KeyChange::removed);
     EXPECT_FALSE(settings.hasAPIKey());
     EXPECT_FALSE(secrets.values.contains(u"aiAPIKey"_qs));
     EXPECT_EQ(settings.apiKey(), std::nullopt);
+    EXPECT_EQ(changed.count(), 2);
+    // A key that could break a request's headers is refused and changes nothing.
+    EXPECT_EQ(settings.setAPIKey(u"sk-1\u0007"_qs), AISettings::KeyChange::refused);
+    EXPECT_EQ(settings.setAPIKey(u"sk-1\r\nX: y"_qs), AISettings::KeyChange::refused);
+    EXPECT_FALSE(settings.hasAPIKey());
     EXPECT_EQ(changed.count(), 2);
     // The key never reaches the user defaults.
     EXPECT_FALSE(fileObject().contains(u"aiAPIKey"_qs));

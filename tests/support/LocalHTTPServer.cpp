@@ -1,6 +1,15 @@
 #include "LocalHTTPServer.h"
 
 #include <QTcpSocket>
+#include <QTimer>
+
+namespace {
+
+// Long enough that each piece reaches the client in a read of its own on a busy machine; the tests do
+// not depend on it, they only test less when pieces are merged.
+constexpr int pauseBetweenChunksMs = 25;
+
+} // namespace
 
 QByteArray LocalHTTPServer::Request::header(const QByteArray &name) const
 {
@@ -18,6 +27,7 @@ LocalHTTPServer::LocalHTTPServer(QObject *parent)
     connect(&m_server, &QTcpServer::newConnection, this, [this] {
         while (QTcpSocket *socket = m_server.nextPendingConnection()) {
             connect(socket, &QTcpSocket::readyRead, this, [this, socket] { serve(socket); });
+            connect(socket, &QTcpSocket::disconnected, this, &LocalHTTPServer::connectionClosed);
             connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
         }
     });
@@ -71,9 +81,50 @@ void LocalHTTPServer::serve(QTcpSocket *socket)
         return;
     QByteArray response = "HTTP/1.1 " + QByteArray::number(reply.status) + " Status\r\n";
     response += "Content-Type: " + reply.contentType + "\r\n";
-    response += "Content-Length: " + QByteArray::number(reply.body.size()) + "\r\n";
+    for (const auto &[name, value] : reply.headers)
+        response += name + ": " + value + "\r\n";
+    if (reply.chunks.isEmpty()) {
+        response += "Content-Length: " + QByteArray::number(reply.body.size()) + "\r\n";
+        response += "Connection: close\r\n\r\n";
+        response += reply.body;
+        socket->write(response);
+        socket->disconnectFromHost();
+        return;
+    }
+    if (reply.declaredLength >= 0)
+        response += "Content-Length: " + QByteArray::number(reply.declaredLength) + "\r\n";
     response += "Connection: close\r\n\r\n";
-    response += reply.body;
     socket->write(response);
-    socket->disconnectFromHost();
+    writeChunks(socket, reply.chunks, reply.holdOpen);
+}
+
+void LocalHTTPServer::writeChunks(QTcpSocket *socket, QList<QByteArray> chunks, bool holdOpen)
+{
+    QTimer::singleShot(pauseBetweenChunksMs, socket, [this, socket, chunks, holdOpen]() mutable {
+        if (socket->state() != QAbstractSocket::ConnectedState)
+            return;
+        if (chunks.isEmpty()) {
+            if (holdOpen)
+                m_held.append(socket);
+            else
+                socket->disconnectFromHost();
+            return;
+        }
+        socket->write(chunks.takeFirst());
+        socket->flush();
+        writeChunks(socket, std::move(chunks), holdOpen);
+    });
+}
+
+int LocalHTTPServer::writeToOpenReplies(const QByteArray &bytes)
+{
+    int written = 0;
+    for (const QPointer<QTcpSocket> &socket : std::as_const(m_held)) {
+        if (socket && socket->state() == QAbstractSocket::ConnectedState) {
+            socket->write(bytes);
+            socket->flush();
+            ++written;
+        }
+    }
+    return written;
 }

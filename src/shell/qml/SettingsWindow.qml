@@ -3,6 +3,7 @@ import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import QtQuick.Window
 import Pennyloft.Design
+import Pennyloft.Online
 import Pennyloft.Shell
 
 // The Settings window: a bar of tabs over the shown tab, as tall as that tab needs.
@@ -13,6 +14,8 @@ Window {
     required property SettingsView view
     required property GeneralSettingsView general
     required property AboutSettingsView about
+    // None while the AI tab is not shown.
+    required property AISettingsView ai
 
     readonly property Item shownPage: view.tabName === "general" ? generalTab
                                       : view.tabName === "about" ? aboutTab : aiTab
@@ -117,12 +120,15 @@ Window {
             visible: window.shownPage === generalTab
             general: window.general
         }
-        // The AI settings arrive with the AI layer's own screens.
-        Item {
+        Loader {
             id: aiTab
             objectName: "aiTab"
             width: parent.width
-            visible: window.shownPage === aiTab
+            active: window.ai !== null
+            visible: active && window.shownPage === aiTab
+            sourceComponent: AISettingsTab {
+                ai: window.ai
+            }
         }
         AboutSettingsTab {
             id: aboutTab
