@@ -1,5 +1,6 @@
 #include "AccountRecord.h"
 #include "AppProcess.h"
+#include "DefaultCategories.h"
 #include "ExpenseStore.h"
 #include "QtPrinters.h"
 #include "SQLiteDatabase.h"
@@ -88,7 +89,151 @@ void shoot(const QRect &panel, const QString &name, int settleMs = 1200)
     QFile::remove(full);
 }
 
+// Presses the keys one after the other, as a person would.
+void press(const QStringList &keys)
+{
+    QProcess::execute(QStringLiteral("xdotool"),
+        QStringList { QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("40") } + keys);
+}
+
+QStringList times(int count, const QString &key)
+{
+    QStringList keys;
+    for (int i = 0; i < count; ++i)
+        keys.append(key);
+    return keys;
+}
+
+// Waits until the panel stops changing (a blinking cursor aside: a picture that comes back counts as still),
+// then keeps it as `name` and gives it. With `before`, it first waits for a picture other than that one.
+QImage settleAndShoot(const QRect &panel, const QString &name, const QImage &before = {})
+{
+    const QString full = screenshots + QStringLiteral("/settle-") + name;
+    QList<QImage> recent;
+    const bool settled = QTest::qWaitFor(
+        [&] {
+            DesktopSession::screenshot(full);
+            const QImage image = QImage(full).copy(panel);
+            if (image.isNull() || image.pixelColor(panel.width() / 2, 20) == QColor(Qt::black)
+                || image == before)
+                return false;
+            const bool seen = recent.contains(image);
+            recent.append(image);
+            if (recent.size() > 2)
+                recent.removeFirst();
+            return seen;
+        },
+        20000);
+    QFile::remove(full);
+    EXPECT_TRUE(settled) << name.toStdString();
+    if (recent.isEmpty())
+        return {};
+    EXPECT_TRUE(recent.last().save(screenshots + QLatin1Char('/') + name));
+    return recent.last();
+}
+
+// The name of the category of each stored transaction, in the order they were made.
+QStringList storedCategories(const DesktopSession &session)
+{
+    QString error;
+    SQLiteDatabase db = SQLiteDatabase::open(storeFile(session), SQLiteDatabase::Mode::readOnly, &error);
+    EXPECT_TRUE(db.isValid()) << error.toStdString();
+    SQLiteStatement rows = db.prepare("SELECT coalesce(c.name, '') FROM TransactionRecord t LEFT JOIN "
+                                      "CategoryRecord c ON c.id = t.category "
+                                      "ORDER BY t.id",
+        &error);
+    QStringList names;
+    while (rows.isValid() && rows.step() == SQLiteStatement::Step::row)
+        names.append(rows.text(0));
+    return names;
+}
+
 using EditorEndToEnd = DesktopTest;
+
+// A first expense on a fresh home without the mouse: the first account made on the way, the amount, the name,
+// a category and yesterday picked by keys, then Return.
+TEST_F(EditorEndToEnd, TheFirstExpenseIsRecordedByKeyboardAlone)
+{
+    DesktopSession session;
+    ASSERT_TRUE(session.trayRuns());
+    ASSERT_TRUE(session.writePreferences({ { QStringLiteral("hasCompletedOnboarding"), true },
+        { QStringLiteral("currencyCode"), QStringLiteral("USD") } }));
+    session.launch();
+    ASSERT_TRUE(session.waitForOutput(QStringLiteral("launched"))) << session.errorOutput().toStdString();
+    std::optional<QRect> icon;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (icon = session.trayIconGeometry()).has_value(); }, 15000))
+        << session.errorOutput().toStdString();
+
+    // The first screen: no account yet, the prompt centred in the day section.
+    DesktopSession::click(icon->center());
+    ASSERT_TRUE(session.waitForWindow(panelTitle, true)) << session.errorOutput().toStdString();
+    const QRect panel = *session.visibleWindow(panelTitle);
+    settleAndShoot(panel, QStringLiteral("keyboard-first-screen.png"));
+    DesktopSession::keys(QStringLiteral("Escape"));
+    ASSERT_TRUE(session.waitForWindow(panelTitle, false));
+
+    // The key opens a new expense with the cursor in the amount. Tab goes through the name, the date, every
+    // expense category and its New, to the account section's New.
+    DesktopSession::keys(QStringLiteral("shift+alt+e"));
+    ASSERT_TRUE(session.waitForWindow(panelTitle, true)) << session.errorOutput().toStdString();
+    settleAndShoot(panel, QStringLiteral("keyboard-new-expense.png"));
+    int expenseCategories = 0;
+    for (const DefaultCategories::Row &row : DefaultCategories::all())
+        expenseCategories += row.isIncome ? 0 : 1;
+    press(times(2 + expenseCategories + 2, QStringLiteral("Tab")));
+    press({ QStringLiteral("space") });
+    settleAndShoot(panel, QStringLiteral("keyboard-new-account-row.png"));
+    press({ QStringLiteral("Tab") });
+    type(QStringLiteral("Wallet"));
+    press({ QStringLiteral("Tab") });
+    type(QStringLiteral("100"));
+    press({ QStringLiteral("Return") });
+    // Made and picked, its row closed: the focus is back in the amount, ready for typing.
+    settleAndShoot(panel, QStringLiteral("keyboard-after-inline-add.png"));
+
+    type(QStringLiteral("12.50"));
+    press({ QStringLiteral("Tab") });
+    type(QStringLiteral("Lunch"));
+    // The date chooser by keys: yesterday, then Return closes it on the date button.
+    press({ QStringLiteral("Tab"), QStringLiteral("Return") });
+    settleAndShoot(panel, QStringLiteral("keyboard-date-chooser.png"));
+    press({ QStringLiteral("Left") });
+    settleAndShoot(panel, QStringLiteral("keyboard-date-chooser-yesterday.png"));
+    press({ QStringLiteral("Return") });
+    // The first category chip, toggled with Space.
+    press({ QStringLiteral("Tab"), QStringLiteral("space") });
+    settleAndShoot(panel, QStringLiteral("keyboard-focus-ring-dark.png"));
+    // Back to the name; Return there saves.
+    press({ QStringLiteral("shift+Tab"), QStringLiteral("shift+Tab"), QStringLiteral("Return") });
+    const QString yesterday = QDateTime::currentDateTimeUtc().date().addDays(-1).toString(Qt::ISODate);
+    const QStringList expected { u"Lunch 12.5 expense Wallet "_qs + yesterday };
+    EXPECT_TRUE(QTest::qWaitFor([&] { return storedTransactions(session) == expected; }, 15000))
+        << storedTransactions(session).join(u'\n').toStdString();
+    const QStringList categories = storedCategories(session);
+    ASSERT_EQ(categories.size(), 1);
+    EXPECT_FALSE(categories.first().isEmpty()) << "a category was picked";
+    const QImage saved = settleAndShoot(panel, QStringLiteral("keyboard-saved.png"));
+
+    // Tooltips follow the dark appearance.
+    const QPoint appearanceButton = at(panel, 247, 580);
+    QProcess::execute(QStringLiteral("xdotool"),
+        { QStringLiteral("mousemove"), QString::number(appearanceButton.x()),
+            QString::number(appearanceButton.y()) });
+    settleAndShoot(panel, QStringLiteral("keyboard-tooltip-dark.png"), saved);
+
+    // The focus rings in the light appearance: the appearance button, then a new expense while the panel is
+    // open, which keeps it open.
+    DesktopSession::click(appearanceButton);
+    DesktopSession::keys(QStringLiteral("shift+alt+e"));
+    ASSERT_TRUE(session.waitForWindow(panelTitle, true));
+    settleAndShoot(panel, QStringLiteral("keyboard-focus-amount-light.png"));
+    EXPECT_TRUE(session.visibleWindow(panelTitle).has_value());
+    press({ QStringLiteral("Tab"), QStringLiteral("Tab"), QStringLiteral("Tab") });
+    settleAndShoot(panel, QStringLiteral("keyboard-focus-ring-light.png"));
+
+    const QString errors = session.errorOutput();
+    EXPECT_FALSE(errors.contains(QStringLiteral("qrc:/qt/qml/Pennyloft"))) << errors.toStdString();
+}
 
 TEST_F(EditorEndToEnd, QuickAddRecordsAnExpenseOnTodayAndATransferSavesOnceAfterAFailedSave)
 {
