@@ -14,13 +14,45 @@ T.Button {
                             implicitContentWidth + leftPadding + rightPadding)
     implicitHeight: Math.max(implicitBackgroundHeight + topInset + bottomInset,
                              implicitContentHeight + topPadding + bottomPadding)
+    // The corner radius of the style's background, which the focus ring follows.
+    property real cornerRadius: 8
+
     font.pixelSize: 12
     font.weight: Font.Medium
     hoverEnabled: true
+    // Return presses the focused button, as Space does.
+    Keys.onReturnPressed: event => control.pressByKey(event)
+    Keys.onEnterPressed: event => control.pressByKey(event)
+
+    function pressByKey(event) {
+        event.accepted = true
+        if (enabled)
+            clicked()
+    }
+
+    FocusRing {
+        objectName: "focusRing"
+        shown: control.visualFocus
+        cornerRadius: control.cornerRadius
+    }
 
     contentItem: Item {
-        implicitWidth: (symbolImage.visible ? symbolImage.implicitWidth + label.spacing : 0) + text.implicitWidth
+        id: content
+
+        // Whether there is a symbol, by the property: an item's `visible` also reads false while its screen is
+        // hidden (as a day section is while it slides in), which once sized the button without it for good.
+        readonly property bool hasSymbol: control.symbol !== ""
+        // The label's own width, never the elided text item's: a button squeezed once keeps its whole label.
+        readonly property real naturalWidth: Math.ceil(natural.advanceWidth)
+
+        implicitWidth: (hasSymbol ? symbolImage.implicitWidth + label.spacing : 0) + naturalWidth
         implicitHeight: Math.max(symbolImage.implicitHeight, text.implicitHeight)
+
+        TextMetrics {
+            id: natural
+            text: control.text
+            font: control.font
+        }
 
         Row {
             id: label
@@ -29,7 +61,7 @@ T.Button {
 
             SymbolImage {
                 id: symbolImage
-                visible: control.symbol !== ""
+                visible: content.hasSymbol
                 name: control.symbol
                 size: control.font.pixelSize
                 color: control.textColor
@@ -43,8 +75,8 @@ T.Button {
                 color: control.textColor
                 elide: Text.ElideRight
                 maximumLineCount: 1
-                width: Math.min(implicitWidth, control.availableWidth
-                                - (symbolImage.visible ? symbolImage.width + label.spacing : 0))
+                width: Math.max(0, Math.min(content.naturalWidth, control.availableWidth
+                                - (content.hasSymbol ? symbolImage.width + label.spacing : 0)))
                 anchors.verticalCenter: parent.verticalCenter
             }
         }

@@ -25,6 +25,11 @@ Item {
 
     implicitWidth: content.implicitWidth + 18
     implicitHeight: content.implicitHeight + 10
+    activeFocusOnTab: true
+    // Space or Return toggles the chip like a click; the key goes no further.
+    Keys.onSpacePressed: event => { event.accepted = true; root.clicked() }
+    Keys.onReturnPressed: event => { event.accepted = true; root.clicked() }
+    Keys.onEnterPressed: event => { event.accepted = true; root.clicked() }
     Accessible.role: Accessible.Button
     Accessible.name: label
     Accessible.checkable: true
@@ -82,6 +87,11 @@ Item {
             maximumLineCount: 1
             anchors.verticalCenter: parent.verticalCenter
         }
+    }
+
+    FocusRing {
+        objectName: "focusRing"
+        cornerRadius: root.isPill ? 14 : 8
     }
 
     MouseArea {

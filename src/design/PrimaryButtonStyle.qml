@@ -10,6 +10,7 @@ ButtonBase {
     property var tint: undefined
     readonly property bool tinted: tint !== undefined && tint !== null
 
+    cornerRadius: 12
     horizontalPadding: 24
     verticalPadding: 10
     font.pixelSize: fontSize

@@ -73,3 +73,8 @@ QColor SystemColors::windowBackground() const
 {
     return Appearance::instance().resolve(QColor(0x323232), QColor(0xECECEC));
 }
+
+QColor SystemColors::toolTipBackground() const
+{
+    return Appearance::instance().resolve(QColor(0x3A3A3A), QColor(0xFFFFFF));
+}

@@ -24,6 +24,7 @@ class SystemColors : public QObject
     Q_PROPERTY(QColor blue READ blue NOTIFY changed)
     Q_PROPERTY(QColor orange READ orange NOTIFY changed)
     Q_PROPERTY(QColor windowBackground READ windowBackground NOTIFY changed)
+    Q_PROPERTY(QColor toolTipBackground READ toolTipBackground NOTIFY changed)
 
 public:
     static SystemColors &instance();
@@ -39,6 +40,8 @@ public:
     QColor blue() const;
     QColor orange() const;
     QColor windowBackground() const;
+    // Tooltips follow the app's appearance, not the desktop theme's.
+    QColor toolTipBackground() const;
 
 signals:
     void changed();

@@ -13,16 +13,28 @@ Popup {
     // 1 to 12.
     property int month: editor.dateMonth
 
+    // Where the keyboard focus goes back to once the chooser closes.
+    property Item returnFocusTo: null
+
     padding: 10
     margins: 6
     implicitWidth: 236
-    // Takes the keyboard while open, so that Escape closes it rather than reaching nobody.
+    // Open, it takes the keys: the arrows move the day, Page Up and Down the month, Return or Space closes; Escape
+    // closes it rather than reaching nobody.
     focus: true
+    onClosed: if (returnFocusTo) returnFocusTo.forceActiveFocus()
 
     function show() {
         year = editor.dateYear
         month = editor.dateMonth
         open()
+    }
+
+    // Moves the chosen day and keeps its month on show.
+    function moveDay(days) {
+        editor.moveDay(days)
+        year = editor.dateYear
+        month = editor.dateMonth
     }
 
     function step(months) {
@@ -43,7 +55,22 @@ Popup {
     }
 
     contentItem: ColumnLayout {
+        objectName: "chooserKeys"
         spacing: 6
+        focus: true
+        Keys.onLeftPressed: root.moveDay(-1)
+        Keys.onRightPressed: root.moveDay(1)
+        Keys.onUpPressed: root.moveDay(-7)
+        Keys.onDownPressed: root.moveDay(7)
+        Keys.onPressed: event => {
+            if (event.key === Qt.Key_PageUp || event.key === Qt.Key_PageDown) {
+                root.step(event.key === Qt.Key_PageUp ? -1 : 1)
+                event.accepted = true
+            } else if (event.key === Qt.Key_Return || event.key === Qt.Key_Enter || event.key === Qt.Key_Space) {
+                root.close()
+                event.accepted = true
+            }
+        }
 
         RowLayout {
             Layout.fillWidth: true

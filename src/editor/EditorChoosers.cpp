@@ -15,10 +15,10 @@ namespace {
 
 const QString defaultCategorySymbol = QStringLiteral("tag");
 
-// Add buttons wait for a name with something besides spaces and tabs.
+// Add buttons wait for a name the store would keep as something.
 bool hasName(const QString &name)
 {
-    return std::any_of(name.begin(), name.end(), [](QChar c) { return c != u' ' && c != u'\t'; });
+    return !ExpenseStore::isBlank(name);
 }
 
 // The first character of the name in upper case, a character outside the basic plane included.
@@ -254,7 +254,7 @@ bool EditorChoosers::addNewCategory()
         return false;
     const bool isIncome = m_editor.draft().kind() == TransactionKind::income;
     // The symbol stays for the next category.
-    return settleAdd(m_editor.store().addCategory(m_newCategoryName.trimmed(), m_newCategorySymbol, isIncome),
+    return settleAdd(m_editor.store().addCategory(m_newCategoryName, m_newCategorySymbol, isIncome),
         &TransactionDraft::setCategory, { &m_newCategoryName }, m_showNewCategoryRow);
 }
 
@@ -277,7 +277,7 @@ bool EditorChoosers::addNewPerson()
 {
     if (!canAddPerson())
         return false;
-    return settleAdd(m_editor.store().addPerson(m_newPersonName.trimmed()), &TransactionDraft::setPerson,
+    return settleAdd(m_editor.store().addPerson(m_newPersonName), &TransactionDraft::setPerson,
         { &m_newPersonName }, m_showNewPersonRow);
 }
 
@@ -346,9 +346,10 @@ bool EditorChoosers::addNewAccount()
 {
     if (!canAddAccount())
         return false;
-    // The chosen currency goes with the account whether or not the menu shows; the store keeps "" as none.
-    return settleAdd(m_editor.store().addAccount(
-                         m_newAccountName, startingBalance(m_newAccountBalanceText), m_newAccountCurrency),
+    // A code of its own only while accounts may carry one (the menu shows); the store keeps "" as none.
+    const QString currency = showsCurrencyMenu() ? m_newAccountCurrency : QString();
+    return settleAdd(
+        m_editor.store().addAccount(m_newAccountName, startingBalance(m_newAccountBalanceText), currency),
         &TransactionDraft::setAccount, { &m_newAccountName, &m_newAccountBalanceText, &m_newAccountCurrency },
         m_showNewAccountRow);
 }
@@ -377,8 +378,8 @@ bool EditorChoosers::addNewToAccount()
 {
     if (!canAddToAccount())
         return false;
-    return settleAdd(m_editor.store().addAccount(m_newToAccountName.trimmed(),
-                         startingBalance(m_newToAccountBalanceText), std::nullopt),
+    return settleAdd(m_editor.store().addAccount(
+                         m_newToAccountName, startingBalance(m_newToAccountBalanceText), std::nullopt),
         &TransactionDraft::setToAccount, { &m_newToAccountName, &m_newToAccountBalanceText },
         m_showNewToAccountRow);
 }

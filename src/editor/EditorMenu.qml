@@ -10,6 +10,13 @@ Popup {
     // One symbol name per title, or none at all.
     property var symbols: []
     signal chosen(int index)
+    // Where the keyboard focus goes back to once the menu closes.
+    property Item returnFocusTo: null
+
+    // Open, it takes the keys: up and down move through the entries, Return or Space chooses one.
+    focus: true
+    onOpened: list.currentIndex = 0
+    onClosed: if (returnFocusTo) returnFocusTo.forceActiveFocus()
 
     padding: 4
     margins: 6
@@ -29,7 +36,18 @@ Popup {
         clip: true
         model: root.titles
         boundsBehavior: Flickable.StopAtBounds
+        focus: true
+        keyNavigationEnabled: true
         ScrollBar.vertical: ScrollBar {}
+        Keys.onPressed: event => {
+            if (event.key === Qt.Key_Return || event.key === Qt.Key_Enter || event.key === Qt.Key_Space) {
+                event.accepted = true
+                if (list.currentIndex >= 0) {
+                    root.chosen(list.currentIndex)
+                    root.close()
+                }
+            }
+        }
 
         delegate: Item {
             id: item
@@ -42,11 +60,12 @@ Popup {
             Accessible.role: Accessible.MenuItem
             Accessible.name: modelData
             Accessible.onPressAction: { root.chosen(index); root.close() }
+            readonly property bool lit: mouse.containsMouse || (ListView.isCurrentItem && list.activeFocus)
 
             Rectangle {
                 anchors.fill: parent
                 radius: 5
-                color: mouse.containsMouse ? Tokens.accentBlue : "transparent"
+                color: item.lit ? Tokens.accentBlue : "transparent"
             }
             Row {
                 anchors.verticalCenter: parent.verticalCenter
@@ -58,13 +77,13 @@ Popup {
                     name: visible ? root.symbols[item.index] : "tag"
                     size: 11
                     width: 16
-                    color: mouse.containsMouse ? "white" : SystemColors.primary
+                    color: item.lit ? "white" : SystemColors.primary
                     anchors.verticalCenter: parent.verticalCenter
                 }
                 Text {
                     text: item.modelData
                     font.pixelSize: 12
-                    color: mouse.containsMouse ? "white" : SystemColors.primary
+                    color: item.lit ? "white" : SystemColors.primary
                     elide: Text.ElideRight
                     width: Math.min(implicitWidth, item.width - 40)
                     anchors.verticalCenter: parent.verticalCenter

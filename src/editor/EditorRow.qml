@@ -8,6 +8,8 @@ Item {
     id: root
 
     property string icon
+    // The row's field has the keyboard focus: the row shows the focus ring.
+    property bool focused: false
     default property alias content: row.data
 
     implicitWidth: row.implicitWidth + 32
@@ -18,6 +20,10 @@ Item {
         radius: 12
         color: SystemColors.quinaryFill
         opacity: 0.6
+    }
+    FocusRing {
+        shown: root.focused
+        cornerRadius: 12
     }
     RowLayout {
         id: row

@@ -299,6 +299,14 @@ void TransactionEditor::chooseDay(int year, int month, int day)
     refresh();
 }
 
+void TransactionEditor::moveDay(int days)
+{
+    if (!started())
+        return;
+    const QDate day = store().calendar().dateOf(draft().date()).addDays(days);
+    chooseDay(day.year(), day.month(), day.day());
+}
+
 QString TransactionEditor::monthTitle(int year, int month) const
 {
     const QDate first(year, month, 1);

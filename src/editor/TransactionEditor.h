@@ -120,6 +120,9 @@ public:
     QLocale locale() const;
     // Moves the draft to that calendar day, keeping its time of day.
     Q_INVOKABLE void chooseDay(int year, int month, int day);
+    // The day `days` after the draft's (before it when negative), for the chooser's arrow keys; the time of
+    // day stays, as with a chosen day.
+    Q_INVOKABLE void moveDay(int days);
     // The date chooser's title for a month: "March 2024" in English.
     Q_INVOKABLE QString monthTitle(int year, int month) const;
 

@@ -41,6 +41,44 @@ FocusScope {
             root.forceActiveFocus()
     }
 
+    // After an inline add the row closes with the focus in it: the focus goes to the amount while it is
+    // empty, else to the name, so typing goes on and Return saves.
+    function added(ok) {
+        if (!ok)
+            return
+        if (amountField.length === 0)
+            amountField.forceActiveFocus()
+        else
+            nameField.forceActiveFocus()
+    }
+
+    // Keeps the focused control of the form in view as the keyboard moves through it.
+    function reveal(item) {
+        if (!item || !scroller.contentItem)
+            return
+        let inForm = false
+        for (let up = item; up; up = up.parent) {
+            if (up === form) {
+                inForm = true
+                break
+            }
+        }
+        if (!inForm)
+            return
+        const top = item.mapToItem(scroller.contentItem, 0, 0).y - 8
+        const bottom = top + item.height + 16
+        const maxY = Math.max(0, scroller.contentHeight - scroller.height)
+        if (top < scroller.contentY)
+            scroller.contentY = Math.max(0, top)
+        else if (bottom > scroller.contentY + scroller.height)
+            scroller.contentY = Math.min(maxY, bottom - scroller.height)
+    }
+
+    Connections {
+        target: root.Window.window
+        function onActiveFocusItemChanged() { root.reveal(root.Window.window.activeFocusItem) }
+    }
+
     component KindButton: Item {
         id: kindButton
 
@@ -53,6 +91,10 @@ FocusScope {
         implicitHeight: 30
         Layout.fillWidth: true
         Layout.preferredWidth: 1
+        activeFocusOnTab: true
+        Keys.onSpacePressed: editor.chooseKind(kind)
+        Keys.onReturnPressed: editor.chooseKind(kind)
+        Keys.onEnterPressed: editor.chooseKind(kind)
         Accessible.role: Accessible.RadioButton
         Accessible.name: title
         Accessible.checked: selected
@@ -94,6 +136,10 @@ FocusScope {
         MouseArea {
             anchors.fill: parent
             onClicked: editor.chooseKind(kindButton.kind)
+        }
+        FocusRing {
+            anchors.margins: 0
+            cornerRadius: 9
         }
     }
 
@@ -142,6 +188,14 @@ FocusScope {
                 Accessible.name: "Back"
                 Accessible.onPressAction: editor.close()
                 onClicked: editor.close()
+                activeFocusOnTab: true
+                Keys.onSpacePressed: editor.close()
+                Keys.onReturnPressed: editor.close()
+                Keys.onEnterPressed: editor.close()
+
+                FocusRing {
+                    cornerRadius: 4
+                }
 
                 Row {
                     id: backLabel
@@ -178,6 +232,14 @@ FocusScope {
                 Accessible.role: Accessible.Button
                 Accessible.name: editor.isEditing ? editor.deleteHelp : ""
                 Accessible.onPressAction: editor.pressDelete()
+                activeFocusOnTab: editor.isEditing
+                Keys.onSpacePressed: editor.pressDelete()
+                Keys.onReturnPressed: editor.pressDelete()
+                Keys.onEnterPressed: editor.pressDelete()
+
+                FocusRing {
+                    cornerRadius: 12
+                }
 
                 SymbolImage {
                     anchors.centerIn: parent
@@ -212,10 +274,14 @@ FocusScope {
                 }
                 // A tooltip of its own: the shared one keeps the text it had when the pointer arrived.
                 ToolTip {
+                    id: deleteHelp
                     objectName: "deleteHelp"
                     visible: editor.isEditing && deleteMouse.containsMouse
                     delay: 700
                     text: editor.deleteHelp
+                }
+                ToolTipAppearance {
+                    target: deleteHelp
                 }
             }
         }
@@ -304,6 +370,12 @@ FocusScope {
                             onTextEdited: editor.amountText = text
                             onAccepted: editor.save()
 
+                            FocusRing {
+                                anchors.leftMargin: -10
+                                anchors.rightMargin: -10
+                                cornerRadius: 10
+                            }
+
                             // The placeholder, which a centred field would hide while it has the cursor.
                             Text {
                                 anchors.centerIn: parent
@@ -346,6 +418,7 @@ FocusScope {
                 EditorRow {
                     objectName: "nameRow"
                     icon: "textformat"
+                    focused: nameField.activeFocus
                     Layout.fillWidth: true
 
                     PlainField {
@@ -364,12 +437,17 @@ FocusScope {
                     Layout.fillWidth: true
 
                     Item {
+                        id: dateButton
                         objectName: "dateButton"
                         implicitWidth: dateLabel.implicitWidth + 16
                         implicitHeight: dateLabel.implicitHeight + 6
                         Accessible.role: Accessible.Button
                         Accessible.name: editor.dateText
                         Accessible.onPressAction: dateChooser.show()
+                        activeFocusOnTab: true
+                        Keys.onSpacePressed: dateChooser.show()
+                        Keys.onReturnPressed: dateChooser.show()
+                        Keys.onEnterPressed: dateChooser.show()
 
                         Rectangle {
                             anchors.fill: parent
@@ -393,7 +471,11 @@ FocusScope {
                             id: dateChooser
                             objectName: "dateChooser"
                             editor: editor
+                            returnFocusTo: dateButton
                             y: parent.height + 4
+                        }
+                        FocusRing {
+                            cornerRadius: 6
                         }
                     }
                     Item { Layout.fillWidth: true }
@@ -447,7 +529,7 @@ FocusScope {
                             placeholderText: "Category name"
                             Layout.fillWidth: true
                             onTextEdited: root.choosers.newCategoryName = text
-                            onAccepted: root.choosers.addNewCategory()
+                            onAccepted: root.added(root.choosers.addNewCategory())
                         }
                         Item {
                             objectName: "symbolMenu"
@@ -456,6 +538,14 @@ FocusScope {
                             Accessible.role: Accessible.ButtonMenu
                             Accessible.name: root.choosers.newCategorySymbol
                             Accessible.onPressAction: symbolMenu.open()
+                            activeFocusOnTab: true
+                            Keys.onSpacePressed: symbolMenu.open()
+                            Keys.onReturnPressed: symbolMenu.open()
+                            Keys.onEnterPressed: symbolMenu.open()
+
+                            FocusRing {
+                                cornerRadius: 6
+                            }
 
                             SymbolImage {
                                 anchors.centerIn: parent
@@ -468,6 +558,7 @@ FocusScope {
                             }
                             EditorMenu {
                                 id: symbolMenu
+                                returnFocusTo: parent
                                 y: parent.height + 2
                                 x: parent.width - width
                                 titles: root.choosers.pickerSymbolLabels
@@ -478,7 +569,7 @@ FocusScope {
                         AddButton {
                             objectName: "addCategoryButton"
                             enabled: root.choosers.canAddCategory
-                            onClicked: root.choosers.addNewCategory()
+                            onClicked: root.added(root.choosers.addNewCategory())
                         }
                     }
                 }
@@ -537,7 +628,7 @@ FocusScope {
                                 text: root.choosers.newAccountName
                                 Layout.preferredWidth: 146
                                 onTextChanged: root.choosers.newAccountName = text
-                                onSubmit: root.choosers.addNewAccount()
+                                onSubmit: root.added(root.choosers.addNewAccount())
                             }
                             InlineLabeledField {
                                 objectName: "newAccountBalance"
@@ -545,7 +636,7 @@ FocusScope {
                                 text: root.choosers.newAccountBalanceText
                                 Layout.preferredWidth: 146
                                 onTextChanged: root.choosers.newAccountBalanceText = text
-                                onSubmit: root.choosers.addNewAccount()
+                                onSubmit: root.added(root.choosers.addNewAccount())
                             }
                         }
                         RowLayout {
@@ -560,6 +651,14 @@ FocusScope {
                                 Accessible.role: Accessible.ButtonMenu
                                 Accessible.name: root.choosers.currencyMenuTitle
                                 Accessible.onPressAction: currencyMenu.open()
+                                activeFocusOnTab: true
+                                Keys.onSpacePressed: currencyMenu.open()
+                                Keys.onReturnPressed: currencyMenu.open()
+                                Keys.onEnterPressed: currencyMenu.open()
+
+                                FocusRing {
+                                    cornerRadius: 6
+                                }
 
                                 Rectangle {
                                     anchors.fill: parent
@@ -593,6 +692,7 @@ FocusScope {
                                 }
                                 EditorMenu {
                                     id: currencyMenu
+                                    returnFocusTo: parent
                                     y: parent.height + 2
                                     implicitWidth: 240
                                     titles: root.choosers.currencyMenuLabels
@@ -602,7 +702,7 @@ FocusScope {
                             AddButton {
                                 objectName: "addAccountButton"
                                 enabled: root.choosers.canAddAccount
-                                onClicked: root.choosers.addNewAccount()
+                                onClicked: root.added(root.choosers.addNewAccount())
                             }
                         }
                         Text {
@@ -658,20 +758,29 @@ FocusScope {
                             placeholderText: "Account name"
                             Layout.fillWidth: true
                             onTextEdited: root.choosers.newToAccountName = text
-                            onAccepted: root.choosers.addNewToAccount()
+                            onAccepted: root.added(root.choosers.addNewToAccount())
                         }
                         RowTextField {
+                            id: newToAccountBalance
                             objectName: "newToAccountBalance"
                             text: root.choosers.newToAccountBalanceText
                             placeholderText: "Starting balance"
-                            Layout.preferredWidth: 110
+                            // Wide enough for its placeholder in whatever font the desktop gives.
+                            Layout.preferredWidth: Math.ceil(balancePlaceholder.advanceWidth) + leftPadding
+                                                   + rightPadding + 2
+
+                            TextMetrics {
+                                id: balancePlaceholder
+                                font: newToAccountBalance.font
+                                text: newToAccountBalance.placeholderText
+                            }
                             onTextEdited: root.choosers.newToAccountBalanceText = text
-                            onAccepted: root.choosers.addNewToAccount()
+                            onAccepted: root.added(root.choosers.addNewToAccount())
                         }
                         AddButton {
                             objectName: "addToAccountButton"
                             enabled: root.choosers.canAddToAccount
-                            onClicked: root.choosers.addNewToAccount()
+                            onClicked: root.added(root.choosers.addNewToAccount())
                         }
                     }
                 }
@@ -721,12 +830,12 @@ FocusScope {
                             placeholderText: "Person name"
                             Layout.fillWidth: true
                             onTextEdited: root.choosers.newPersonName = text
-                            onAccepted: root.choosers.addNewPerson()
+                            onAccepted: root.added(root.choosers.addNewPerson())
                         }
                         AddButton {
                             objectName: "addPersonButton"
                             enabled: root.choosers.canAddPerson
-                            onClicked: root.choosers.addNewPerson()
+                            onClicked: root.added(root.choosers.addNewPerson())
                         }
                     }
                 }
@@ -734,9 +843,11 @@ FocusScope {
                 EditorRow {
                     objectName: "noteRow"
                     icon: "note.text"
+                    focused: noteField.activeFocus
                     Layout.fillWidth: true
 
                     PlainField {
+                        id: noteField
                         objectName: "noteField"
                         text: editor.note
                         placeholderText: "Note (optional)"
@@ -758,6 +869,8 @@ FocusScope {
             objectName: "editorFooter"
             spacing: 8
             Layout.fillWidth: true
+            // Only as high as its buttons, though the hint fills the footer's height.
+            Layout.fillHeight: false
             Layout.leftMargin: 16
             Layout.rightMargin: 16
             Layout.topMargin: 10
@@ -771,9 +884,13 @@ FocusScope {
                 font.pixelSize: 10
                 color: failed ? Tokens.accentRed : Tokens.textMuted
                 wrapMode: Text.WordWrap
-                maximumLineCount: 2
+                // Two lines as a rule; a wide desktop font may need a third rather than hide what is missing.
+                maximumLineCount: 3
                 elide: Text.ElideRight
+                verticalAlignment: Text.AlignVCenter
+                // The row's full height, so the hint has room for its lines before it elides.
                 Layout.fillWidth: true
+                Layout.fillHeight: true
             }
             Item {
                 visible: editor.isValid && editor.saveError === ""

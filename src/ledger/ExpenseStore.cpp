@@ -363,7 +363,7 @@ QList<TransactionRecord *> ExpenseStore::search(const QString &query, std::optio
     const AccountRecord *account, const PersonFilter &person, const std::optional<Decimal> &minAmount,
     const std::optional<Decimal> &maxAmount) const
 {
-    const QString trimmed = query.trimmed();
+    const QString trimmed = trimmedText(query);
     if (trimmed.isEmpty())
         return {};
     const std::string needle = SearchFolding::fold(trimmed);
@@ -490,8 +490,8 @@ TransactionRecord *ExpenseStore::addTransaction(const QString &name, const Decim
 {
     // Only an expense is for somebody.
     auto *transaction = m_context->insert(
-        std::make_unique<TransactionRecord>(name.trimmed(), amount, kind, note.trimmed(), date, category,
-            account, transferTarget, nullptr, kind == TransactionKind::expense ? person : nullptr));
+        std::make_unique<TransactionRecord>(trimmedText(name), amount, kind, trimmedText(note), date,
+            category, account, transferTarget, nullptr, kind == TransactionKind::expense ? person : nullptr));
     return save() ? transaction : nullptr;
 }
 
@@ -520,7 +520,7 @@ AccountRecord *ExpenseStore::addAccount(
     const QString &name, const Decimal &startingBalance, const std::optional<QString> &currencyCode)
 {
     auto *account = m_context->insert(std::make_unique<AccountRecord>(
-        name.trimmed(), startingBalance, codeOrNone(currencyCode), m_clock.now()));
+        trimmedText(name), startingBalance, codeOrNone(currencyCode), m_clock.now()));
     return save() ? account : nullptr;
 }
 
@@ -529,7 +529,7 @@ bool ExpenseStore::update(AccountRecord *account, const QString &name, const Dec
 {
     if (!owns(account))
         return false;
-    account->setName(name.trimmed());
+    account->setName(trimmedText(name));
     account->setStartingBalance(startingBalance);
     account->setCurrencyCode(codeOrNone(currencyCode));
     return save();
@@ -546,7 +546,7 @@ bool ExpenseStore::remove(AccountRecord *account)
 
 CategoryRecord *ExpenseStore::addCategory(const QString &name, const QString &symbol, bool isIncome)
 {
-    auto *category = m_context->insert(std::make_unique<CategoryRecord>(name.trimmed(), symbol, isIncome));
+    auto *category = m_context->insert(std::make_unique<CategoryRecord>(trimmedText(name), symbol, isIncome));
     return save() ? category : nullptr;
 }
 
@@ -564,7 +564,7 @@ bool ExpenseStore::remove(CategoryRecord *category)
 
 PersonRecord *ExpenseStore::addPerson(const QString &name)
 {
-    auto *person = m_context->insert(std::make_unique<PersonRecord>(name.trimmed(), m_clock.now()));
+    auto *person = m_context->insert(std::make_unique<PersonRecord>(trimmedText(name), m_clock.now()));
     return save() ? person : nullptr;
 }
 
@@ -620,8 +620,8 @@ RecurringRule *ExpenseStore::addRecurringRule(const QString &name, const Decimal
     TransactionKind kind, const QString &note, RecurringFrequency frequency, int anchor,
     const QDateTime &startDate, CategoryRecord *category, AccountRecord *account, const QDateTime &asOf)
 {
-    auto *rule = m_context->insert(std::make_unique<RecurringRule>(name.trimmed(), amount, kind,
-        note.trimmed(), frequency, anchor, m_calendar.startOfDay(startDate), category, account));
+    auto *rule = m_context->insert(std::make_unique<RecurringRule>(trimmedText(name), amount, kind,
+        trimmedText(note), frequency, anchor, m_calendar.startOfDay(startDate), category, account));
     if (!save())
         return nullptr;
     materializeRecurringRules(asOf);
@@ -635,10 +635,10 @@ bool ExpenseStore::update(RecurringRule *rule, const QString &name, const Decima
     if (!owns(rule))
         return false;
     // The start date, the pause and the suppressed days stay; past occurrences keep what they were made with.
-    rule->setName(name.trimmed());
+    rule->setName(trimmedText(name));
     rule->setAmount(amount);
     rule->setKindValue(kind);
-    rule->setNote(note.trimmed());
+    rule->setNote(trimmedText(note));
     rule->setFrequencyValue(frequency);
     rule->setAnchor(anchor);
     rule->setCategory(category);

@@ -135,6 +135,10 @@ public:
     static StoreFileSummary storeFileSummary(const QString &dataHome = {});
     // What the panel shows while the store file could not be opened.
     static QString unopenableFileWarning();
+    // The trim every name, note and search query gets: white space and line breaks around it go. A screen
+    // enables its Add or Save for a name with the same trim, so no nameless record is ever made.
+    static QString trimmedText(const QString &text) { return text.trimmed(); }
+    static bool isBlank(const QString &text) { return trimmedText(text).isEmpty(); }
 
     // The lists, in their orders: accounts and people oldest first, categories and rules by name in the
     // localized standard order, budgets as stored, transactions newest first.

@@ -22,6 +22,8 @@ Window {
     color: SystemColors.windowBackground
     onVisibleChanged: if (!visible) form.viewHidden()
 
+    AppShortcuts {}
+
     ColumnLayout {
         id: composer
         objectName: "composer"

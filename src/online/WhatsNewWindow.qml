@@ -30,6 +30,7 @@ Window {
     flags: Qt.Window | Qt.CustomizeWindowHint | Qt.WindowTitleHint | Qt.WindowCloseButtonHint
     color: SystemColors.windowBackground
 
+    AppShortcuts {}
     Shortcut {
         sequences: ["Return", "Enter"]
         onActivated: window.view.close()

@@ -13,6 +13,7 @@
 #include "SettingsWindowController.h"
 #include "UpdateManager.h"
 #include "UserDefaults.h"
+#include "WindowCommands.h"
 
 #include <QApplication>
 #include <QPalette>
@@ -89,6 +90,10 @@ AppState::AppState(const AppConfig &config, UserDefaults &defaults, std::unique_
                                                  store->transactions().size(),   store->recurringRules().size(),
                                                  store->budgets().size(),        store->people().size()};
     });
+    // Ctrl+, and Ctrl+0 from any window, those of the online layer included.
+    connect(&WindowCommands::instance(), &WindowCommands::settingsRequested, this, &AppState::openSettings);
+    connect(
+        &WindowCommands::instance(), &WindowCommands::panelRequested, this, &AppState::showPrimarySurface);
 }
 
 AppState::~AppState()

@@ -70,13 +70,12 @@ QString GeneralSettingsView::quickAddText() const
 {
     if (quickAddIsShortcut())
         return HotKey::quickAdd().label;
-    return QStringLiteral("Set a shortcut in your desktop's keyboard settings that runs: ")
-        + quickAddCommand();
+    return HotKey::desktopShortcutAdvice();
 }
 
 QString GeneralSettingsView::quickAddCommand()
 {
-    return QStringLiteral("pennyloft --quick-add");
+    return HotKey::quickAddCommand();
 }
 
 bool GeneralSettingsView::quickAddIsShortcut() const

@@ -12,4 +12,8 @@ struct HotKey {
 
     // Shift+Alt+E, the quick-add shortcut.
     static HotKey quickAdd();
+    // What the desktop's own shortcut runs where the quick-add key cannot be registered.
+    static QString quickAddCommand();
+    // Shown in place of the key where it cannot be registered (a Wayland session, or the grab failed).
+    static QString desktopShortcutAdvice();
 };

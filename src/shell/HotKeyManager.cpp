@@ -40,6 +40,11 @@ bool HotKeyManager::registerHotKey()
 {
     if (m_registered)
         return true;
+    if (isWaylandSession()) {
+        qCWarning(Log::app(), "Quick-add shortcut %s not registered: a Wayland session",
+            qUtf8Printable(m_hotKey.label));
+        return false;
+    }
     auto *x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
     if (!x11 || QGuiApplication::platformName() != QLatin1String("xcb") || !x11->connection()) {
         qCWarning(Log::app(), "Quick-add shortcut %s not registered: no X11 display",
@@ -83,6 +88,23 @@ bool HotKeyManager::registerHotKey()
     QCoreApplication::instance()->installNativeEventFilter(this);
     m_registered = true;
     return true;
+}
+
+bool HotKeyManager::isWaylandSession(const QProcessEnvironment &environment)
+{
+    return environment.value(QStringLiteral("XDG_SESSION_TYPE")) == u"wayland"
+        || !environment.value(QStringLiteral("WAYLAND_DISPLAY")).isEmpty();
+}
+
+QString HotKey::quickAddCommand()
+{
+    return QStringLiteral("pennyloft --quick-add");
+}
+
+QString HotKey::desktopShortcutAdvice()
+{
+    return QStringLiteral("Set a shortcut in your desktop's keyboard settings that runs: ")
+        + quickAddCommand();
 }
 
 void HotKeyManager::unregisterHotKey()

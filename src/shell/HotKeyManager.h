@@ -3,6 +3,7 @@
 #include "HotKey.h"
 
 #include <QAbstractNativeEventFilter>
+#include <QProcessEnvironment>
 
 #include <functional>
 #include <vector>
@@ -29,6 +30,11 @@ public:
     bool isRegistered() const { return m_registered; }
     const HotKey &hotKey() const { return m_hotKey; }
     std::uint32_t id() const { return m_id; }
+
+    // A Wayland session (XDG_SESSION_TYPE=wayland or WAYLAND_DISPLAY set). A grab through XWayland there
+    // fires only while an X11 window has the focus, so the key is not registered at all.
+    static bool isWaylandSession(
+        const QProcessEnvironment &environment = QProcessEnvironment::systemEnvironment());
 
     bool nativeEventFilter(const QByteArray &eventType, void *message, qintptr *result) override;
 

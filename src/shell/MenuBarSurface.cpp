@@ -15,6 +15,10 @@
 #include <QScreen>
 #include <QSystemTrayIcon>
 
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+
 MenuBarSurface::MenuBarSurface() = default;
 
 MenuBarSurface::~MenuBarSurface()
@@ -146,6 +150,19 @@ void MenuBarSurface::position()
     m_panel->setPosition(PanelPlacement::place(icon, pointer, screen->availableGeometry()));
 }
 
+bool MenuBarSurface::panelHoldsInputFocus() const
+{
+    auto *x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    if (!m_panel || !x11 || QGuiApplication::platformName() != QLatin1String("xcb") || !x11->connection())
+        return false;
+    xcb_connection_t *connection = x11->connection();
+    xcb_get_input_focus_reply_t *reply
+        = xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr);
+    const bool holds = reply && reply->focus == m_panel->winId();
+    std::free(reply);
+    return holds;
+}
+
 QQuickWindow *MenuBarSurface::makePanel()
 {
     QQuickWindow *panel = QmlWindow::create(m_appState->engine(),
@@ -160,6 +177,10 @@ QQuickWindow *MenuBarSurface::makePanel()
         // The panel hides when another window takes the focus, unless it is pinned.
         m_observers << connect(panel, &QWindow::activeChanged, this, [this] {
             if (m_panel && !m_panel->isActive() && !pinned()) {
+                if (panelHoldsInputFocus()) {
+                    qCDebug(Log::app, "The panel lost the focus to a key grab only: kept");
+                    return;
+                }
                 qCDebug(Log::app, "The panel lost the focus");
                 hide();
             }

@@ -43,6 +43,9 @@ private:
     void position();
     QQuickWindow *makePanel();
     bool pinned() const;
+    // Whether the X server still gives the panel the keyboard: a grab (our own quick-add key among them)
+    // reports a focus loss though the focus never left it.
+    bool panelHoldsInputFocus() const;
 
     QPointer<AppState> m_appState;
     std::unique_ptr<QSystemTrayIcon> m_tray;

@@ -1,5 +1,6 @@
 #include "OnboardingView.h"
 
+#include "HotKey.h"
 #include "LoginItemManager.h"
 #include "OnboardingFlow.h"
 #include "PermissionCenter.h"
@@ -30,6 +31,15 @@ OnboardingView::OnboardingView(const AppConfig &config, PreferencesStore &prefer
     m_pollTimer.setInterval(pollIntervalMs);
     connect(&m_pollTimer, &QTimer::timeout, this, &OnboardingView::probe);
     connect(&m_loginItem, &LoginItemManager::isEnabledChanged, this, &OnboardingView::launchAtLoginChanged);
+    connect(this, &OnboardingView::indexChanged, this, &OnboardingView::noteChanged);
+}
+
+void OnboardingView::setQuickAddRegistered(bool registered)
+{
+    if (m_quickAddRegistered == registered)
+        return;
+    m_quickAddRegistered = registered;
+    emit noteChanged();
 }
 
 OnboardingView::~OnboardingView() = default;
@@ -99,9 +109,9 @@ QString OnboardingView::subtitle() const
                 "were doing.");
     case OnboardingStep::Kind::finish:
         return m_config.name
-            + QStringLiteral(
-                " is ready to go. Accounts, categories and budgets are waiting under the panel's gear "
-                "whenever you need them.");
+            + QStringLiteral(" is ready to go. Accounts, categories and budgets are waiting under the "
+                             "sliders button at the "
+                             "top of the panel whenever you need them.");
     }
     return {};
 }
@@ -115,6 +125,8 @@ QString OnboardingView::note() const
             ? QStringLiteral("Required to continue.")
             : QStringLiteral("Optional. You can allow this later in System Settings.");
     case OnboardingStep::Kind::tryIt:
+        if (!m_quickAddRegistered)
+            return HotKey::desktopShortcutAdvice();
         return QStringLiteral(
             "Press all three at once, anywhere on the computer, and a blank expense is waiting.");
     case OnboardingStep::Kind::welcome:

@@ -35,7 +35,8 @@ class OnboardingView : public QObject
     Q_PROPERTY(bool canContinue READ canContinue NOTIFY canContinueChanged)
     Q_PROPERTY(QString title READ title NOTIFY indexChanged)
     Q_PROPERTY(QString subtitle READ subtitle NOTIFY indexChanged)
-    Q_PROPERTY(QString note READ note NOTIFY indexChanged)
+    Q_PROPERTY(QString note READ note NOTIFY noteChanged)
+    Q_PROPERTY(bool showsKeyCaps READ quickAddRegistered NOTIFY noteChanged)
     Q_PROPERTY(QVariantList beats READ beats CONSTANT)
     Q_PROPERTY(QVariantList keyCaps READ keyCaps CONSTANT)
     Q_PROPERTY(QString keyCapsDescription READ keyCapsDescription CONSTANT)
@@ -87,6 +88,9 @@ public:
     QString keyCapsDescription() const;
     QString launchAtLoginTitle() const;
     bool launchAtLogin() const;
+    // Whether the quick-add key is registered: the try-it step shows the keys, else what to bind instead.
+    bool quickAddRegistered() const { return m_quickAddRegistered; }
+    void setQuickAddRegistered(bool registered);
     QString windowTitle() const;
 
     // Continue: the next step, when the current one allows it.
@@ -105,6 +109,7 @@ public:
 
 signals:
     void indexChanged();
+    void noteChanged();
     void canContinueChanged();
     void permissionStatusChanged();
     void launchAtLoginChanged();
@@ -127,6 +132,7 @@ private:
     int m_index = 0;
     std::optional<PermissionStatus> m_permissionStatus;
     bool m_shown = false;
+    bool m_quickAddRegistered = true;
     // Answers that arrive after the step changed are dropped.
     int m_generation = 0;
     QTimer m_pollTimer;

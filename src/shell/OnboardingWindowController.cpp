@@ -33,6 +33,11 @@ void OnboardingWindowController::show(AppState &appState)
             delete view;
             return;
         }
+        // The key is tried once the surfaces started, so the step follows the outcome, also when it comes
+        // later.
+        view->setQuickAddRegistered(appState.quickAddHotKeyRegistered());
+        connect(&appState, &AppState::quickAddHotKeyRegisteredChanged, view,
+            [view, state = &appState] { view->setQuickAddRegistered(state->quickAddHotKeyRegistered()); });
         m_window = window;
         QmlWindow::centreOnScreen(*window);
         m_view = view;

@@ -101,18 +101,26 @@ ColumnLayout {
         Layout.topMargin: 14
         Layout.bottomMargin: 14
 
+        // The texts fill the section's width, centred: a column only as wide as its widest line would sit at
+        // the left edge.
         Text {
+            objectName: "noAccountsTitle"
             text: "No accounts yet"
             font.pixelSize: 12
             font.weight: Font.Medium
             color: SystemColors.primary
-            Layout.alignment: Qt.AlignHCenter
+            horizontalAlignment: Text.AlignHCenter
+            Layout.fillWidth: true
         }
         Text {
             text: "Create one to start recording."
             font.pixelSize: 11
             color: SystemColors.secondary
-            Layout.alignment: Qt.AlignHCenter
+            horizontalAlignment: Text.AlignHCenter
+            wrapMode: Text.WordWrap
+            Layout.fillWidth: true
+            Layout.leftMargin: 16
+            Layout.rightMargin: 16
         }
         SecondaryButtonStyle {
             objectName: "addAccountButton"

@@ -18,6 +18,7 @@
 #include <QTimer>
 
 #include <chrono>
+#include <utility>
 
 namespace {
 
@@ -42,6 +43,8 @@ ExpenseTracker::ExpenseTracker(Options options, QObject *parent)
     m_refreshTimer.setSingleShot(true);
     m_refreshTimer.setInterval(0);
     connect(&m_refreshTimer, &QTimer::timeout, this, &ExpenseTracker::refresh);
+    m_midnightTimer.setSingleShot(true);
+    connect(&m_midnightTimer, &QTimer::timeout, this, &ExpenseTracker::noticeDayChange);
 }
 
 ExpenseTracker::ExpenseTracker(
@@ -102,9 +105,38 @@ void ExpenseTracker::start()
     connect(&AppBus::instance(), &AppBus::panelShown, this, &ExpenseTracker::panelShown);
     connect(&AppBus::instance(), &AppBus::quickAddExpense, this, &ExpenseTracker::quickAddExpense);
 
+    m_today = m_store->calendar().dateOf(m_options.clock.now());
+    armMidnightTimer();
+
     // The calendar comes on screen for the first time.
     materializeDueRules();
     refresh();
+}
+
+void ExpenseTracker::armMidnightTimer()
+{
+    const QDateTime now = m_options.clock.now();
+    const Calendar &calendar = m_store->calendar();
+    const QDateTime nextDay = calendar.startOfDay(calendar.dateOf(now).addDays(1));
+    // A little after the day begins, so the new day is surely today when the timer fires.
+    constexpr qint64 margin = 500;
+    m_midnightTimer.start(std::chrono::milliseconds(std::max<qint64>(now.msecsTo(nextDay), 0) + margin));
+}
+
+void ExpenseTracker::noticeDayChange()
+{
+    if (!m_started || !m_store)
+        return;
+    const QDateTime now = m_options.clock.now();
+    const QDate today = m_store->calendar().dateOf(now);
+    if (today != m_today) {
+        const QDate previous = std::exchange(m_today, today);
+        if (m_store->calendar().dateOf(m_store->selectedDay()) == previous)
+            m_store->select(now);
+        materializeDueRules();
+        scheduleRefresh();
+    }
+    armMidnightTimer();
 }
 
 void ExpenseTracker::scheduleRefresh()
@@ -288,7 +320,12 @@ void ExpenseTracker::panelShown()
         setRoute(Route::calendar);
     else
         materializeDueRules();
-    // Today may have moved on while the panel was hidden.
+    // Today may have moved on while the panel was hidden: the marker follows, the selection stays where it
+    // was left (the header then offers the way back to today).
+    if (m_store) {
+        m_today = m_store->calendar().dateOf(m_options.clock.now());
+        armMidnightTimer();
+    }
     scheduleRefresh();
 }
 

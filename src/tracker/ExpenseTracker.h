@@ -114,6 +114,9 @@ public:
 
     // Brings every section up to date with the ledger now rather than on the next turn of the event loop.
     void refresh();
+    // Once the clock has passed midnight with the panel open: today's marker moves to the new day, and so
+    // does a selection that was on the old today (the day Add starts from). A timer calls it at every midnight.
+    void noticeDayChange();
 
     // QQmlParserStatus
     void classBegin() override { }
@@ -137,6 +140,7 @@ private:
     void panelShown();
     void quickAddExpense();
     void materializeDueRules();
+    void armMidnightTimer();
     QString titleFor(Route route) const;
 
     QPointer<ExpenseStore> m_store;
@@ -146,6 +150,9 @@ private:
     std::unique_ptr<DateLabels> m_dateLabels;
     bool m_started = false;
     QTimer m_refreshTimer;
+    QTimer m_midnightTimer;
+    // The day the calendar marks as today.
+    QDate m_today;
 
     Route m_route = Route::calendar;
     TransactionDraft m_draft;

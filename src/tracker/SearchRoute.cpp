@@ -34,11 +34,8 @@ void SearchRoute::setSearchText(const QString &text)
 
 bool SearchRoute::queryBlank() const
 {
-    for (const QChar c : m_searchText) {
-        if (c != u' ' && c != u'\t')
-            return false;
-    }
-    return true;
+    // The store's own trim: a query it would not search for shows the empty state, not "Nothing matches".
+    return ExpenseStore::isBlank(m_searchText);
 }
 
 AccountRecord *SearchRoute::filterAccount() const

@@ -1,5 +1,6 @@
 #include "AccountRecord.h"
 #include "AppProcess.h"
+#include "DefaultCategories.h"
 #include "ExpenseStore.h"
 #include "QtPrinters.h"
 #include "SQLiteDatabase.h"
@@ -87,7 +88,143 @@ bool settlesAfter(const QRect &panel, const std::function<void()> &act)
     return DesktopSession::settledImage(panel, before).has_value();
 }
 
+// Presses the keys one after the other, as a person would.
+void press(const QStringList &keys)
+{
+    QProcess::execute(QStringLiteral("xdotool"),
+        QStringList { QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("40") } + keys);
+}
+
+QStringList times(int count, const QString &key)
+{
+    QStringList keys;
+    for (int i = 0; i < count; ++i)
+        keys.append(key);
+    return keys;
+}
+
+// Does `act` to the panel, then keeps the panel as `name` once it shows the outcome and has settled; gives
+// that picture.
+QImage shootAfter(const QRect &panel, const QString &name, const std::function<void()> &act)
+{
+    const QImage before = DesktopSession::grab(panel);
+    act();
+    const auto image = DesktopSession::settledImage(panel, before);
+    EXPECT_TRUE(image) << name.toStdString();
+    if (!image)
+        return {};
+    EXPECT_TRUE(image->save(screenshots + QLatin1Char('/') + name));
+    return *image;
+}
+
+// The name of the category of each stored transaction, in the order they were made.
+QStringList storedCategories(const DesktopSession &session)
+{
+    QString error;
+    SQLiteDatabase db = SQLiteDatabase::open(storeFile(session), SQLiteDatabase::Mode::readOnly, &error);
+    EXPECT_TRUE(db.isValid()) << error.toStdString();
+    SQLiteStatement rows = db.prepare("SELECT coalesce(c.name, '') FROM TransactionRecord t LEFT JOIN "
+                                      "CategoryRecord c ON c.id = t.category "
+                                      "ORDER BY t.id",
+        &error);
+    QStringList names;
+    while (rows.isValid() && rows.step() == SQLiteStatement::Step::row)
+        names.append(rows.text(0));
+    return names;
+}
+
 using EditorEndToEnd = DesktopTest;
+
+// A first expense on a fresh home without the mouse: the first account made on the way, the amount, the name,
+// a category and yesterday picked by keys, then Return.
+TEST_F(EditorEndToEnd, TheFirstExpenseIsRecordedByKeyboardAlone)
+{
+    DesktopSession session;
+    ASSERT_TRUE(session.trayRuns());
+    ASSERT_TRUE(session.writePreferences({ { QStringLiteral("hasCompletedOnboarding"), true },
+        { QStringLiteral("currencyCode"), QStringLiteral("USD") } }));
+    session.launch();
+    ASSERT_TRUE(session.waitForOutput(QStringLiteral("launched"))) << session.errorOutput().toStdString();
+    ASSERT_TRUE(session.waitForOutput(QStringLiteral("Onboarding completed before: not shown")));
+    ASSERT_TRUE(session.waitForTrayIcon()) << session.errorOutput().toStdString();
+
+    // The first screen: no account yet, the prompt centred in the day section.
+    ASSERT_TRUE(session.clickTrayIcon());
+    ASSERT_TRUE(session.waitForWindow(panelTitle, true)) << session.errorOutput().toStdString();
+    const QRect panel = *session.visibleWindow(panelTitle);
+    shoot(panel, QStringLiteral("keyboard-first-screen.png"));
+    DesktopSession::keys(QStringLiteral("Escape"));
+    ASSERT_TRUE(session.waitForWindow(panelTitle, false));
+
+    // The key opens a new expense with the cursor in the amount. Tab goes through the name, the date, every
+    // expense category and its New, to the account section's New.
+    qsizetype mark = session.outputMark();
+    DesktopSession::keys(QStringLiteral("shift+alt+e"));
+    ASSERT_TRUE(session.waitForWindow(panelTitle, true)) << session.errorOutput().toStdString();
+    ASSERT_TRUE(session.waitForOutputSince(mark, QStringLiteral("Route editor")));
+    shoot(panel, QStringLiteral("keyboard-new-expense.png"));
+    int expenseCategories = 0;
+    for (const DefaultCategories::Row &row : DefaultCategories::all())
+        expenseCategories += row.isIncome ? 0 : 1;
+    shootAfter(panel, QStringLiteral("keyboard-new-account-row.png"), [&] {
+        press(times(2 + expenseCategories + 2, QStringLiteral("Tab")));
+        press({ QStringLiteral("space") });
+    });
+    // Made and picked, its row closed: the focus is back in the amount, ready for typing.
+    shootAfter(panel, QStringLiteral("keyboard-after-inline-add.png"), [] {
+        press({ QStringLiteral("Tab") });
+        type(QStringLiteral("Wallet"));
+        press({ QStringLiteral("Tab") });
+        type(QStringLiteral("100"));
+        press({ QStringLiteral("Return") });
+    });
+
+    // The date chooser by keys: yesterday, then Return closes it on the date button.
+    shootAfter(panel, QStringLiteral("keyboard-date-chooser.png"), [] {
+        type(QStringLiteral("12.50"));
+        press({ QStringLiteral("Tab") });
+        type(QStringLiteral("Lunch"));
+        press({ QStringLiteral("Tab"), QStringLiteral("Return") });
+    });
+    shootAfter(panel, QStringLiteral("keyboard-date-chooser-yesterday.png"),
+        [] { press({ QStringLiteral("Left") }); });
+    // The first category chip, toggled with Space.
+    shootAfter(panel, QStringLiteral("keyboard-focus-ring-dark.png"),
+        [] { press({ QStringLiteral("Return"), QStringLiteral("Tab"), QStringLiteral("space") }); });
+    // Back to the name; Return there saves.
+    mark = session.outputMark();
+    const QImage saved = shootAfter(panel, QStringLiteral("keyboard-saved.png"), [] {
+        press({ QStringLiteral("shift+Tab"), QStringLiteral("shift+Tab"), QStringLiteral("Return") });
+    });
+    ASSERT_TRUE(session.waitForOutputSince(mark, QStringLiteral("Route calendar"))) << "the save closes the editor";
+    const QString yesterday = QDateTime::currentDateTimeUtc().date().addDays(-1).toString(Qt::ISODate);
+    const QStringList expected { u"Lunch 12.5 expense Wallet "_qs + yesterday };
+    EXPECT_TRUE(QTest::qWaitFor([&] { return storedTransactions(session) == expected; }, patientMs))
+        << storedTransactions(session).join(u'\n').toStdString();
+    const QStringList categories = storedCategories(session);
+    ASSERT_EQ(categories.size(), 1);
+    EXPECT_FALSE(categories.first().isEmpty()) << "a category was picked";
+
+    // Tooltips follow the dark appearance.
+    const QPoint appearanceButton = at(panel, 247, 580);
+    DesktopSession::movePointer(appearanceButton);
+    shoot(panel, QStringLiteral("keyboard-tooltip-dark.png"), saved);
+
+    // The focus rings in the light appearance: the appearance button, then a new expense while the panel is
+    // open, which keeps it open.
+    mark = session.outputMark();
+    shootAfter(panel, QStringLiteral("keyboard-focus-amount-light.png"), [&] {
+        DesktopSession::click(appearanceButton);
+        DesktopSession::keys(QStringLiteral("shift+alt+e"));
+    });
+    ASSERT_TRUE(session.waitForOutputSince(mark, QStringLiteral("Route editor")));
+    EXPECT_TRUE(session.visibleWindow(panelTitle).has_value());
+    shootAfter(panel, QStringLiteral("keyboard-focus-ring-light.png"),
+        [] { press({ QStringLiteral("Tab"), QStringLiteral("Tab"), QStringLiteral("Tab") }); });
+
+    const QString errors = session.errorOutput();
+    EXPECT_FALSE(errors.contains(QStringLiteral("qrc:/qt/qml/Pennyloft"))) << errors.toStdString();
+}
 
 TEST_F(EditorEndToEnd, QuickAddRecordsAnExpenseOnTodayAndATransferSavesOnceAfterAFailedSave)
 {

@@ -138,7 +138,11 @@ const NameCase nameCases[] = {
     { "", false, nullptr },
     { "   ", false, nullptr },
     { " \t ", false, nullptr },
+    // Line breaks alone are no name either: the store would keep an empty one.
+    { "\n", false, nullptr },
+    { " \r\n\t\u2028 ", false, nullptr },
     { "  Plants ", true, "Plants" },
+    { "\nPlants\n", true, "Plants" },
 };
 
 TEST_F(EditorChoosersTest, EachRowAddsATrimmedNameSelectsItAndCloses)
@@ -235,6 +239,8 @@ struct AccountCase {
     const char *balance;
     std::optional<QString> code;
     const char *startingBalance;
+    // Multi-currency when the account is added; none: as when the row opened.
+    std::optional<bool> multiCurrencyAtAdd = std::nullopt;
 };
 
 TEST_F(EditorChoosersTest, AnAccountTakesItsBalanceAndTheChosenCurrency)
@@ -246,6 +252,8 @@ TEST_F(EditorChoosersTest, AnAccountTakesItsBalanceAndTheChosenCurrency)
         { "a grouped balance", true, -1, "1,250.50", std::nullopt, "1250.50" },
         { "the app setting chosen", true, 0, "10", std::nullopt, "10" },
         { "euros chosen", true, 2, "10", QStringLiteral("EUR"), "10" },
+        // A code chosen while the menu showed is dropped once multi-currency is turned off before the add.
+        { "euros chosen, then multi-currency off", true, 2, "10", std::nullopt, "10", false },
     };
     int added = 0;
     for (const AccountCase &row : cases) {
@@ -257,6 +265,8 @@ TEST_F(EditorChoosersTest, AnAccountTakesItsBalanceAndTheChosenCurrency)
             choosers().chooseNewAccountCurrency(row.currencyEntry);
         choosers().setNewAccountName(QStringLiteral("Account %1").arg(++added));
         choosers().setNewAccountBalanceText(QString::fromUtf8(row.balance));
+        if (row.multiCurrencyAtAdd)
+            preferences().setMultiCurrencyEnabled(*row.multiCurrencyAtAdd);
         ASSERT_TRUE(choosers().addNewAccount());
         const AccountRecord *made = draft().account();
         ASSERT_TRUE(made);

@@ -404,6 +404,24 @@ TEST_F(TransactionEditorTest, ChoosingADayKeepsTheTimeOfDay)
     EXPECT_EQ(draft().date(), utc(2024, 2, 29, 18, 45)) << "no such day";
 }
 
+// The chooser's arrow keys: a day either way, a week up or down, across months and years.
+TEST_F(TransactionEditorTest, MovingTheDayByKeysKeepsTheTimeOfDayAcrossMonths)
+{
+    TransactionEditor &form = quickAdd();
+    draft().setDate(utc(2024, 3, 1, 9, 30));
+    form.refresh();
+    form.moveDay(-1);
+    EXPECT_EQ(draft().date(), utc(2024, 2, 29, 9, 30));
+    EXPECT_EQ(form.dateMonth(), 2);
+    form.moveDay(7);
+    EXPECT_EQ(draft().date(), utc(2024, 3, 7, 9, 30));
+    draft().setDate(utc(2024, 12, 28, 9, 30));
+    form.refresh();
+    form.moveDay(7);
+    EXPECT_EQ(draft().date(), utc(2025, 1, 4, 9, 30));
+    EXPECT_EQ(form.dateYear(), 2025);
+}
+
 TEST_F(TransactionEditorTest, AFailedAddKeepsTheFormOpenAndTryingAgainSavesOnce)
 {
     TransactionEditor &form = quickAdd();

@@ -1,4 +1,5 @@
 #include "WhatsNewController.h"
+#include "FeedbackWindowController.h"
 #include "LocalHTTPServer.h"
 #include "LoopbackHTTPClient.h"
 #include "OnlineTestSupport.h"
@@ -7,6 +8,7 @@
 #include "QtPrinters.h"
 #include "QuickItems.h"
 #include "UserDefaults.h"
+#include "WindowCommands.h"
 
 #include <QPointer>
 #include <QQmlEngine>
@@ -185,6 +187,50 @@ TEST_F(WhatsNewControllerTest, ReturnPressesDone)
     window->requestActivate();
     QTest::keyClick(window, Qt::Key_Return);
     EXPECT_EQ(controller->window(), nullptr);
+}
+
+} // namespace
+
+namespace {
+
+// Ctrl+, and Ctrl+0 reach the root state from these windows too, as from every window of the app. Other
+// tests' windows on the same display may take the focus for a moment, so each key is pressed until it
+// arrives.
+void expectAppShortcuts(QQuickWindow *window)
+{
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    const auto arrives = [window](Qt::Key key, void (WindowCommands::*signal)()) {
+        QSignalSpy spy(&WindowCommands::instance(), signal);
+        return QTest::qWaitFor(
+            [&] {
+                window->requestActivate();
+                if (QTest::qWaitForWindowActive(window, 1000))
+                    QTest::keyClick(window, key, Qt::ControlModifier);
+                return spy.count() > 0;
+            },
+            20000);
+    };
+    EXPECT_TRUE(arrives(Qt::Key_Comma, &WindowCommands::settingsRequested));
+    EXPECT_TRUE(arrives(Qt::Key_0, &WindowCommands::panelRequested));
+}
+
+TEST_F(WhatsNewControllerTest, CtrlCommaAndCtrlZeroWorkHereToo)
+{
+    server.setReply("/releases.json", { 200, threeReleases });
+    const auto controller = makeController(siteHostOf(server));
+    expectAppShortcuts(showAndWait(*controller, &WhatsNewController::showAll));
+}
+
+TEST(FeedbackWindowShortcuts, CtrlCommaAndCtrlZeroWorkHereToo)
+{
+    QQmlEngine engine;
+    LoopbackHTTPClient http;
+    FeedbackWindowController controller(
+        configForSite(u"example.invalid"_qs), http, [] { return FeedbackDiagnostics::StoreFileSummary {}; },
+        engine);
+    controller.show();
+    expectAppShortcuts(controller.window());
 }
 
 } // namespace

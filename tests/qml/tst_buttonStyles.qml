@@ -15,6 +15,14 @@ Item {
         DangerButtonStyle { id: danger; text: "Erase all data…" }
         DangerConfirmButtonStyle { id: confirm; text: "Erase" }
     }
+    // A button built on a hidden screen (a day section sliding in) is as wide as a shown one.
+    Item {
+        id: hiddenScreen
+        visible: false
+
+        SecondaryButtonStyle { id: hiddenAdd; text: "Add"; symbol: "plus" }
+    }
+    SecondaryButtonStyle { id: shownAdd; y: 180; text: "Add"; symbol: "plus" }
 
     TestCase {
         name: "ButtonStyles"
@@ -90,6 +98,46 @@ Item {
             compare(text.text, "Cancel")
             compare(secondary.leftPadding, 12)
             compare(secondary.topPadding, 6)
+        }
+
+        function test_aButtonOnAHiddenScreenKeepsItsSymbolAndLabelWidth() {
+            compare(hiddenAdd.implicitWidth, shownAdd.implicitWidth)
+            hiddenScreen.visible = true
+            compare(hiddenAdd.width, shownAdd.width)
+            compare(buttonText(hiddenAdd).width, buttonText(shownAdd).width)
+            verify(buttonText(hiddenAdd).width > 0)
+            hiddenScreen.visible = false
+        }
+
+        // A button squeezed for a moment, as while a layout settles, gets its whole label back.
+        function test_aSqueezedButtonGetsItsLabelBack() {
+            const text = buttonText(secondary)
+            const whole = text.width
+            verify(whole > 0)
+            secondary.width = 20
+            compare(text.width, 0)
+            secondary.width = undefined
+            compare(secondary.width, secondary.implicitWidth)
+            compare(text.width, whole)
+            compare(text.truncated, false)
+        }
+
+        // The keyboard reaches every style, shows where it is, and Return presses like Space.
+        function test_tabFocusShowsTheRingAndReturnPresses() {
+            let clicks = 0
+            const count = () => ++clicks
+            secondary.clicked.connect(count)
+            const ring = findChild(secondary, "focusRing")
+            verify(!ring.visible)
+            secondary.forceActiveFocus(Qt.TabFocusReason)
+            verify(ring.visible)
+            keyClick(Qt.Key_Return)
+            keyClick(Qt.Key_Space)
+            compare(clicks, 2)
+            secondary.enabled = false
+            keyClick(Qt.Key_Return)
+            compare(clicks, 2)
+            secondary.clicked.disconnect(count)
         }
     }
 }

@@ -53,6 +53,24 @@ Item {
             compare(String(actual), String(Qt.color(expected)))
         }
 
+        // Tab reaches a chip, its ring shows in either appearance, and Space or Return presses it.
+        function test_theKeyboardFocusesAndPressesAChip() {
+            clicks.clear()
+            const ring = findChild(plain, "focusRing")
+            verify(!ring.visible)
+            plain.forceActiveFocus(Qt.TabFocusReason)
+            verify(plain.activeFocusOnTab)
+            verify(ring.visible)
+            keyClick(Qt.Key_Space)
+            keyClick(Qt.Key_Return)
+            compare(clicks.count, 2)
+            Appearance.dark = false
+            verify(ring.visible)
+            sameColor(ring.border.color, Tokens.accentBlue)
+            person.forceActiveFocus(Qt.TabFocusReason)
+            verify(!ring.visible)
+        }
+
         function test_notSelectedDrawsTheHueOnAFaintFill() {
             const background = findChild(plain, "background")
             sameColor(background.color, Tokens.accentRed)

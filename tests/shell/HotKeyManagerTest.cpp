@@ -66,6 +66,33 @@ void press(const char *keys)
     QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("key"), QString::fromUtf8(keys)});
 }
 
+struct SessionCase {
+    const char *label;
+    QStringList variables;
+    bool wayland;
+};
+
+TEST(HotKeyManagerSession, AWaylandSessionIsToldByEitherVariable)
+{
+    const SessionCase cases[] = {
+        { "an X11 session", { QStringLiteral("XDG_SESSION_TYPE=x11"), QStringLiteral("DISPLAY=:0") }, false },
+        { "no session type", {}, false },
+        { "the session type", { QStringLiteral("XDG_SESSION_TYPE=wayland"), QStringLiteral("DISPLAY=:0") },
+            true },
+        { "a Wayland display", { QStringLiteral("WAYLAND_DISPLAY=wayland-0"), QStringLiteral("DISPLAY=:0") },
+            true },
+        { "an empty Wayland display",
+            { QStringLiteral("WAYLAND_DISPLAY="), QStringLiteral("XDG_SESSION_TYPE=tty") }, false },
+    };
+    for (const SessionCase &row : cases) {
+        SCOPED_TRACE(row.label);
+        QProcessEnvironment environment;
+        for (const QString &variable : row.variables)
+            environment.insert(variable.section(u'=', 0, 0), variable.section(u'=', 1));
+        EXPECT_EQ(HotKeyManager::isWaylandSession(environment), row.wayland);
+    }
+}
+
 class HotKeyManagerTest : public testing::Test
 {
 protected:
@@ -103,6 +130,23 @@ TEST_F(HotKeyManagerTest, RegistersOnceRunsOnPressAndReleasesTheKey)
     }
     // Releasing the manager lets the shortcut go.
     EXPECT_TRUE(other.canGrab(HotKey::quickAdd()));
+}
+
+// XWayland would take the grab, yet the key would fire only while an X11 window has the focus.
+TEST_F(HotKeyManagerTest, InAWaylandSessionTheKeyIsNotRegisteredThoughTheGrabWouldSucceed)
+{
+    const QByteArray before = qgetenv("WAYLAND_DISPLAY");
+    qputenv("WAYLAND_DISPLAY", "wayland-0");
+    HotKeyManager manager(HotKey::quickAdd(), 2, [] {});
+    const bool registered = manager.registerHotKey();
+    if (before.isNull())
+        qunsetenv("WAYLAND_DISPLAY");
+    else
+        qputenv("WAYLAND_DISPLAY", before);
+    EXPECT_FALSE(registered);
+    EXPECT_FALSE(manager.isRegistered());
+    EXPECT_TRUE(OtherClient().canGrab(HotKey::quickAdd())) << "nothing was grabbed";
+    EXPECT_TRUE(manager.registerHotKey()) << "in an X11 session it is taken";
 }
 
 TEST_F(HotKeyManagerTest, AShortcutHeldElsewhereFailsAndLeavesNothingBehind)

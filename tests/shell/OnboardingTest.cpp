@@ -193,8 +193,24 @@ TEST_F(OnboardingViewTest, TextsUseTheConfiguredNameExceptTheWelcomeSubtitle)
     EXPECT_EQ(view->title(), QStringLiteral("You're All Set"));
     EXPECT_EQ(view->subtitle(),
         QStringLiteral("Tillbox is ready to go. Accounts, categories and budgets are waiting "
-                       "under the panel's gear whenever you need them."));
+                       "under the sliders button at the top of the panel whenever you need them."));
     EXPECT_EQ(view->launchAtLoginTitle(), QStringLiteral("Launch Tillbox at login"));
+}
+
+TEST_F(OnboardingViewTest, WithoutTheQuickAddKeyTheTryItStepSaysWhatToBindInstead)
+{
+    auto view = makeView();
+    view->goForward();
+    QSignalSpy changed(view.get(), &OnboardingView::noteChanged);
+    view->setQuickAddRegistered(false);
+    EXPECT_EQ(changed.count(), 1);
+    EXPECT_FALSE(view->quickAddRegistered());
+    EXPECT_EQ(view->note(),
+        QStringLiteral(
+            "Set a shortcut in your desktop's keyboard settings that runs: pennyloft --quick-add"));
+    view->setQuickAddRegistered(true);
+    EXPECT_EQ(view->note(),
+        QStringLiteral("Press all three at once, anywhere on the computer, and a blank expense is waiting."));
 }
 
 TEST_F(OnboardingViewTest, TheFinishCheckboxChangesTheLoginItemAtOnce)

@@ -5,6 +5,7 @@
 #include "TrackerFixture.h"
 
 #include <QSignalSpy>
+#include <QTest>
 
 #include <functional>
 
@@ -242,6 +243,56 @@ TEST_F(ExpenseTrackerTest, ArrowKeysWorkOnlyOnTheCalendar)
     tracker().openSearch();
     EXPECT_FALSE(tracker().arrowKey(Qt::Key_Right));
     EXPECT_EQ(store().selectedDay(), utc(2024, 3, 10));
+}
+
+} // namespace
+
+namespace {
+
+// The day each cell of the shown month marks as today.
+QList<int> todayCells(ExpenseTracker &tracker)
+{
+    QList<int> days;
+    for (const QVariant &cell : tracker.calendarRoute()->cells()) {
+        const QVariantMap map = cell.toMap();
+        if (map.value(u"today"_qs).toBool() && map.value(u"inMonth"_qs).toBool())
+            days.append(map.value(u"day"_qs).toInt());
+    }
+    return days;
+}
+
+TEST_F(ExpenseTrackerTest, AcrossMidnightTodayTheSelectionOnItAndTheQuickAddDayMoveToTheNewDay)
+{
+    AccountRecord *cash = account("Cash");
+    const QDateTime lastMoment = utc(2024, 3, 31, 23, 59).addSecs(59).addMSecs(800);
+    m_clock.set(lastMoment);
+    store().select(lastMoment);
+    tracker().refresh();
+    EXPECT_EQ(todayCells(tracker()), QList<int> { 31 });
+
+    // The panel's own timer notices the new day a little after midnight.
+    const QDateTime newDay = utc(2024, 4, 1, 0, 0).addMSecs(600);
+    m_clock.set(newDay);
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return store().calendar().dateOf(store().selectedDay()) == QDate(2024, 4, 1); }, 10000));
+    tracker().refresh();
+    EXPECT_EQ(todayCells(tracker()), QList<int> { 1 }) << "April is shown with the 1st as today";
+    tracker().addOnSelectedDay();
+    EXPECT_EQ(store().calendar().dateOf(tracker().draft().date()), QDate(2024, 4, 1));
+    EXPECT_EQ(tracker().draft().account(), cash);
+    AppBus::instance().postQuickAddExpense();
+    EXPECT_EQ(store().calendar().dateOf(tracker().draft().date()), QDate(2024, 4, 1));
+
+    // A selection on another day stays where the user put it; only the marker moves.
+    tracker().close();
+    store().select(utc(2024, 4, 1).addDays(-5));
+    m_clock.set(utc(2024, 4, 2, 0, 1));
+    tracker().noticeDayChange();
+    tracker().refresh();
+    EXPECT_EQ(store().calendar().dateOf(store().selectedDay()), QDate(2024, 3, 27));
+    store().select(utc(2024, 4, 2));
+    tracker().refresh();
+    EXPECT_EQ(todayCells(tracker()), QList<int> { 2 });
 }
 
 } // namespace

@@ -46,6 +46,13 @@ TEST_F(SearchRouteTest, ABlankQueryShowsTheEmptyState)
     EXPECT_TRUE(search().noMatchText().isEmpty()) << "a blank query is not a miss";
     search().clear();
     EXPECT_TRUE(search().searchText().isEmpty());
+
+    // Line breaks are trimmed as the store trims them, so they are no miss either.
+    for (const QString &blank : { u"\n"_qs, u" \r\n\t"_qs }) {
+        EXPECT_TRUE(results(blank).isEmpty());
+        EXPECT_TRUE(search().queryBlank());
+        EXPECT_TRUE(search().noMatchText().isEmpty());
+    }
 }
 
 TEST_F(SearchRouteTest, AMissQuotesTheQueryAsTyped)

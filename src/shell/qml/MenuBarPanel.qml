@@ -21,9 +21,8 @@ Window {
     color: "transparent"
     title: appState.name
 
-    AppShortcuts {
-        appState: panel.appState
-    }
+    AppShortcuts {}
+    ToolTipAppearance {}
 
     GlassSurface {
         anchors.fill: parent

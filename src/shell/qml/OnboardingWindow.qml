@@ -24,9 +24,7 @@ Window {
     color: OnboardingTheme.graphite
     onVisibleChanged: view.setShown(visible)
 
-    AppShortcuts {
-        appState: window.appState
-    }
+    AppShortcuts {}
     Shortcut {
         sequences: ["Return", "Enter"]
         onActivated: window.view.activateDefault()
@@ -313,6 +311,7 @@ Window {
             }
             Row {
                 objectName: "keyCaps"
+                visible: window.view.showsKeyCaps
                 spacing: 14
                 Layout.topMargin: 6
                 Accessible.role: Accessible.StaticText

@@ -40,9 +40,8 @@ Window {
     onFittingHeightChanged: fit()
     Component.onCompleted: fit()
 
-    AppShortcuts {
-        appState: window.appState
-    }
+    AppShortcuts {}
+    ToolTipAppearance {}
 
     Row {
         id: tabBar

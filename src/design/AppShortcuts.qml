@@ -1,18 +1,14 @@
 import QtQuick
-import Pennyloft.Shell
+import Pennyloft.Design
 
 // The keys every window of the app answers: Ctrl+, for Settings and Ctrl+0 for the panel.
 Item {
-    id: shortcuts
-
-    required property AppState appState
-
     Shortcut {
         sequence: "Ctrl+,"
-        onActivated: shortcuts.appState.openSettings()
+        onActivated: WindowCommands.openSettings()
     }
     Shortcut {
         sequence: "Ctrl+0"
-        onActivated: shortcuts.appState.showPrimarySurface()
+        onActivated: WindowCommands.showPanel()
     }
 }
