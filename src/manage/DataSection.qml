@@ -16,6 +16,17 @@ ColumnLayout {
 
     spacing: 8
 
+    // The card takes the keyboard focus on Cancel as it arrives, and gives it to Erase all data… as it
+    // goes, so Tab and Space reach everything.
+    Connections {
+        target: root.block
+        function onConfirmationRequested() { cancelButton.forceActiveFocus(Qt.TabFocusReason) }
+        function onChanged() {
+            if (root.block.pending === "none" && (cancelButton.activeFocus || confirmButton.activeFocus))
+                eraseButton.forceActiveFocus(Qt.TabFocusReason)
+        }
+    }
+
     Text {
         objectName: "sectionTitle"
         text: "Data"
@@ -63,6 +74,7 @@ ColumnLayout {
             Layout.fillWidth: true
         }
         DangerButtonStyle {
+            id: eraseButton
             objectName: "eraseButton"
             text: "Erase all data…"
             symbol: "trash"
@@ -125,11 +137,13 @@ ColumnLayout {
 
                 Item { Layout.fillWidth: true }
                 SecondaryButtonStyle {
+                    id: cancelButton
                     objectName: "cancelButton"
                     text: "Cancel"
                     onClicked: root.block.cancel()
                 }
                 DangerConfirmButtonStyle {
+                    id: confirmButton
                     objectName: "confirmButton"
                     text: "Yes, delete"
                     onClicked: root.block.confirm()
