@@ -13,6 +13,7 @@ ColumnLayout {
     readonly property DataBlock block: screen.data
     // The card, which the page scrolls into view.
     readonly property Item confirmationCard: card
+    signal outcomeShown(Item item)
 
     spacing: 8
 
@@ -153,9 +154,11 @@ ColumnLayout {
     }
 
     Text {
+        id: outcome
         objectName: "dataMessage"
         visible: text !== ""
         text: root.block.message
+        onTextChanged: if (text !== "") root.outcomeShown(outcome)
         font.pixelSize: 10
         color: SystemColors.secondary
         wrapMode: Text.Wrap

@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QColor>
 #include <QImage>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -102,6 +103,21 @@ void shoot(const QRect &panel, const QString &name)
     QFile::remove(full);
 }
 
+// One pixel of the screen as it is now.
+QColor pixelAt(const QPoint &point)
+{
+    const QString path = screenshots + QStringLiteral("/screen-manage-probe.png");
+    DesktopSession::screenshot(path);
+    const QColor color = QImage(path).pixelColor(point);
+    QFile::remove(path);
+    return color;
+}
+
+bool isBlue(const QColor &color)
+{
+    return color.blue() > 170 && color.red() < 120;
+}
+
 QByteArray bytesOf(const QString &path)
 {
     QFile file(path);
@@ -148,6 +164,19 @@ TEST_F(ManageEndToEnd, AccountsPeopleCategoriesAndTheDataBlockInTheRealPanel)
     DesktopSession::click(at(panel, 284, 422));
     ASSERT_TRUE(waitForStored(session, "SELECT count(*) FROM CategoryRecord WHERE name = 'Aardvark'", u"0"_qs));
 
+    // The edit form in place of the account's row, its Save in blue; Cancel brings the row back. Opening it
+    // again is harmless, so a click the busy panel missed is repeated.
+    const QPoint save = at(panel, 270, 143);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            DesktopSession::click(at(panel, 100, 86));
+            return QTest::qWaitFor([&] { return isBlue(pixelAt(save)); }, 3000);
+        },
+        20000));
+    shoot(panel, QStringLiteral("manage-account-edit.png"));
+    DesktopSession::click(at(panel, 200, 140));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !isBlue(pixelAt(save)); }, 10000));
+
     // A person, then an account.
     DesktopSession::click(at(panel, 140, 267));
     type(QStringLiteral("Mom"));
@@ -186,8 +215,9 @@ TEST_F(ManageEndToEnd, AccountsPeopleCategoriesAndTheDataBlockInTheRealPanel)
     EXPECT_TRUE(session.visibleWindow(panelTitle).has_value()) << "the panel is still there";
     shoot(panel, QStringLiteral("manage-exported.png"));
 
-    // Clear month: the card, then Tab to "Yes, delete" and Space.
-    DesktopSession::click(at(panel, 242, 478));
+    // Clear month, from the keyboard: Tab from Export CSV, Space; then Tab to "Yes, delete" and Space.
+    DesktopSession::keys(QStringLiteral("Tab"));
+    DesktopSession::keys(QStringLiteral("space"));
     shoot(panel, QStringLiteral("manage-clear-month-light.png"));
     DesktopSession::click(footerButton(panel, 2));
     QProcess::execute(QStringLiteral("xdotool"), { QStringLiteral("mousemove"), QString::number(panel.x() + 160),
@@ -206,7 +236,7 @@ TEST_F(ManageEndToEnd, AccountsPeopleCategoriesAndTheDataBlockInTheRealPanel)
     DesktopSession::keys(QStringLiteral("space"));
     ASSERT_TRUE(waitForStored(session, "SELECT count(*) FROM AccountRecord", u"0"_qs));
     EXPECT_EQ(stored(session, "SELECT count(*) FROM PersonRecord"), u"0"_qs);
-    EXPECT_EQ(stored(session, "SELECT count(*) FROM CategoryRecord"), u"43"_qs);
+    EXPECT_TRUE(waitForStored(session, "SELECT count(*) FROM CategoryRecord", u"43"_qs));
     shoot(panel, QStringLiteral("manage-erased.png"));
 
     const QString errors = session.errorOutput();
