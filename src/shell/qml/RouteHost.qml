@@ -1,6 +1,7 @@
 import QtQuick
 import Pennyloft.Design
 import Pennyloft.Editor
+import Pennyloft.Manage
 import Pennyloft.Tracker
 
 // The panel's content: the calendar, or one of the screens it leads to sliding in over it from the trailing
@@ -125,13 +126,14 @@ Item {
         }
     }
 
-    // The management and insight screens each replace their route's bare header below as they arrive.
     Component {
         id: manageRoute
-        BareRouteHeader {
+        ManageView {
             tracker: root.tracker
         }
     }
+
+    // The insight screens each replace their route's bare header below as they arrive.
 
     Component {
         id: budgetsRoute

@@ -3,6 +3,7 @@ import QtQuick.Controls.Basic
 import Pennyloft.Design
 
 // A menu of titles, each optionally with a symbol before it, in the panel's colours; long menus scroll.
+// Up and Down move through it, Return chooses, Escape closes.
 Popup {
     id: root
 
@@ -15,7 +16,7 @@ Popup {
 
     // Open, it takes the keys: up and down move through the entries, Return or Space chooses one.
     focus: true
-    onOpened: list.currentIndex = 0
+    onOpened: { list.currentIndex = 0; list.forceActiveFocus() }
     onClosed: if (returnFocusTo) returnFocusTo.forceActiveFocus()
 
     padding: 4
@@ -36,17 +37,18 @@ Popup {
         clip: true
         model: root.titles
         boundsBehavior: Flickable.StopAtBounds
-        focus: true
         keyNavigationEnabled: true
+        highlightMoveDuration: 0
         ScrollBar.vertical: ScrollBar {}
-        Keys.onPressed: event => {
-            if (event.key === Qt.Key_Return || event.key === Qt.Key_Enter || event.key === Qt.Key_Space) {
-                event.accepted = true
-                if (list.currentIndex >= 0) {
-                    root.chosen(list.currentIndex)
-                    root.close()
-                }
-            }
+        Keys.onReturnPressed: choose()
+        Keys.onEnterPressed: choose()
+        Keys.onSpacePressed: choose()
+
+        function choose() {
+            if (currentIndex < 0)
+                return
+            root.chosen(currentIndex)
+            root.close()
         }
 
         delegate: Item {

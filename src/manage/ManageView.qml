@@ -1,0 +1,181 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import QtQuick.Layouts
+import Pennyloft.Design
+import Pennyloft.Manage
+
+// The "Accounts & Categories" screen: its header with Back, and one scrolling page of sections in this
+// order: accounts, people, recurring rules, budgets, categories, then the data block.
+FocusScope {
+    id: root
+
+    // The tracker whose management route shows the screen.
+    required property QtObject tracker
+    readonly property ManagementScreen screen: screen
+    // An open menu closes with Escape before the screen does.
+    readonly property bool holdsEscape: accounts.menuOpen || people.menuOpen || categories.menuOpen
+
+    // Keys reach the screen as soon as it shows: Tab walks its fields, and the page keys scroll it.
+    Component.onCompleted: root.forceActiveFocus()
+    Keys.onPressed: event => {
+        const page = scroller.height - 40
+        if (event.key === Qt.Key_PageDown)
+            root.scrollTo(scroller.contentY + page)
+        else if (event.key === Qt.Key_PageUp)
+            root.scrollTo(scroller.contentY - page)
+        else if (event.key === Qt.Key_Home)
+            root.scrollTo(0)
+        else if (event.key === Qt.Key_End)
+            root.scrollTo(scroller.contentHeight)
+        else
+            return
+        event.accepted = true
+    }
+
+    function scrollTo(y) {
+        scrollAnimation.stop()
+        scroller.contentY = Math.max(0, Math.min(y, scroller.contentHeight - scroller.height))
+    }
+
+    // The field or button that takes the keyboard focus comes into view.
+    Connections {
+        target: root.Window.window
+        function onActiveFocusItemChanged() {
+            const item = root.Window.activeFocusItem
+            if (item && root.isOnPage(item))
+                root.reveal(item)
+        }
+    }
+
+    // Once the page has laid out what just changed.
+    Timer {
+        id: revealLater
+        property Item target
+        interval: 60
+        onTriggered: if (target) root.reveal(target)
+    }
+
+    function reveal(item) {
+        const top = item.mapToItem(scroller.contentItem, 0, 0).y
+        const bottom = top + item.height
+        if (top < scroller.contentY + 8)
+            root.scrollTo(top - 8)
+        else if (bottom > scroller.contentY + scroller.height - 8)
+            root.scrollTo(bottom - scroller.height + 8)
+    }
+
+    function isOnPage(item) {
+        for (let parent = item.parent; parent; parent = parent.parent) {
+            if (parent === page)
+                return true
+        }
+        return false
+    }
+
+    Connections {
+        target: screen
+        // The card's bottom edge comes to the bottom of the visible page.
+        function onScrollToConfirmation() {
+            const card = dataBlock.confirmationCard
+            if (!card.visible)
+                return
+            const bottom = card.mapToItem(page, 0, card.height).y + page.y + 12
+            const target = Math.max(0, Math.min(bottom - scroller.height, scroller.contentHeight - scroller.height))
+            scrollAnimation.to = target
+            scrollAnimation.restart()
+        }
+    }
+
+    ManagementScreen {
+        id: screen
+        tracker: root.tracker
+    }
+
+    ColumnLayout {
+        anchors.fill: parent
+        spacing: 0
+
+        ScreenHeader {
+            objectName: "manageHeader"
+            title: screen.title
+            onClose: screen.close()
+            Layout.fillWidth: true
+        }
+
+        Flickable {
+            id: scroller
+            objectName: "manageScroll"
+            clip: true
+            contentWidth: width
+            contentHeight: page.implicitHeight + 24
+            boundsBehavior: Flickable.StopAtBounds
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            ScrollBar.vertical: ScrollBar {
+                policy: ScrollBar.AlwaysOn
+            }
+
+            // About the spring's 0.25 s, without overshooting past the page's end.
+            NumberAnimation on contentY {
+                id: scrollAnimation
+                running: false
+                duration: 250
+                easing.type: Easing.OutCubic
+            }
+
+            ColumnLayout {
+                id: page
+                x: 16
+                y: 12
+                width: scroller.width - 32
+                spacing: 0
+
+                AccountsSection {
+                    id: accounts
+                    objectName: "accountsSection"
+                    screen: root.screen
+                    Layout.fillWidth: true
+                }
+                PeopleSection {
+                    id: people
+                    objectName: "peopleSection"
+                    screen: root.screen
+                    Layout.topMargin: 20
+                    Layout.fillWidth: true
+                }
+                // The recurring rules and the budgets each fill their own file.
+                RulesSection {
+                    objectName: "rulesSection"
+                    screen: root.screen
+                    Layout.topMargin: 20
+                    Layout.fillWidth: true
+                }
+                BudgetsSection {
+                    objectName: "budgetsSection"
+                    screen: root.screen
+                    Layout.topMargin: 20
+                    Layout.fillWidth: true
+                }
+                CategoriesSection {
+                    id: categories
+                    objectName: "categoriesSection"
+                    screen: root.screen
+                    Layout.topMargin: 20
+                    Layout.fillWidth: true
+                }
+                DataSection {
+                    id: dataBlock
+                    objectName: "dataSection"
+                    screen: root.screen
+                    // The outcome of an action comes into view once it is laid out.
+                    onOutcomeShown: item => {
+                        revealLater.target = item
+                        revealLater.restart()
+                    }
+                    Layout.topMargin: 20
+                    Layout.fillWidth: true
+                }
+            }
+        }
+    }
+}
