@@ -242,10 +242,7 @@ const QStringList &EditorChoosers::pickerSymbols() const
 
 QStringList EditorChoosers::pickerSymbolLabels() const
 {
-    QStringList labels;
-    for (const QString &symbol : pickerSymbols())
-        labels.append(QString(symbol).replace(u'.', u' '));
-    return labels;
+    return DefaultCategories::pickerSymbolTitles();
 }
 
 bool EditorChoosers::addNewCategory()
@@ -322,11 +319,7 @@ QStringList EditorChoosers::currencyMenuLabels() const
 {
     if (!m_editor.started())
         return {};
-    const QString appCode = appSettingCode();
-    QStringList labels { u"Same as app setting (" + appCode + u")" };
-    for (const QString &code : MoneyFormat::commonCurrencyCodes())
-        labels.append(MoneyFormat::currencyLabel(code, locale()));
-    return labels;
+    return MoneyFormat::currencyMenuLabels(appSettingCode(), locale());
 }
 
 QString EditorChoosers::currencyMenuTitle() const

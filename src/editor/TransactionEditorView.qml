@@ -172,50 +172,17 @@ FocusScope {
             Item { Layout.fillWidth: true }
             // The delete, or an empty square in its place that keeps the title centred.
             Item {
-                objectName: "deleteButton"
-                implicitWidth: editor.isEditing && editor.deleteArmed ? armedLabel.implicitWidth + 18 : 24
+                implicitWidth: deleteButton.visible ? deleteButton.implicitWidth : 24
                 implicitHeight: 24
-                Accessible.role: Accessible.Button
-                Accessible.name: editor.isEditing ? editor.deleteHelp : ""
-                Accessible.onPressAction: editor.pressDelete()
 
-                SymbolImage {
+                ArmedDeleteButton {
+                    id: deleteButton
+                    objectName: "deleteButton"
                     anchors.centerIn: parent
-                    visible: editor.isEditing && !editor.deleteArmed
-                    name: "trash"
-                    size: 12
-                    color: Tokens.accentRed
-                }
-                Rectangle {
-                    anchors.centerIn: parent
-                    visible: editor.isEditing && editor.deleteArmed
-                    width: armedLabel.implicitWidth + 18
-                    height: armedLabel.implicitHeight + 8
-                    radius: height / 2
-                    color: Tokens.accentRed
-
-                    Text {
-                        id: armedLabel
-                        anchors.centerIn: parent
-                        text: "Delete?"
-                        font.pixelSize: 11
-                        font.weight: Font.DemiBold
-                        color: "white"
-                    }
-                }
-                MouseArea {
-                    id: deleteMouse
-                    anchors.fill: parent
-                    enabled: editor.isEditing
-                    hoverEnabled: true
-                    onClicked: editor.pressDelete()
-                }
-                // A tooltip of its own: the shared one keeps the text it had when the pointer arrived.
-                ToolTip {
-                    objectName: "deleteHelp"
-                    visible: editor.isEditing && deleteMouse.containsMouse
-                    delay: 700
-                    text: editor.deleteHelp
+                    visible: editor.isEditing
+                    armed: editor.deleteArmed
+                    help: editor.deleteHelp
+                    onPressed: editor.pressDelete()
                 }
             }
         }
@@ -466,7 +433,7 @@ FocusScope {
                                 anchors.fill: parent
                                 onClicked: symbolMenu.open()
                             }
-                            EditorMenu {
+                            MenuPopup {
                                 id: symbolMenu
                                 y: parent.height + 2
                                 x: parent.width - width
@@ -591,7 +558,7 @@ FocusScope {
                                     anchors.fill: parent
                                     onClicked: currencyMenu.open()
                                 }
-                                EditorMenu {
+                                MenuPopup {
                                     id: currencyMenu
                                     y: parent.height + 2
                                     implicitWidth: 240

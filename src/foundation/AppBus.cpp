@@ -40,3 +40,14 @@ void AppBus::postSettingsOpensOnGeneral()
     qCDebug(Log::app, "Posted PennyloftSettingsOpensOnGeneral");
     emit settingsOpensOnGeneral();
 }
+
+void AppBus::holdPanel()
+{
+    ++m_panelHolds;
+}
+
+void AppBus::releasePanel()
+{
+    if (m_panelHolds > 0)
+        --m_panelHolds;
+}

@@ -16,6 +16,11 @@ public:
     void postQuickAddExpense();
     void postPanelPinnedChanged();
     void postSettingsOpensOnGeneral();
+    // While a dialog of the panel is open the panel is held: losing the focus to it does not hide the panel.
+    // Holds nest; each hold is released once.
+    void holdPanel();
+    void releasePanel();
+    bool panelHeld() const { return m_panelHolds > 0; }
 
 signals:
     // The panel was shown: the tracker returns to its calendar.
@@ -30,4 +35,6 @@ signals:
 
 private:
     AppBus() = default;
+
+    int m_panelHolds = 0;
 };

@@ -223,3 +223,11 @@ std::optional<Decimal> MoneyFormat::parse(const QString &typed)
     // Whatever is left must be a number as a whole: nothing typed is silently dropped.
     return Decimal::fromString(text);
 }
+
+QStringList MoneyFormat::currencyMenuLabels(const QString &appCode, const Locale &locale)
+{
+    QStringList labels { u"Same as app setting (" + appCode + u')' };
+    for (const QString &code : commonCurrencyCodes())
+        labels.append(currencyLabel(code, locale));
+    return labels;
+}

@@ -95,4 +95,15 @@ const QStringList &pickerSymbols()
     return symbols;
 }
 
+const QStringList &pickerSymbolTitles()
+{
+    static const QStringList titles = [] {
+        QStringList result;
+        for (const QString &symbol : pickerSymbols())
+            result.append(QString(symbol).replace(u'.', u' '));
+        return result;
+    }();
+    return titles;
+}
+
 } // namespace DefaultCategories

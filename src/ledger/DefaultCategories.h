@@ -17,5 +17,7 @@ struct Row {
 const QList<Row> &all();
 // The 36 symbol names offered when a category is made or edited.
 const QStringList &pickerSymbols();
+// The symbol menu's titles, in the same order: each name with every "." a blank ("fork knife").
+const QStringList &pickerSymbolTitles();
 
 } // namespace DefaultCategories

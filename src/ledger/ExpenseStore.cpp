@@ -17,6 +17,7 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <array>
 
 namespace {
 
@@ -1171,6 +1172,20 @@ void appendCSVField(QString &text, const QString &field)
     text += u'"';
 }
 
+// A text cell that a spreadsheet would run as a formula gets a leading apostrophe, which shows it as text.
+void appendCSVTextField(QString &text, const QString &field)
+{
+    static constexpr std::array formulaStarts { u'=', u'+', u'-', u'@', u'\t', u'\r' };
+    const bool formula = !field.isEmpty()
+        && std::find(formulaStarts.cbegin(), formulaStarts.cend(), field.front().unicode()) != formulaStarts.cend();
+    if (!formula) {
+        appendCSVField(text, field);
+        return;
+    }
+    const QString guarded = u'\'' + field;
+    appendCSVField(text, guarded);
+}
+
 } // namespace
 
 QString ExpenseStore::exportCSV(const std::optional<QString> &fallbackCurrency) const
@@ -1212,21 +1227,21 @@ QString ExpenseStore::exportCSV(const std::optional<QString> &fallbackCurrency) 
         text += u',';
         appendCSVField(text, rawName(t->kindValue()));
         text += u',';
-        appendCSVField(text, t->name());
+        appendCSVTextField(text, t->name());
         text += u',';
         appendCSVField(text, t->amount().toString());
         text += u',';
         appendCSVField(text, code.value_or(fallback));
         text += u',';
-        appendCSVField(text, t->category() ? t->category()->name() : QString());
+        appendCSVTextField(text, t->category() ? t->category()->name() : QString());
         text += u',';
-        appendCSVField(text, t->person() ? t->person()->name() : QString());
+        appendCSVTextField(text, t->person() ? t->person()->name() : QString());
         text += u',';
-        appendCSVField(text, account ? account->name() : QString());
+        appendCSVTextField(text, account ? account->name() : QString());
         text += u',';
-        appendCSVField(text, t->transferTarget() ? t->transferTarget()->name() : QString());
+        appendCSVTextField(text, t->transferTarget() ? t->transferTarget()->name() : QString());
         text += u',';
-        appendCSVField(text, t->note());
+        appendCSVTextField(text, t->note());
     }
     return text;
 }

@@ -3,11 +3,13 @@ import QtQuick.Layouts
 import Pennyloft.Design
 import Pennyloft.Manage
 
-// The "Accounts" section of the management screen.
+// The "Accounts" section: a row per account (its balance, and its code while several currencies are in
+// play), the edit form in place of the row being edited, the refusal line, and the add form.
 ColumnLayout {
     id: root
 
     required property ManagementScreen screen
+    readonly property bool menuOpen: addForm.menuOpen || list.menuOpen
 
     spacing: 8
 
@@ -17,5 +19,109 @@ ColumnLayout {
         font.pixelSize: 13
         font.weight: Font.DemiBold
         color: Tokens.textSecondary
+    }
+
+    ColumnLayout {
+        id: list
+        objectName: "accountList"
+        property bool menuOpen: false
+        spacing: 2
+        Layout.fillWidth: true
+
+        Repeater {
+            model: root.screen.accountRows
+
+            Loader {
+                id: entry
+                required property var modelData
+                Layout.fillWidth: true
+                sourceComponent: modelData.editing ? editForm : accountRow
+
+                Component {
+                    id: accountRow
+                    ManageRow {
+                        objectName: "accountRow"
+                        icon: "creditcard"
+                        iconColor: Tokens.hueColors[entry.modelData.hue]
+                        title: entry.modelData.name
+                        action: () => root.screen.startEditing(entry.modelData.key)
+                        menuTitles: ["Edit…", "Delete"]
+                        menuActions: [() => root.screen.startEditing(entry.modelData.key),
+                                      () => root.screen.deleteAccount(entry.modelData.key)]
+                        onMenuOpenChanged: list.menuOpen = menuOpen
+
+                        Text {
+                            objectName: "balance"
+                            text: entry.modelData.balance
+                            font.pixelSize: 12
+                            color: entry.modelData.negative ? Tokens.accentRed : SystemColors.primary
+                            anchors.verticalCenter: parent.verticalCenter
+                        }
+                        Text {
+                            objectName: "currencyTag"
+                            visible: entry.modelData.currencyTag !== ""
+                            text: entry.modelData.currencyTag
+                            font.pixelSize: 9
+                            font.weight: Font.Medium
+                            color: SystemColors.secondary
+                            anchors.verticalCenter: parent.verticalCenter
+                        }
+                        SymbolImage {
+                            name: "pencil"
+                            size: 9
+                            color: SystemColors.tertiary
+                            anchors.verticalCenter: parent.verticalCenter
+                        }
+                    }
+                }
+                Component {
+                    id: editForm
+                    AccountForm {
+                        objectName: "accountEditForm"
+                        screen: root.screen
+                        name: root.screen.editAccountName
+                        balance: root.screen.editAccountBalanceText
+                        currency: root.screen.editAccountCurrency
+                        verb: "Save"
+                        canConfirm: root.screen.canSaveAccount
+                        cancellable: true
+                        currencyNote: root.screen.editCurrencyNote
+                        onNameEdited: text => root.screen.editAccountName = text
+                        onBalanceEdited: text => root.screen.editAccountBalanceText = text
+                        onCurrencyChosen: code => root.screen.editAccountCurrency = code
+                        onConfirm: root.screen.saveAccount()
+                        onCancel: root.screen.cancelEditing()
+                        onMenuOpenChanged: list.menuOpen = menuOpen
+                        Component.onCompleted: focusName()
+                    }
+                }
+            }
+        }
+    }
+
+    Text {
+        objectName: "accountMessage"
+        visible: text !== ""
+        text: root.screen.accountMessage
+        font.pixelSize: 10
+        color: SystemColors.secondary
+        wrapMode: Text.Wrap
+        Layout.fillWidth: true
+    }
+
+    AccountForm {
+        id: addForm
+        objectName: "accountAddForm"
+        screen: root.screen
+        name: root.screen.newAccountName
+        balance: root.screen.newAccountBalanceText
+        currency: root.screen.newAccountCurrency
+        verb: "Add"
+        canConfirm: root.screen.canAddAccount
+        onNameEdited: text => root.screen.newAccountName = text
+        onBalanceEdited: text => root.screen.newAccountBalanceText = text
+        onCurrencyChosen: code => root.screen.newAccountCurrency = code
+        onConfirm: root.screen.addAccount()
+        Layout.fillWidth: true
     }
 }

@@ -1,13 +1,18 @@
 import QtQuick
+import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import Pennyloft.Design
 import Pennyloft.Manage
 
-// The "Data" section of the management screen.
+// The "Data" block: Export CSV and Clear month…, then Erase all data… under a faint red line; the
+// confirmation card of a pending destructive action, and the outcome of the last action.
 ColumnLayout {
     id: root
 
     required property ManagementScreen screen
+    readonly property DataBlock block: screen.data
+    // The card, which the page scrolls into view.
+    readonly property Item confirmationCard: card
 
     spacing: 8
 
@@ -17,5 +22,129 @@ ColumnLayout {
         font.pixelSize: 13
         font.weight: Font.DemiBold
         color: Tokens.textSecondary
+    }
+
+    RowLayout {
+        spacing: 6
+        Layout.fillWidth: true
+
+        SecondaryButtonStyle {
+            objectName: "exportButton"
+            text: "Export CSV"
+            symbol: "square.and.arrow.up"
+            enabled: root.block.canExport
+            onClicked: root.block.exportCSV(root.Window.window)
+            Layout.fillWidth: true
+            Layout.preferredWidth: 1
+        }
+        SecondaryButtonStyle {
+            objectName: "clearMonthButton"
+            text: "Clear month…"
+            symbol: "calendar.badge.minus"
+            enabled: root.block.canClearMonth
+            onClicked: root.block.askToClearMonth()
+            Layout.fillWidth: true
+            Layout.preferredWidth: 1
+            ToolTip.visible: hovered
+            ToolTip.delay: 700
+            ToolTip.text: root.block.clearMonthHelp
+        }
+    }
+
+    ColumnLayout {
+        spacing: 0
+        Layout.topMargin: 12
+        Layout.fillWidth: true
+
+        Rectangle {
+            implicitHeight: 1
+            color: Tokens.accentRed
+            opacity: 0.25
+            Layout.fillWidth: true
+        }
+        DangerButtonStyle {
+            objectName: "eraseButton"
+            text: "Erase all data…"
+            symbol: "trash"
+            onClicked: root.block.askToEraseAll()
+            Layout.topMargin: 10
+            Layout.fillWidth: true
+            ToolTip.visible: hovered
+            ToolTip.delay: 700
+            ToolTip.text: root.block.eraseHelp
+        }
+    }
+
+    Rectangle {
+        id: card
+        objectName: "confirmationCard"
+        visible: root.block.pending !== "none"
+        implicitHeight: cardColumn.implicitHeight + 20
+        radius: 10
+        color: Qt.rgba(SystemColors.red.r, SystemColors.red.g, SystemColors.red.b, 0.08)
+        border.width: 1
+        border.color: Qt.rgba(SystemColors.red.r, SystemColors.red.g, SystemColors.red.b, 0.25)
+        Layout.fillWidth: true
+
+        ColumnLayout {
+            id: cardColumn
+            anchors.fill: parent
+            anchors.margins: 10
+            spacing: 8
+
+            RowLayout {
+                spacing: 6
+                Layout.fillWidth: true
+
+                SymbolImage {
+                    name: "exclamationmark.triangle.fill"
+                    size: 11
+                    color: SystemColors.red
+                }
+                Text {
+                    objectName: "confirmationTitle"
+                    text: root.block.confirmationTitle
+                    font.pixelSize: 12
+                    font.weight: Font.DemiBold
+                    color: SystemColors.primary
+                    elide: Text.ElideRight
+                    Layout.fillWidth: true
+                }
+            }
+            Text {
+                objectName: "confirmationDetail"
+                text: root.block.confirmationDetail
+                font.pixelSize: 10
+                color: SystemColors.secondary
+                wrapMode: Text.Wrap
+                Layout.fillWidth: true
+            }
+            RowLayout {
+                spacing: 8
+                Layout.fillWidth: true
+
+                Item { Layout.fillWidth: true }
+                SecondaryButtonStyle {
+                    objectName: "cancelButton"
+                    text: "Cancel"
+                    onClicked: root.block.cancel()
+                }
+                DangerConfirmButtonStyle {
+                    objectName: "confirmButton"
+                    text: "Yes, delete"
+                    onClicked: root.block.confirm()
+                }
+            }
+        }
+    }
+
+    Text {
+        objectName: "dataMessage"
+        visible: text !== ""
+        text: root.block.message
+        font.pixelSize: 10
+        color: SystemColors.secondary
+        wrapMode: Text.Wrap
+        Layout.fillWidth: true
     }
 }

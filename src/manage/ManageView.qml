@@ -13,7 +13,67 @@ FocusScope {
     required property QtObject tracker
     readonly property ManagementScreen screen: screen
     // An open menu closes with Escape before the screen does.
-    property bool holdsEscape: false
+    readonly property bool holdsEscape: accounts.menuOpen || people.menuOpen || categories.menuOpen
+
+    // Keys reach the screen as soon as it shows: Tab walks its fields, and the page keys scroll it.
+    Component.onCompleted: root.forceActiveFocus()
+    Keys.onPressed: event => {
+        const page = scroller.height - 40
+        if (event.key === Qt.Key_PageDown)
+            root.scrollTo(scroller.contentY + page)
+        else if (event.key === Qt.Key_PageUp)
+            root.scrollTo(scroller.contentY - page)
+        else if (event.key === Qt.Key_Home)
+            root.scrollTo(0)
+        else if (event.key === Qt.Key_End)
+            root.scrollTo(scroller.contentHeight)
+        else
+            return
+        event.accepted = true
+    }
+
+    function scrollTo(y) {
+        scrollAnimation.stop()
+        scroller.contentY = Math.max(0, Math.min(y, scroller.contentHeight - scroller.height))
+    }
+
+    // The field or button that takes the keyboard focus comes into view.
+    Connections {
+        target: root.Window.window
+        function onActiveFocusItemChanged() {
+            const item = root.Window.activeFocusItem
+            if (!item || !root.isOnPage(item))
+                return
+            const top = item.mapToItem(scroller.contentItem, 0, 0).y
+            const bottom = top + item.height
+            if (top < scroller.contentY + 8)
+                root.scrollTo(top - 8)
+            else if (bottom > scroller.contentY + scroller.height - 8)
+                root.scrollTo(bottom - scroller.height + 8)
+        }
+    }
+
+    function isOnPage(item) {
+        for (let parent = item.parent; parent; parent = parent.parent) {
+            if (parent === page)
+                return true
+        }
+        return false
+    }
+
+    Connections {
+        target: screen
+        // The card's bottom edge comes to the bottom of the visible page.
+        function onScrollToConfirmation() {
+            const card = dataBlock.confirmationCard
+            if (!card.visible)
+                return
+            const bottom = card.mapToItem(page, 0, card.height).y + page.y + 12
+            const target = Math.max(0, Math.min(bottom - scroller.height, scroller.contentHeight - scroller.height))
+            scrollAnimation.to = target
+            scrollAnimation.restart()
+        }
+    }
 
     ManagementScreen {
         id: screen
@@ -44,6 +104,14 @@ FocusScope {
                 policy: ScrollBar.AlwaysOn
             }
 
+            // About the spring's 0.25 s, without overshooting past the page's end.
+            NumberAnimation on contentY {
+                id: scrollAnimation
+                running: false
+                duration: 250
+                easing.type: Easing.OutCubic
+            }
+
             ColumnLayout {
                 id: page
                 x: 16
@@ -52,11 +120,13 @@ FocusScope {
                 spacing: 0
 
                 AccountsSection {
+                    id: accounts
                     objectName: "accountsSection"
                     screen: root.screen
                     Layout.fillWidth: true
                 }
                 PeopleSection {
+                    id: people
                     objectName: "peopleSection"
                     screen: root.screen
                     Layout.topMargin: 20
@@ -76,12 +146,14 @@ FocusScope {
                     Layout.fillWidth: true
                 }
                 CategoriesSection {
+                    id: categories
                     objectName: "categoriesSection"
                     screen: root.screen
                     Layout.topMargin: 20
                     Layout.fillWidth: true
                 }
                 DataSection {
+                    id: dataBlock
                     objectName: "dataSection"
                     screen: root.screen
                     Layout.topMargin: 20

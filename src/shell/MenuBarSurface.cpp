@@ -157,9 +157,10 @@ QQuickWindow *MenuBarSurface::makePanel()
         panel->setFlags(Qt::Window);
     } else {
         panel->setFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
-        // The panel hides when another window takes the focus, unless it is pinned.
+        // The panel hides when another window takes the focus, unless it is pinned or one of its own dialogs
+        // took the focus.
         m_observers << connect(panel, &QWindow::activeChanged, this, [this] {
-            if (m_panel && !m_panel->isActive() && !pinned()) {
+            if (m_panel && !m_panel->isActive() && !pinned() && !AppBus::instance().panelHeld()) {
                 qCDebug(Log::app, "The panel lost the focus");
                 hide();
             }

@@ -91,8 +91,24 @@ INSTANTIATE_TEST_SUITE_P(Fields, Quotings,
         Quoting { "CarriageReturn", "old\rMac", "\"old\rMac\"" },
         Quoting { "CarriageReturnLineFeed", "a\r\nb", "\"a\r\nb\"" },
         Quoting { "SpacesKept", "  padded ", "  padded " },
-        Quoting { "TabAndSemicolonUnquoted", "a\tb;c", "a\tb;c" }),
+        Quoting { "TabAndSemicolonUnquoted", "a\tb;c", "a\tb;c" },
+        Quoting { "FormulaEquals", "=SUM(A1:A9)", "'=SUM(A1:A9)" }, Quoting { "FormulaPlus", "+1", "'+1" },
+        Quoting { "FormulaMinus", "-2+3", "'-2+3" }, Quoting { "FormulaAt", "@cmd", "'@cmd" },
+        Quoting { "FormulaTab", "\t=1", "'\t=1" }, Quoting { "FormulaCarriageReturn", "\r=1", "\"'\r=1\"" },
+        Quoting { "FormulaWithComma", "=A1,B1", "\"'=A1,B1\"" },
+        Quoting { "SignInsideIsText", "a=b-c", "a=b-c" }),
     [](const auto &testCase) { return std::string(testCase.param.name); });
+
+TEST_F(CSVExport, EveryTextCellIsGuardedAgainstFormulasButNumbersAreNot)
+{
+    AccountRecord *from = store->addAccount(QStringLiteral("=From"), 0, std::nullopt);
+    AccountRecord *to = store->addAccount(QStringLiteral("+To"), 0, std::nullopt);
+    CategoryRecord *category = store->addCategory(QStringLiteral("@Cat"), QStringLiteral("tag"), false);
+    PersonRecord *person = store->addPerson(QStringLiteral("-Pat"));
+    store->addTransaction(QStringLiteral("=Name"), dec("-3.25"), TransactionKind::transfer,
+        QStringLiteral("=Note"), utc(2026, 1, 2), category, from, to, person);
+    EXPECT_EQ(lines(), QStringList { QStringLiteral("2026-01-02,transfer,'=Name,-3.25,,'@Cat,'-Pat,'=From,'+To,'=Note") });
+}
 
 TEST_F(CSVExport, AmountsArePlainDecimalText)
 {

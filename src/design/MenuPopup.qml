@@ -3,6 +3,7 @@ import QtQuick.Controls.Basic
 import Pennyloft.Design
 
 // A menu of titles, each optionally with a symbol before it, in the panel's colours; long menus scroll.
+// Up and Down move through it, Return chooses, Escape closes.
 Popup {
     id: root
 
@@ -13,7 +14,9 @@ Popup {
 
     padding: 4
     margins: 6
+    focus: true
     implicitWidth: 200
+    onOpened: { list.currentIndex = -1; list.forceActiveFocus() }
     implicitHeight: Math.min(list.contentHeight, 300) + topPadding + bottomPadding
 
     background: Rectangle {
@@ -29,13 +32,26 @@ Popup {
         clip: true
         model: root.titles
         boundsBehavior: Flickable.StopAtBounds
+        keyNavigationEnabled: true
+        highlightMoveDuration: 0
         ScrollBar.vertical: ScrollBar {}
+        Keys.onReturnPressed: choose()
+        Keys.onEnterPressed: choose()
+        Keys.onSpacePressed: choose()
+
+        function choose() {
+            if (currentIndex < 0)
+                return
+            root.chosen(currentIndex)
+            root.close()
+        }
 
         delegate: Item {
             id: item
 
             required property string modelData
             required property int index
+            readonly property bool lit: mouse.containsMouse || ListView.isCurrentItem
 
             width: ListView.view.width
             height: 24
@@ -46,7 +62,7 @@ Popup {
             Rectangle {
                 anchors.fill: parent
                 radius: 5
-                color: mouse.containsMouse ? Tokens.accentBlue : "transparent"
+                color: item.lit ? Tokens.accentBlue : "transparent"
             }
             Row {
                 anchors.verticalCenter: parent.verticalCenter
@@ -58,13 +74,13 @@ Popup {
                     name: visible ? root.symbols[item.index] : "tag"
                     size: 11
                     width: 16
-                    color: mouse.containsMouse ? "white" : SystemColors.primary
+                    color: item.lit ? "white" : SystemColors.primary
                     anchors.verticalCenter: parent.verticalCenter
                 }
                 Text {
                     text: item.modelData
                     font.pixelSize: 12
-                    color: mouse.containsMouse ? "white" : SystemColors.primary
+                    color: item.lit ? "white" : SystemColors.primary
                     elide: Text.ElideRight
                     width: Math.min(implicitWidth, item.width - 40)
                     anchors.verticalCenter: parent.verticalCenter

@@ -1,0 +1,206 @@
+#include "DataBlock.h"
+
+#include "AppBus.h"
+#include "CalendarGrid.h"
+#include "ExpenseStore.h"
+#include "Log.h"
+#include "ManagementScreen.h"
+#include "PreferencesStore.h"
+
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QWindow>
+
+namespace {
+
+QString counted(qsizetype count, const QString &one, const QString &many)
+{
+    return QString::number(count) + u' ' + (count == 1 ? one : many);
+}
+
+} // namespace
+
+DataBlock::DataBlock(ManagementScreen &screen, ChooseFile chooseFile, QObject *parent)
+    : QObject(parent)
+    , m_screen(screen)
+    , m_chooseFile(chooseFile ? std::move(chooseFile) : ChooseFile(&DataBlock::chooseWithDialog))
+{ }
+
+QString DataBlock::pendingName() const
+{
+    switch (m_pending) {
+    case PendingClear::month:
+        return QStringLiteral("month");
+    case PendingClear::everything:
+        return QStringLiteral("everything");
+    case PendingClear::none:
+        break;
+    }
+    return QStringLiteral("none");
+}
+
+bool DataBlock::canExport() const
+{
+    return m_screen.started() && m_screen.store().hasTransactions();
+}
+
+bool DataBlock::canClearMonth() const
+{
+    return m_screen.started()
+        && !m_screen.store().transactionsInMonth(m_screen.store().displayedMonth()).isEmpty();
+}
+
+QString DataBlock::confirmationTitle() const
+{
+    if (!m_screen.started())
+        return {};
+    switch (m_pending) {
+    case PendingClear::month: {
+        const ExpenseStore &store = m_screen.store();
+        return QStringLiteral("Clear ")
+            + CalendarGrid::monthTitle(store.displayedMonth(), store.calendar(), m_screen.tracker()->calendarSymbols())
+            + u'?';
+    }
+    case PendingClear::everything:
+        return QStringLiteral("Erase everything?");
+    case PendingClear::none:
+        break;
+    }
+    return {};
+}
+
+QString DataBlock::confirmationDetail() const
+{
+    if (!m_screen.started())
+        return {};
+    switch (m_pending) {
+    case PendingClear::month: {
+        const ExpenseStore &store = m_screen.store();
+        const qsizetype count = store.transactionsInMonth(store.displayedMonth()).size();
+        return counted(count, QStringLiteral("transaction"), QStringLiteral("transactions"))
+            + QStringLiteral(" will be deleted — including entries a recurring rule made for that month. "
+                             "This cannot be undone.");
+    }
+    case PendingClear::everything:
+        return QStringLiteral("All transactions, recurring rules, budgets, accounts and people will be deleted, "
+                              "and categories return to the defaults. This cannot be undone.");
+    case PendingClear::none:
+        break;
+    }
+    return {};
+}
+
+void DataBlock::askToClearMonth()
+{
+    if (canClearMonth())
+        setPending(PendingClear::month);
+}
+
+void DataBlock::askToEraseAll()
+{
+    setPending(PendingClear::everything);
+}
+
+void DataBlock::cancel()
+{
+    setPending(PendingClear::none);
+}
+
+void DataBlock::confirm()
+{
+    if (!m_screen.started())
+        return;
+    ExpenseStore &store = m_screen.store();
+    switch (m_pending) {
+    case PendingClear::month:
+        if (const std::optional<int> cleared = store.clearMonth(store.displayedMonth()))
+            setMessage(QStringLiteral("Cleared ") + counted(*cleared, QStringLiteral("entry"), QStringLiteral("entries"))
+                + u'.');
+        else
+            setMessage(store.saveFailureMessage());
+        break;
+    case PendingClear::everything:
+        setMessage(store.clearAllData() ? QStringLiteral("All data cleared.") : store.saveFailureMessage());
+        break;
+    case PendingClear::none:
+        return;
+    }
+    setPending(PendingClear::none);
+}
+
+void DataBlock::exportCSV(QWindow *parent)
+{
+    if (!m_screen.started() || !canExport())
+        return;
+    AppBus::instance().holdPanel();
+    const QString path = m_chooseFile(parent);
+    AppBus::instance().releasePanel();
+    if (parent)
+        parent->requestActivate();
+    if (path.isEmpty())
+        return;
+    // The preference as stored: without a chosen currency, rows on accounts without a code of their own
+    // have an empty Currency cell.
+    const QString text = m_screen.store().exportCSV(m_screen.preferences().currencyCode());
+    const QString error = writeFile(path, text);
+    if (error.isEmpty()) {
+        qCInfo(Log::app, "Exported the transactions as CSV");
+        setMessage(QStringLiteral("Exported ") + QFileInfo(path).fileName() + u'.');
+    } else {
+        qCWarning(Log::app, "Could not write the CSV export: %s", qUtf8Printable(error));
+        setMessage(QStringLiteral("Could not write the file: ") + error);
+    }
+}
+
+QString DataBlock::chooseWithDialog(QWindow *parent)
+{
+    QFileDialog dialog;
+    dialog.setWindowTitle(QStringLiteral("Export CSV"));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setNameFilter(QStringLiteral("CSV files (*.csv)"));
+    dialog.setDefaultSuffix(QStringLiteral("csv"));
+    dialog.selectFile(QString::fromLatin1(suggestedFileName));
+    // Above the panel, which stays on top of everything else.
+    dialog.setWindowFlag(Qt::WindowStaysOnTopHint);
+    if (parent) {
+        dialog.winId();
+        dialog.windowHandle()->setTransientParent(parent);
+    }
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    return dialog.selectedFiles().constFirst();
+}
+
+QString DataBlock::writeFile(const QString &path, const QString &text)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return file.errorString();
+    const QByteArray bytes = text.toUtf8();
+    if (file.write(bytes) != bytes.size()) {
+        const QString error = file.errorString();
+        file.cancelWriting();
+        return error;
+    }
+    if (!file.commit())
+        return file.errorString();
+    return {};
+}
+
+void DataBlock::setPending(PendingClear pending)
+{
+    if (m_pending == pending)
+        return;
+    m_pending = pending;
+    emit changed();
+    if (pending != PendingClear::none)
+        emit confirmationRequested();
+}
+
+void DataBlock::setMessage(const QString &message)
+{
+    m_message = message;
+    emit changed();
+}

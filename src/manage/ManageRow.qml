@@ -1,0 +1,69 @@
+import QtQuick
+import Pennyloft.Design
+
+// A row of one of the screen's lists, reachable by keyboard: Return runs its tap action, the Menu key or a
+// right click opens its context menu, Delete runs its "Delete" item.
+FocusScope {
+    id: root
+
+    property alias icon: row.icon
+    property alias iconColor: row.iconColor
+    property alias title: row.title
+    // Called on a click or Return; null makes them do nothing.
+    property var action: null
+    // The context menu's titles and what each runs, in order.
+    property var menuTitles: []
+    property var menuActions: []
+    readonly property bool menuOpen: menu.opened
+    default property alias trailing: row.trailing
+
+    implicitWidth: row.implicitWidth
+    implicitHeight: 30
+    activeFocusOnTab: true
+    Accessible.role: typeof action === "function" ? Accessible.Button : Accessible.ListItem
+    Accessible.name: row.title
+
+    Keys.onReturnPressed: if (typeof root.action === "function") root.action()
+    Keys.onEnterPressed: if (typeof root.action === "function") root.action()
+    Keys.onMenuPressed: root.openMenu(root.width / 2, root.height)
+    Keys.onDeletePressed: {
+        const index = root.menuTitles.indexOf("Delete")
+        if (index >= 0)
+            root.menuActions[index]()
+    }
+
+    function openMenu(x, y) {
+        if (root.menuTitles.length === 0)
+            return
+        menu.x = x
+        menu.y = y
+        menu.open()
+    }
+
+    ListRow {
+        id: row
+        anchors.fill: parent
+        iconInTintedCircle: true
+        action: root.action
+    }
+    MouseArea {
+        anchors.fill: parent
+        acceptedButtons: Qt.RightButton
+        onClicked: mouse => root.openMenu(mouse.x, mouse.y)
+    }
+    Rectangle {
+        anchors.fill: parent
+        radius: 6
+        color: "transparent"
+        border.width: 2
+        border.color: Tokens.accentBlue
+        opacity: 0.5
+        visible: root.activeFocus
+    }
+    MenuPopup {
+        id: menu
+        implicitWidth: 120
+        titles: root.menuTitles
+        onChosen: index => root.menuActions[index]()
+    }
+}

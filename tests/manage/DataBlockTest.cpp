@@ -1,0 +1,210 @@
+#include "ManageFixture.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSignalSpy>
+
+namespace {
+
+class DataBlockTest : public ManageFixture
+{
+protected:
+    QString exportPath() const { return m_folder.filePath(u"Pennyloft-Transactions.csv"_qs); }
+
+    static QByteArray bytesOf(const QString &path)
+    {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+};
+
+TEST_F(DataBlockTest, TheButtonsFollowWhatTheLedgerHolds)
+{
+    EXPECT_FALSE(data().canExport());
+    EXPECT_FALSE(data().canClearMonth());
+    // Only outside the displayed month (March 2024).
+    add("Old", "5", TransactionKind::expense, utc(2024, 1, 10), account("Cash"));
+    EXPECT_TRUE(data().canExport());
+    EXPECT_FALSE(data().canClearMonth());
+    add("Now", "5", TransactionKind::expense, utc(2024, 3, 10), store().accounts().first());
+    EXPECT_TRUE(data().canClearMonth());
+}
+
+struct MonthCase {
+    const char *name;
+    int count;
+    const char *detail;
+    const char *outcome;
+};
+
+class ClearMonth : public DataBlockTest, public ::testing::WithParamInterface<MonthCase>
+{
+};
+
+TEST_P(ClearMonth, TheCardAndTheOutcomeCountInTheRightNumber)
+{
+    AccountRecord *cash = account("Cash");
+    for (int i = 0; i < GetParam().count; ++i)
+        add("Lunch", "5", TransactionKind::expense, utc(2024, 3, 1 + i), cash);
+    TransactionRecord *april = add("Later", "5", TransactionKind::expense, utc(2024, 4, 1), cash);
+
+    data().askToClearMonth();
+    EXPECT_EQ(data().pending(), DataBlock::PendingClear::month);
+    EXPECT_EQ(data().confirmationTitle(), u"Clear Mar, 2024?"_qs);
+    EXPECT_EQ(data().confirmationDetail(), QString::fromUtf8(GetParam().detail));
+    data().confirm();
+    EXPECT_EQ(data().message(), QString::fromUtf8(GetParam().outcome));
+    EXPECT_EQ(data().pending(), DataBlock::PendingClear::none);
+    EXPECT_EQ(store().transactions(), QList<TransactionRecord *> { april });
+}
+
+INSTANTIATE_TEST_SUITE_P(DataBlock, ClearMonth,
+    ::testing::Values(MonthCase { "One", 1,
+                          "1 transaction will be deleted — including entries a recurring rule made for that month. "
+                          "This cannot be undone.",
+                          "Cleared 1 entry." },
+        MonthCase { "Three", 3,
+            "3 transactions will be deleted — including entries a recurring rule made for that month. "
+            "This cannot be undone.",
+            "Cleared 3 entries." }),
+    [](const auto &testCase) { return std::string(testCase.param.name); });
+
+TEST_F(DataBlockTest, EraseAllLeavesTheDefaultCategoriesAndNamesPeopleToo)
+{
+    AccountRecord *cash = account("Cash");
+    person("Mom");
+    add("Lunch", "5", TransactionKind::expense, utc(2024, 3, 2), cash);
+    store().addCategory(u"Mine"_qs, u"tag"_qs, false);
+
+    data().askToEraseAll();
+    EXPECT_EQ(data().confirmationTitle(), u"Erase everything?"_qs);
+    EXPECT_EQ(data().confirmationDetail(),
+        u"All transactions, recurring rules, budgets, accounts and people will be deleted, and categories return "
+        "to the defaults. This cannot be undone."_qs);
+    EXPECT_EQ(data().eraseHelp(), u"Delete all transactions, rules, budgets, accounts and people"_qs);
+    data().confirm();
+    EXPECT_EQ(data().message(), u"All data cleared."_qs);
+    EXPECT_EQ(store().categories().size(), 43);
+    EXPECT_TRUE(store().accounts().isEmpty());
+    EXPECT_TRUE(store().people().isEmpty());
+    EXPECT_FALSE(data().canExport());
+    EXPECT_FALSE(data().canClearMonth());
+}
+
+TEST_F(DataBlockTest, CancelRemovesTheCardAndKeepsTheLastOutcomeAndTheCardsSwitch)
+{
+    add("Lunch", "5", TransactionKind::expense, utc(2024, 3, 2), account("Cash"));
+    data().askToEraseAll();
+    data().confirm();
+    add("Lunch", "5", TransactionKind::expense, utc(2024, 3, 2), account("Cash"));
+    data().askToClearMonth();
+    data().askToEraseAll();
+    EXPECT_EQ(data().pending(), DataBlock::PendingClear::everything);
+    EXPECT_EQ(data().message(), u"All data cleared."_qs) << "asking leaves the last outcome";
+    data().cancel();
+    EXPECT_EQ(data().pending(), DataBlock::PendingClear::none);
+    EXPECT_EQ(data().message(), u"All data cleared."_qs);
+    EXPECT_EQ(store().transactions().size(), 1);
+}
+
+TEST_F(DataBlockTest, AStoreFailureSaysSoInsteadOfTheSuccessLine)
+{
+    add("Lunch", "5", TransactionKind::expense, utc(2024, 3, 2), account("Cash"));
+    {
+        Refusal full(storePath(), "DELETE");
+        data().askToClearMonth();
+        data().confirm();
+        EXPECT_TRUE(data().message().startsWith(u"Couldn't save: "_qs)) << data().message().toStdString();
+        data().askToEraseAll();
+        data().confirm();
+        EXPECT_TRUE(data().message().startsWith(u"Couldn't save: "_qs)) << data().message().toStdString();
+    }
+    EXPECT_EQ(store().transactions().size(), 1);
+}
+
+TEST_F(DataBlockTest, AskingForAConfirmationScrollsToTheCardOnceAndCancellingScrollsNothing)
+{
+    add("Lunch", "5", TransactionKind::expense, utc(2024, 3, 2), account("Cash"));
+    QSignalSpy scrolls(&screen(), &ManagementScreen::scrollToConfirmation);
+    data().askToClearMonth();
+    EXPECT_EQ(scrolls.size(), 0) << "the card is laid out first";
+    ASSERT_TRUE(scrolls.wait(5000));
+    data().cancel();
+    EXPECT_FALSE(scrolls.wait(800));
+    EXPECT_EQ(scrolls.size(), 1);
+}
+
+// The example ledger's export, byte for byte: no byte-order mark and no line feed after the last line.
+TEST_F(DataBlockTest, TheExportWritesTheExampleByteForByte)
+{
+    AccountRecord *bank = account("Bank", u"EUR"_qs);
+    AccountRecord *cash = account("Cash");
+    AccountRecord *savings = account("Savings, joint", u"EUR"_qs);
+    PersonRecord *anna = person("Anna \"Nan\"");
+    CategoryRecord *food = category("Food & Dining");
+    store().addTransaction(u"Coffee"_qs, dec("3.50"), TransactionKind::expense, u"oat milk, no sugar\nto go"_qs,
+        utc(2024, 3, 16, 8), food, cash, nullptr, anna);
+    store().addTransaction(u"=cmd"_qs, dec("-2"), TransactionKind::expense, {}, utc(2024, 3, 5), nullptr, cash,
+        nullptr, nullptr);
+    store().addTransaction(u"Move"_qs, dec("250.00"), TransactionKind::transfer, {}, utc(2024, 3, 2), nullptr,
+        bank, savings, nullptr);
+    store().addTransaction(u"Salary"_qs, dec("1250.00"), TransactionKind::income, {}, utc(2024, 3, 1), nullptr,
+        bank, nullptr, nullptr);
+
+    // No currency chosen: rows on Cash have an empty Currency cell.
+    preferences().setCurrencyCode(std::nullopt);
+    exportTo = exportPath();
+    data().exportCSV();
+    EXPECT_EQ(dialogs, 1);
+    EXPECT_EQ(data().message(), u"Exported Pennyloft-Transactions.csv."_qs);
+    EXPECT_EQ(bytesOf(exportPath()),
+        QByteArray("Date,Type,Name,Amount,Currency,Category,Person,Account,To account,Note\n"
+                   "2024-03-01,income,Salary,1250,EUR,,,Bank,,\n"
+                   "2024-03-02,transfer,Move,250,EUR,,,Bank,\"Savings, joint\",\n"
+                   "2024-03-05,expense,'=cmd,-2,,,,Cash,,\n"
+                   "2024-03-16,expense,Coffee,3.5,,Food & Dining,\"Anna \"\"Nan\"\"\",Cash,,"
+                   "\"oat milk, no sugar\nto go\""));
+
+    preferences().setCurrencyCode(u"USD"_qs);
+    data().exportCSV();
+    EXPECT_TRUE(bytesOf(exportPath()).contains("2024-03-05,expense,'=cmd,-2,USD,,,Cash,,"))
+        << "the chosen currency fills the cells of accounts without a code";
+}
+
+TEST_F(DataBlockTest, ACancelledDialogWritesNothingAndLeavesTheMessage)
+{
+    add("Lunch", "5", TransactionKind::expense, utc(2024, 3, 2), account("Cash"));
+    exportTo = exportPath();
+    data().exportCSV();
+    ASSERT_TRUE(QFile::remove(exportPath()));
+    exportTo.clear();
+    data().exportCSV();
+    EXPECT_EQ(dialogs, 2);
+    EXPECT_FALSE(QFile::exists(exportPath()));
+    EXPECT_EQ(data().message(), u"Exported Pennyloft-Transactions.csv."_qs);
+}
+
+TEST_F(DataBlockTest, AFolderThatCannotBeWrittenSaysWhyAndLeavesNoFile)
+{
+    add("Lunch", "5", TransactionKind::expense, utc(2024, 3, 2), account("Cash"));
+    // A folder that is a file: refused whoever runs the test.
+    QFile blocker(m_folder.filePath(u"blocker"_qs));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    exportTo = m_folder.filePath(u"blocker/out.csv"_qs);
+    data().exportCSV();
+    EXPECT_TRUE(data().message().startsWith(u"Could not write the file: "_qs)) << data().message().toStdString();
+    EXPECT_GT(data().message().size(), QStringLiteral("Could not write the file: ").size());
+    EXPECT_FALSE(QFile::exists(exportTo));
+
+    // An existing file is replaced whole or not at all.
+    exportTo = exportPath();
+    QFile existing(exportTo);
+    ASSERT_TRUE(existing.open(QIODevice::WriteOnly));
+    existing.write("old");
+    existing.close();
+    data().exportCSV();
+    EXPECT_TRUE(bytesOf(exportTo).startsWith("Date,Type"));
+}
+
+} // namespace
