@@ -2,6 +2,25 @@
 
 #include <algorithm>
 
+namespace {
+
+QString tintName(SectionRowModel::Tint tint)
+{
+    switch (tint) {
+    case SectionRowModel::Tint::hue:
+        return QStringLiteral("hue");
+    case SectionRowModel::Tint::green:
+        return QStringLiteral("green");
+    case SectionRowModel::Tint::red:
+        return QStringLiteral("red");
+    case SectionRowModel::Tint::primary:
+        return QStringLiteral("primary");
+    }
+    return {};
+}
+
+} // namespace
+
 SectionRowModel::SectionRowModel(QObject *parent)
     : QAbstractListModel(parent)
 { }
@@ -25,13 +44,13 @@ QVariant SectionRowModel::data(const QModelIndex &index, int role) const
     case iconRole:
         return row.icon;
     case iconTintRole:
-        return int(row.iconTint);
+        return tintName(row.iconTint);
     case hueRole:
         return int(row.hue);
     case amountRole:
         return row.amount;
     case amountTintRole:
-        return int(row.amountTint);
+        return tintName(row.amountTint);
     case tagRole:
         return row.tag;
     case toggleTitleRole:

@@ -18,9 +18,9 @@ class SectionRowModel : public QAbstractListModel
     Q_PROPERTY(int count READ count NOTIFY countChanged)
 
 public:
-    // How the icon and the amount are coloured.
+    // How the icon and the amount are coloured; the view reads its raw name ("hue", "green", "red",
+    // "primary").
     enum class Tint { hue, green, red, primary };
-    Q_ENUM(Tint)
 
     enum Role {
         titleRole = Qt::UserRole + 1,

@@ -37,17 +37,7 @@ protected:
     NewBudgetForm &newBudget() { return *budgets().newForm(); }
 
     // A store of its own on the same file, as the next launch opens it.
-    std::unique_ptr<ExpenseStore> reopened() const
-    {
-        ExpenseStore::Options options;
-        options.now = m_clock.now();
-        options.clock = m_clock;
-        options.calendar = Calendar(QTimeZone::utc());
-        options.storeURL = storePath();
-        options.dataHome = m_folder.filePath(QStringLiteral("data"));
-        options.locale = QLocale(QLocale::English, QLocale::UnitedStates);
-        return std::make_unique<ExpenseStore>(options);
-    }
+    std::unique_ptr<ExpenseStore> reopened() const { return std::make_unique<ExpenseStore>(storeOptions()); }
 
     // The budgets in the file: category, limit and code each.
     QStringList describeBudgets() const
