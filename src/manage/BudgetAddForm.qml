@@ -16,6 +16,11 @@ ColumnLayout {
 
     spacing: 6
 
+    function focusCategory() {
+        if (categoryButton.visible)
+            categoryButton.forceActiveFocus()
+    }
+
     Text {
         text: "New budget"
         font.pixelSize: 10

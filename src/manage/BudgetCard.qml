@@ -13,6 +13,8 @@ Item {
     required property ManagementScreen screen
     required property BudgetEditCard card
     readonly property bool menuOpen: currencyMenu.menuOpen
+    // The second press of the delete went through.
+    signal deleted()
 
     implicitHeight: column.implicitHeight + 28
 
@@ -48,7 +50,11 @@ Item {
             ArmedDeleteButton {
                 objectName: "budgetDelete"
                 armed: root.card.deleteArmed
-                onPressed: root.card.pressDelete()
+                onPressed: {
+                    root.card.pressDelete()
+                    if (!root.card.isOpen)
+                        root.deleted()
+                }
             }
         }
 

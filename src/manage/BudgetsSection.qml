@@ -44,6 +44,13 @@ ColumnLayout {
                 required property var model
                 Layout.fillWidth: true
                 sourceComponent: index === section.editingRow ? editCard : budgetRow
+                property bool wasCard: false
+                // Leaving the card leaves the focus on its budget's row.
+                onLoaded: {
+                    if (wasCard && sourceComponent === budgetRow)
+                        item.forceActiveFocus()
+                    wasCard = sourceComponent === editCard
+                }
 
                 Component {
                     id: budgetRow
@@ -89,6 +96,7 @@ ColumnLayout {
                         screen: root.screen
                         card: section.card
                         onMenuOpenChanged: list.menuOpen = menuOpen
+                        onDeleted: addForm.focusCategory()
                         Component.onCompleted: focusLimit()
                     }
                 }

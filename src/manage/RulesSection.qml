@@ -110,11 +110,27 @@ ColumnLayout {
         sourceComponent: RuleFormCard {
             objectName: "ruleForm"
             form: section.form
-            Component.onCompleted: focusName()
+        }
+        onLoaded: focusOnNextFrame.enabled = true
+        // A closed form leaves the focus where the form was opened from.
+        onActiveChanged: if (!active && section.hasAccounts) newRuleButton.forceActiveFocus()
+    }
+
+    // The name takes the focus once the page has laid the new form out, so that the page scrolls to where
+    // the field really is.
+    Connections {
+        id: focusOnNextFrame
+        enabled: false
+        target: root.Window.window
+        function onFrameSwapped() {
+            focusOnNextFrame.enabled = false
+            if (formLoader.item)
+                formLoader.item.focusName()
         }
     }
 
     SecondaryButtonStyle {
+        id: newRuleButton
         objectName: "newRuleButton"
         visible: section.hasAccounts && !section.form.isOpen
         text: "New recurring rule"

@@ -150,6 +150,15 @@ QImage budgetsIcon(const QRect &panel)
     return settledPanel(panel).copy(QRect(centre - QPoint(14, 14), QSize(28, 28)));
 }
 
+// Turns the mouse wheel over the middle of the page, towards its end.
+void scrollDown(const QRect &panel, int clicks)
+{
+    movePointer(at(panel, 166, 300));
+    QProcess::execute(QStringLiteral("xdotool"),
+        { QStringLiteral("click"), QStringLiteral("--repeat"), QString::number(clicks), QStringLiteral("--delay"),
+            QStringLiteral("80"), QStringLiteral("5") });
+}
+
 using RulesAndBudgetsEndToEnd = DesktopTest;
 
 TEST_F(RulesAndBudgetsEndToEnd, ARuleFillsInItsDueDayAndABudgetPastItsWarningShowsTheHeadersDot)
@@ -183,6 +192,10 @@ TEST_F(RulesAndBudgetsEndToEnd, ARuleFillsInItsDueDayAndABudgetPastItsWarningSho
     DesktopSession::click(at(panel, 170, 541));
     type(QStringLiteral("100"));
     shoot(panel, QStringLiteral("budget-new-form-dark.png"));
+    DesktopSession::click(footerButton(panel, 2));
+    shoot(panel, QStringLiteral("budget-new-form-light.png"));
+    DesktopSession::click(footerButton(panel, 2));
+    DesktopSession::click(at(panel, 170, 541));
     DesktopSession::keys(QStringLiteral("Tab"));
     DesktopSession::keys(QStringLiteral("Return"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !storedBudgets(session).isEmpty(); }, 10000));
@@ -223,6 +236,7 @@ TEST_F(RulesAndBudgetsEndToEnd, ARuleFillsInItsDueDayAndABudgetPastItsWarningSho
     DesktopSession::click(footerButton(panel, 2));
     shoot(panel, QStringLiteral("rules-budgets-light.png"));
     DesktopSession::click(at(panel, 120, 509));
+    scrollDown(panel, 1);
     shoot(panel, QStringLiteral("budget-card-light.png"));
     DesktopSession::click(footerButton(panel, 2));
     shoot(panel, QStringLiteral("budget-card-dark.png"));
@@ -236,6 +250,9 @@ TEST_F(RulesAndBudgetsEndToEnd, ARuleFillsInItsDueDayAndABudgetPastItsWarningSho
     EXPECT_EQ(storedBudgets(session), QStringList { u"Abode 100 0 -"_qs });
 
     // The rule's form on the rule, in both appearances.
+    DesktopSession::keys(QStringLiteral("Escape"));
+    DesktopSession::click(headerButton(panel, 0));
+    settledPanel(panel);
     DesktopSession::click(at(panel, 120, 387));
     shoot(panel, QStringLiteral("rule-form-edit-dark.png"));
     DesktopSession::click(footerButton(panel, 2));
