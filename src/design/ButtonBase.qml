@@ -18,6 +18,20 @@ T.Button {
     font.weight: Font.Medium
     hoverEnabled: true
 
+    // The keyboard focus ring, drawn over whatever background the style gives.
+    Rectangle {
+        parent: control
+        z: 1
+        anchors.fill: parent
+        anchors.margins: -2
+        radius: 9
+        color: "transparent"
+        border.width: 2
+        border.color: Tokens.accentBlue
+        opacity: 0.6
+        visible: control.visualFocus
+    }
+
     contentItem: Item {
         implicitWidth: (symbolImage.visible ? symbolImage.implicitWidth + label.spacing : 0) + text.implicitWidth
         implicitHeight: Math.max(symbolImage.implicitHeight, text.implicitHeight)

@@ -35,7 +35,7 @@ ColumnLayout {
                 id: entry
                 required property var modelData
                 Layout.fillWidth: true
-                sourceComponent: modelData.editing ? editForm : accountRow
+                sourceComponent: root.screen.editingAccountKey === modelData.key ? editForm : accountRow
 
                 Component {
                     id: accountRow

@@ -13,8 +13,20 @@ ColumnLayout {
     readonly property DataBlock block: screen.data
     // The card, which the page scrolls into view.
     readonly property Item confirmationCard: card
+    signal outcomeShown(Item item)
 
     spacing: 8
+
+    // The card takes the keyboard focus on Cancel as it arrives, and gives it to Erase all data… as it
+    // goes, so Tab and Space reach everything.
+    Connections {
+        target: root.block
+        function onConfirmationRequested() { cancelButton.forceActiveFocus(Qt.TabFocusReason) }
+        function onChanged() {
+            if (root.block.pending === "none" && (cancelButton.activeFocus || confirmButton.activeFocus))
+                eraseButton.forceActiveFocus(Qt.TabFocusReason)
+        }
+    }
 
     Text {
         objectName: "sectionTitle"
@@ -63,6 +75,7 @@ ColumnLayout {
             Layout.fillWidth: true
         }
         DangerButtonStyle {
+            id: eraseButton
             objectName: "eraseButton"
             text: "Erase all data…"
             symbol: "trash"
@@ -125,11 +138,13 @@ ColumnLayout {
 
                 Item { Layout.fillWidth: true }
                 SecondaryButtonStyle {
+                    id: cancelButton
                     objectName: "cancelButton"
                     text: "Cancel"
                     onClicked: root.block.cancel()
                 }
                 DangerConfirmButtonStyle {
+                    id: confirmButton
                     objectName: "confirmButton"
                     text: "Yes, delete"
                     onClicked: root.block.confirm()
@@ -139,9 +154,11 @@ ColumnLayout {
     }
 
     Text {
+        id: outcome
         objectName: "dataMessage"
         visible: text !== ""
         text: root.block.message
+        onTextChanged: if (text !== "") root.outcomeShown(outcome)
         font.pixelSize: 10
         color: SystemColors.secondary
         wrapMode: Text.Wrap

@@ -43,15 +43,26 @@ FocusScope {
         target: root.Window.window
         function onActiveFocusItemChanged() {
             const item = root.Window.activeFocusItem
-            if (!item || !root.isOnPage(item))
-                return
-            const top = item.mapToItem(scroller.contentItem, 0, 0).y
-            const bottom = top + item.height
-            if (top < scroller.contentY + 8)
-                root.scrollTo(top - 8)
-            else if (bottom > scroller.contentY + scroller.height - 8)
-                root.scrollTo(bottom - scroller.height + 8)
+            if (item && root.isOnPage(item))
+                root.reveal(item)
         }
+    }
+
+    // Once the page has laid out what just changed.
+    Timer {
+        id: revealLater
+        property Item target
+        interval: 60
+        onTriggered: if (target) root.reveal(target)
+    }
+
+    function reveal(item) {
+        const top = item.mapToItem(scroller.contentItem, 0, 0).y
+        const bottom = top + item.height
+        if (top < scroller.contentY + 8)
+            root.scrollTo(top - 8)
+        else if (bottom > scroller.contentY + scroller.height - 8)
+            root.scrollTo(bottom - scroller.height + 8)
     }
 
     function isOnPage(item) {
@@ -158,6 +169,11 @@ FocusScope {
                     id: dataBlock
                     objectName: "dataSection"
                     screen: root.screen
+                    // The outcome of an action comes into view once it is laid out.
+                    onOutcomeShown: item => {
+                        revealLater.target = item
+                        revealLater.restart()
+                    }
                     Layout.topMargin: 20
                     Layout.fillWidth: true
                 }

@@ -140,6 +140,22 @@ template<class T> T *ManagementScreen::recordWithKey(const QList<T *> &records, 
     return nullptr;
 }
 
+template<class T> void ManagementScreen::removeRefusable(T *record, QString &blocked, QString &saveError)
+{
+    if (!started() || !heldRecord(record))
+        return;
+    const QString name = record->name();
+    const bool deleted = store().remove(record);
+    // The store refuses while transactions hold on to the record; any other failure is the save's.
+    if (!deleted && heldRecord(record) && !record->transactions().isEmpty()) {
+        blocked = name;
+        saveError.clear();
+    } else {
+        saveError = noteSave(deleted);
+    }
+    emit changed();
+}
+
 QString ManagementScreen::noteSave(bool succeeded) const
 {
     return succeeded ? QString() : store().saveFailureMessage();
@@ -308,18 +324,7 @@ void ManagementScreen::deleteAccount(qint64 key)
 
 void ManagementScreen::deleteAccount(AccountRecord *account)
 {
-    if (!started() || !heldRecord(account))
-        return;
-    const QString name = account->name();
-    const bool deleted = store().remove(account);
-    // Refused while it has transactions of its own; otherwise a failure is the save's.
-    if (!deleted && heldRecord(account) && !account->transactions().isEmpty()) {
-        m_accountDeleteBlocked = name;
-        m_accountSaveError.clear();
-    } else {
-        m_accountSaveError = noteSave(deleted);
-    }
-    emit changed();
+    removeRefusable(account, m_accountDeleteBlocked, m_accountSaveError);
 }
 
 QString ManagementScreen::accountMessage() const
@@ -378,17 +383,7 @@ void ManagementScreen::deletePerson(qint64 key)
 
 void ManagementScreen::deletePerson(PersonRecord *person)
 {
-    if (!started() || !heldRecord(person))
-        return;
-    const QString name = person->name();
-    const bool deleted = store().remove(person);
-    if (!deleted && heldRecord(person) && !person->transactions().isEmpty()) {
-        m_personDeleteBlocked = name;
-        m_personSaveError.clear();
-    } else {
-        m_personSaveError = noteSave(deleted);
-    }
-    emit changed();
+    removeRefusable(person, m_personDeleteBlocked, m_personSaveError);
 }
 
 QString ManagementScreen::personMessage() const

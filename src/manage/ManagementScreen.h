@@ -214,6 +214,8 @@ private:
     void refresh();
     template<class T> T *recordWithKey(const QList<T *> &records, qint64 key) const;
     QString noteSave(bool succeeded) const;
+    // Deletes an account or a person; a refusal names it in `blocked`, a failed save goes to `saveError`.
+    template<class T> void removeRefusable(T *record, QString &blocked, QString &saveError);
 
     QPointer<ExpenseTracker> m_tracker;
     Options m_options;

@@ -1,11 +1,11 @@
 #include "ArmedDelete.h"
+#include "HeldSchedule.h"
 
 #include <QSignalSpy>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
-#include <map>
 
 namespace {
 
@@ -39,34 +39,9 @@ TEST(ArmedDelete, DisarmsItselfAndThenArmsAfresh)
     EXPECT_TRUE(control.armed());
 }
 
-// A clock that moves only when told: each arming's disarm runs when the held time reaches it.
-class HeldClock
-{
-public:
-    ArmedDelete::Schedule schedule()
-    {
-        return [this](std::chrono::milliseconds delay, QObject *, std::function<void()> task) {
-            m_due.emplace(m_now + delay, std::move(task));
-        };
-    }
-    void advanceTo(std::chrono::milliseconds instant)
-    {
-        while (!m_due.empty() && m_due.begin()->first <= instant) {
-            auto next = m_due.extract(m_due.begin());
-            m_now = next.key();
-            next.mapped()();
-        }
-        m_now = instant;
-    }
-
-private:
-    std::chrono::milliseconds m_now { 0 };
-    std::multimap<std::chrono::milliseconds, std::function<void()>> m_due;
-};
-
 TEST(ArmedDelete, EachArmingKeepsItsOwnTimerSoAConfirmationNeverExtendsTheWait)
 {
-    HeldClock clock;
+    HeldSchedule clock;
     ArmedDelete control(clock.schedule());
     EXPECT_FALSE(control.press()); // 0 s: armed
     clock.advanceTo(1s);
@@ -84,7 +59,7 @@ TEST(ArmedDelete, EachArmingKeepsItsOwnTimerSoAConfirmationNeverExtendsTheWait)
 
 TEST(ArmedDelete, ASecondPressWithinThreeSecondsConfirmsAndOneAfterArmsAgain)
 {
-    HeldClock clock;
+    HeldSchedule clock;
     ArmedDelete control(clock.schedule());
     control.press();
     clock.advanceTo(2999ms);

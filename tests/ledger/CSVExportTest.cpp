@@ -105,9 +105,13 @@ TEST_F(CSVExport, EveryTextCellIsGuardedAgainstFormulasButNumbersAreNot)
     AccountRecord *to = store->addAccount(QStringLiteral("+To"), 0, std::nullopt);
     CategoryRecord *category = store->addCategory(QStringLiteral("@Cat"), QStringLiteral("tag"), false);
     PersonRecord *person = store->addPerson(QStringLiteral("-Pat"));
-    store->addTransaction(QStringLiteral("=Name"), dec("-3.25"), TransactionKind::transfer,
-        QStringLiteral("=Note"), utc(2026, 1, 2), category, from, to, person);
-    EXPECT_EQ(lines(), QStringList { QStringLiteral("2026-01-02,transfer,'=Name,-3.25,,'@Cat,'-Pat,'=From,'+To,'=Note") });
+    store->addTransaction(QStringLiteral("=Name"), dec("-3.25"), TransactionKind::expense,
+        QStringLiteral("=Note"), utc(2026, 1, 2), category, from, nullptr, person);
+    store->addTransaction(QStringLiteral("Move"), dec("5"), TransactionKind::transfer, {}, utc(2026, 1, 3), nullptr,
+        from, to, nullptr);
+    EXPECT_EQ(lines(),
+        (QStringList { QStringLiteral("2026-01-02,expense,'=Name,-3.25,,'@Cat,'-Pat,'=From,,'=Note"),
+            QStringLiteral("2026-01-03,transfer,Move,5,,,,'=From,'+To,") }));
 }
 
 TEST_F(CSVExport, AmountsArePlainDecimalText)

@@ -2,6 +2,7 @@
 
 #include "BudgetRecord.h"
 #include "DataBlock.h"
+#include "HeldSchedule.h"
 #include "ManagementScreen.h"
 #include "TrackerFixture.h"
 
@@ -9,7 +10,6 @@
 
 #include <chrono>
 #include <functional>
-#include <map>
 #include <memory>
 
 // The tracker's fixture with the management screen over it. The screen's disarm timers run on a held
@@ -21,9 +21,7 @@ protected:
     {
         if (!m_screen) {
             ManagementScreen::Options options;
-            options.schedule = [this](std::chrono::milliseconds delay, QObject *, std::function<void()> task) {
-                m_due.emplace(m_now + delay, std::move(task));
-            };
+            options.schedule = m_timers.schedule();
             options.chooseExportFile = [this](QWindow *) {
                 ++dialogs;
                 return exportTo;
@@ -36,15 +34,7 @@ protected:
     DataBlock &data() { return *screen().data(); }
 
     // Moves the held clock, running every disarm that falls due on the way.
-    void advanceTo(std::chrono::milliseconds instant)
-    {
-        while (!m_due.empty() && m_due.begin()->first <= instant) {
-            auto next = m_due.extract(m_due.begin());
-            m_now = next.key();
-            next.mapped()();
-        }
-        m_now = instant;
-    }
+    void advanceTo(std::chrono::milliseconds instant) { m_timers.advanceTo(instant); }
 
     static QStringList column(const QVariantList &rows, const char *field)
     {
@@ -62,7 +52,6 @@ protected:
     int dialogs = 0;
 
 private:
-    std::chrono::milliseconds m_now { 0 };
-    std::multimap<std::chrono::milliseconds, std::function<void()>> m_due;
+    HeldSchedule m_timers;
     std::unique_ptr<ManagementScreen> m_screen;
 };

@@ -1,0 +1,246 @@
+#include "AccountRecord.h"
+#include "AppProcess.h"
+#include "ExpenseStore.h"
+#include "QtPrinters.h"
+#include "SQLiteDatabase.h"
+
+#include <QDir>
+#include <QFile>
+#include <QColor>
+#include <QImage>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString panelTitle = QStringLiteral("Pennyloft");
+const QString screenshots = QStringLiteral(PENNYLOFT_SCREENSHOT_DIR);
+
+QString storeFile(const DesktopSession &session)
+{
+    return session.dataHome() + QStringLiteral("/com.fennic.pennyloft/Pennyloft.store");
+}
+
+// One account with a coffee this morning, before the first launch.
+void seedLedger(const DesktopSession &session)
+{
+    QDir().mkpath(session.dataHome() + QStringLiteral("/com.fennic.pennyloft"));
+    ExpenseStore::Options options;
+    options.storeURL = storeFile(session);
+    options.dataHome = session.dataHome();
+    ExpenseStore store(options);
+    AccountRecord *checking = store.addAccount(QStringLiteral("Checking"), Decimal(1250), std::nullopt);
+    ASSERT_TRUE(checking);
+    const QDateTime morning = store.calendar().startOfDay(QDateTime::currentDateTimeUtc()).addSecs(60);
+    ASSERT_TRUE(
+        store.addTransaction(QStringLiteral("Coffee"), Decimal::fromString(QStringLiteral("3.50")).value(),
+            TransactionKind::expense, {}, morning, nullptr, checking, nullptr, nullptr));
+}
+
+// One SQL value of the store file as text, e.g. "SELECT count(*) FROM AccountRecord".
+QString stored(const DesktopSession &session, const char *sql)
+{
+    QString error;
+    SQLiteDatabase db = SQLiteDatabase::open(storeFile(session), SQLiteDatabase::Mode::readOnly, &error);
+    if (!db.isValid())
+        return error;
+    db.setBusyTimeout(std::chrono::seconds(5));
+    SQLiteStatement rows = db.prepare(sql, &error);
+    QStringList values;
+    while (rows.isValid() && rows.step() == SQLiteStatement::Step::row)
+        values.append(rows.text(0));
+    return values.join(QLatin1Char(','));
+}
+
+bool waitForStored(const DesktopSession &session, const char *sql, const QString &expected)
+{
+    return QTest::qWaitFor([&] { return stored(session, sql) == expected; }, 20000);
+}
+
+void type(const QString &text)
+{
+    QProcess::execute(QStringLiteral("xdotool"),
+        { QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("40"), text });
+}
+
+QPoint at(const QRect &panel, int x, int y)
+{
+    return panel.topLeft() + QPoint(x, y);
+}
+
+// The footer's buttons from the right; the third flips the appearance.
+QPoint footerButton(const QRect &panel, int fromRight)
+{
+    return { panel.x() + panel.width() - 12 - 11 - fromRight * 30, panel.y() + panel.height() - 8 - 11 };
+}
+
+// The month header's rightmost icon opens the accounts and categories.
+QPoint manageButton(const QRect &panel)
+{
+    return { panel.x() + panel.width() - 12 - 12, panel.y() + 10 + 12 };
+}
+
+// Saves the panel once two screenshots a moment apart agree, so the screen has settled.
+void shoot(const QRect &panel, const QString &name)
+{
+    const QString full = screenshots + QStringLiteral("/screen-") + name;
+    QImage previous;
+    QImage image;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            QTest::qWait(400);
+            DesktopSession::screenshot(full);
+            previous = image;
+            image = QImage(full).copy(panel);
+            return !image.isNull() && image == previous;
+        },
+        20000))
+        << full.toStdString();
+    ASSERT_TRUE(image.save(screenshots + QLatin1Char('/') + name));
+    QFile::remove(full);
+}
+
+// One pixel of the screen as it is now.
+QColor pixelAt(const QPoint &point)
+{
+    const QString path = screenshots + QStringLiteral("/screen-manage-probe.png");
+    DesktopSession::screenshot(path);
+    const QColor color = QImage(path).pixelColor(point);
+    QFile::remove(path);
+    return color;
+}
+
+bool isBlue(const QColor &color)
+{
+    return color.blue() > 170 && color.red() < 120;
+}
+
+QByteArray bytesOf(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+using ManageEndToEnd = DesktopTest;
+
+TEST_F(ManageEndToEnd, AccountsPeopleCategoriesAndTheDataBlockInTheRealPanel)
+{
+    DesktopSession session;
+    ASSERT_TRUE(session.trayRuns());
+    ASSERT_TRUE(session.writePreferences({ { QStringLiteral("hasCompletedOnboarding"), true } }));
+    seedLedger(session);
+    session.launch();
+    ASSERT_TRUE(session.waitForOutput(QStringLiteral("launched"))) << session.errorOutput().toStdString();
+
+    std::optional<QRect> icon;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (icon = session.trayIconGeometry()).has_value(); }, 15000))
+        << session.errorOutput().toStdString();
+    QTest::qWait(300);
+    DesktopSession::click(icon->center());
+    ASSERT_TRUE(session.waitForWindow(panelTitle, true, 30000)) << session.errorOutput().toStdString();
+    const QRect panel = *session.visibleWindow(panelTitle);
+    shoot(panel, QStringLiteral("manage-calendar.png"));
+
+    // From the calendar to the screen.
+    DesktopSession::click(manageButton(panel));
+    shoot(panel, QStringLiteral("manage-dark.png"));
+    DesktopSession::click(footerButton(panel, 2));
+    // Away from the footer, so that no tooltip covers the shots.
+    QProcess::execute(QStringLiteral("xdotool"), { QStringLiteral("mousemove"), QString::number(panel.x() + 160),
+                                                     QString::number(panel.y() + 300) });
+    shoot(panel, QStringLiteral("manage-light.png"));
+
+    // Bottom to top, so that nothing added moves what comes next. A category, deleted with two presses.
+    DesktopSession::click(at(panel, 80, 387));
+    type(QStringLiteral("Aardvark"));
+    DesktopSession::click(at(panel, 291, 387));
+    ASSERT_TRUE(waitForStored(session, "SELECT count(*) FROM CategoryRecord WHERE name = 'Aardvark'", u"1"_qs));
+    DesktopSession::click(at(panel, 289, 422));
+    shoot(panel, QStringLiteral("manage-category-armed.png"));
+    EXPECT_EQ(stored(session, "SELECT count(*) FROM CategoryRecord WHERE name = 'Aardvark'"), u"1"_qs);
+    DesktopSession::click(at(panel, 284, 422));
+    ASSERT_TRUE(waitForStored(session, "SELECT count(*) FROM CategoryRecord WHERE name = 'Aardvark'", u"0"_qs));
+
+    // The edit form in place of the account's row, its Save in blue; Cancel brings the row back. Opening it
+    // again is harmless, so a click the busy panel missed is repeated.
+    const QPoint save = at(panel, 270, 143);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            DesktopSession::click(at(panel, 100, 86));
+            return QTest::qWaitFor([&] { return isBlue(pixelAt(save)); }, 3000);
+        },
+        20000));
+    shoot(panel, QStringLiteral("manage-account-edit.png"));
+    DesktopSession::click(at(panel, 200, 140));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !isBlue(pixelAt(save)); }, 10000));
+
+    // A person, then an account.
+    DesktopSession::click(at(panel, 140, 267));
+    type(QStringLiteral("Mom"));
+    DesktopSession::click(at(panel, 291, 267));
+    ASSERT_TRUE(waitForStored(session, "SELECT group_concat(name) FROM PersonRecord", u"Mom"_qs));
+    DesktopSession::click(at(panel, 95, 148));
+    type(QStringLiteral("Wallet"));
+    DesktopSession::click(at(panel, 235, 148));
+    type(QStringLiteral("20"));
+    DesktopSession::click(at(panel, 273, 181));
+    ASSERT_TRUE(waitForStored(
+        session,
+        "SELECT group_concat(entry) FROM (SELECT name || ' ' || startingBalance AS entry FROM AccountRecord ORDER BY id)",
+        u"Checking 1250,Wallet 20"_qs));
+    shoot(panel, QStringLiteral("manage-added.png"));
+
+    // The export, through the real save dialog: a name without its suffix gets ".csv".
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    DesktopSession::keys(QStringLiteral("End"));
+    shoot(panel, QStringLiteral("manage-data.png"));
+    DesktopSession::click(at(panel, 89, 478));
+    ASSERT_TRUE(session.waitForWindow(QStringLiteral("Export CSV"), true, 30000)) << DesktopSession::windowTree().toStdString();
+    QTest::qWait(500);
+    EXPECT_TRUE(session.visibleWindow(panelTitle).has_value()) << "the panel stays while its dialog is open";
+    DesktopSession::keys(QStringLiteral("ctrl+a"));
+    type(folder.filePath(QStringLiteral("My-Export")));
+    DesktopSession::keys(QStringLiteral("Return"));
+    const QString file = folder.filePath(QStringLiteral("My-Export.csv"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(file); }, 20000));
+    ASSERT_TRUE(session.waitForWindow(QStringLiteral("Export CSV"), false, 20000));
+    const QString today = QDateTime::currentDateTimeUtc().date().toString(Qt::ISODate);
+    const QByteArray expected = "Date,Type,Name,Amount,Currency,Category,Person,Account,To account,Note\n"
+        + today.toUtf8() + ",expense,Coffee,3.5,,,,Checking,,";
+    EXPECT_EQ(bytesOf(file), expected);
+    EXPECT_TRUE(session.visibleWindow(panelTitle).has_value()) << "the panel is still there";
+    shoot(panel, QStringLiteral("manage-exported.png"));
+
+    // Clear month, from the keyboard: Tab from Export CSV, Space; then Tab to "Yes, delete" and Space.
+    DesktopSession::keys(QStringLiteral("Tab"));
+    DesktopSession::keys(QStringLiteral("space"));
+    shoot(panel, QStringLiteral("manage-clear-month-light.png"));
+    DesktopSession::click(footerButton(panel, 2));
+    QProcess::execute(QStringLiteral("xdotool"), { QStringLiteral("mousemove"), QString::number(panel.x() + 160),
+                                                     QString::number(panel.y() + 300) });
+    shoot(panel, QStringLiteral("manage-clear-month-dark.png"));
+    EXPECT_EQ(stored(session, "SELECT count(*) FROM TransactionRecord"), u"1"_qs);
+    DesktopSession::keys(QStringLiteral("Tab"));
+    DesktopSession::keys(QStringLiteral("space"));
+    ASSERT_TRUE(waitForStored(session, "SELECT count(*) FROM TransactionRecord", u"0"_qs));
+    shoot(panel, QStringLiteral("manage-cleared.png"));
+
+    // Erase everything: the focus is on "Erase all data…"; the defaults come back.
+    DesktopSession::keys(QStringLiteral("space"));
+    shoot(panel, QStringLiteral("manage-erase-dark.png"));
+    DesktopSession::keys(QStringLiteral("Tab"));
+    DesktopSession::keys(QStringLiteral("space"));
+    ASSERT_TRUE(waitForStored(session, "SELECT count(*) FROM AccountRecord", u"0"_qs));
+    EXPECT_EQ(stored(session, "SELECT count(*) FROM PersonRecord"), u"0"_qs);
+    EXPECT_TRUE(waitForStored(session, "SELECT count(*) FROM CategoryRecord", u"43"_qs));
+    shoot(panel, QStringLiteral("manage-erased.png"));
+
+    const QString errors = session.errorOutput();
+    EXPECT_FALSE(errors.contains(QStringLiteral("qrc:/qt/qml/Pennyloft/Manage"))) << errors.toStdString();
+}
+
+} // namespace
