@@ -130,10 +130,6 @@ ColumnLayout {
             Layout.alignment: Qt.AlignBottom
             Keys.onReturnPressed: clicked()
             onClicked: root.form.add()
-
-            FocusRing {
-                cornerRadius: 12
-            }
         }
         Item {
             Layout.fillWidth: true

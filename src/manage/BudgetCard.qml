@@ -127,10 +127,6 @@ Item {
                 text: "Cancel"
                 Keys.onReturnPressed: clicked()
                 onClicked: root.card.cancel()
-
-                FocusRing {
-                    cornerRadius: 8
-                }
             }
             PrimaryButtonStyle {
                 objectName: "budgetSave"
@@ -141,10 +137,6 @@ Item {
                 enabled: root.card.canSave
                 Keys.onReturnPressed: clicked()
                 onClicked: root.card.save()
-
-                FocusRing {
-                    cornerRadius: 12
-                }
             }
         }
     }

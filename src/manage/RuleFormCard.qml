@@ -138,10 +138,6 @@ Item {
                 text: "Cancel"
                 Keys.onReturnPressed: clicked()
                 onClicked: root.form.cancel()
-
-                FocusRing {
-                    cornerRadius: 8
-                }
             }
             PrimaryButtonStyle {
                 objectName: "ruleConfirm"
@@ -152,10 +148,6 @@ Item {
                 enabled: root.form.isValid
                 Keys.onReturnPressed: clicked()
                 onClicked: root.form.confirm()
-
-                FocusRing {
-                    cornerRadius: 12
-                }
             }
         }
     }

@@ -138,9 +138,5 @@ ColumnLayout {
         font.pixelSize: 11
         Keys.onReturnPressed: clicked()
         onClicked: section.form.open()
-
-        FocusRing {
-            cornerRadius: 8
-        }
     }
 }
