@@ -251,6 +251,7 @@ TEST_F(RulesAndBudgetsEndToEnd, ARuleFillsInItsDueDayAndABudgetPastItsWarningSho
 
     // The rule's form on the rule, in both appearances.
     DesktopSession::keys(QStringLiteral("Escape"));
+    settledPanel(panel);
     DesktopSession::click(headerButton(panel, 0));
     settledPanel(panel);
     DesktopSession::click(at(panel, 120, 387));
