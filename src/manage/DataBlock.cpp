@@ -55,7 +55,7 @@ QString DataBlock::confirmationTitle() const
 {
     if (!m_screen.started())
         return {};
-    switch (m_pending) {
+    switch (m_shown) {
     case PendingClear::month: {
         const ExpenseStore &store = m_screen.store();
         return QStringLiteral("Clear ")
@@ -74,7 +74,7 @@ QString DataBlock::confirmationDetail() const
 {
     if (!m_screen.started())
         return {};
-    switch (m_pending) {
+    switch (m_shown) {
     case PendingClear::month: {
         const ExpenseStore &store = m_screen.store();
         const qsizetype count = store.transactionsInMonth(store.displayedMonth()).size();
@@ -194,6 +194,8 @@ void DataBlock::setPending(PendingClear pending)
     if (m_pending == pending)
         return;
     m_pending = pending;
+    if (pending != PendingClear::none)
+        m_shown = pending;
     emit changed();
     if (pending != PendingClear::none)
         emit confirmationRequested();

@@ -42,6 +42,7 @@ public:
     QString pendingName() const;
     bool canExport() const;
     bool canClearMonth() const;
+    // The card's texts for the pending action; while none is pending, the last one's.
     QString confirmationTitle() const;
     QString confirmationDetail() const;
     QString message() const { return m_message; }
@@ -74,5 +75,7 @@ private:
     ManagementScreen &m_screen;
     ChooseFile m_chooseFile;
     PendingClear m_pending = PendingClear::none;
+    // The card's texts stay those of the last pending action while it fades out.
+    PendingClear m_shown = PendingClear::none;
     QString m_message;
 };

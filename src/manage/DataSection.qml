@@ -91,7 +91,14 @@ ColumnLayout {
     Rectangle {
         id: card
         objectName: "confirmationCard"
-        visible: root.block.pending !== "none"
+        readonly property bool shown: root.block.pending !== "none"
+        // It fades in moving down from the top edge, and goes the same way.
+        visible: shown || opacity > 0
+        opacity: shown ? 1 : 0
+        transform: Translate { y: card.shown ? 0 : -10 * (1 - card.opacity) }
+        Behavior on opacity {
+            NumberAnimation { duration: 150; easing.type: Easing.OutCubic }
+        }
         implicitHeight: cardColumn.implicitHeight + 20
         radius: 10
         color: Qt.rgba(SystemColors.red.r, SystemColors.red.g, SystemColors.red.b, 0.08)
