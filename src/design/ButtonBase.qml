@@ -36,20 +36,6 @@ T.Button {
         cornerRadius: control.cornerRadius
     }
 
-    // The keyboard focus ring, drawn over whatever background the style gives.
-    Rectangle {
-        parent: control
-        z: 1
-        anchors.fill: parent
-        anchors.margins: -2
-        radius: 9
-        color: "transparent"
-        border.width: 2
-        border.color: Tokens.accentBlue
-        opacity: 0.6
-        visible: control.visualFocus
-    }
-
     contentItem: Item {
         id: content
 

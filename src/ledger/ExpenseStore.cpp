@@ -609,6 +609,16 @@ bool ExpenseStore::updateCarriesOver(BudgetRecord *budget, bool carriesOver)
     return save();
 }
 
+bool ExpenseStore::update(
+    BudgetRecord *budget, const Decimal &monthlyLimit, const std::optional<QString> &currencyCode)
+{
+    if (!owns(budget))
+        return false;
+    budget->setMonthlyLimit(monthlyLimit);
+    budget->setCurrencyCode(codeOrNone(currencyCode));
+    return save();
+}
+
 bool ExpenseStore::remove(BudgetRecord *budget)
 {
     if (!owns(budget))
@@ -635,15 +645,21 @@ bool ExpenseStore::update(RecurringRule *rule, const QString &name, const Decima
 {
     if (!owns(rule))
         return false;
-    // The start date, the pause and the suppressed days stay; past occurrences keep what they were made with.
+    // The start date and the pause stay; past occurrences keep what they were made with. The anchor is kept
+    // in the frequency's range, so a form shows what is stored.
+    const int newAnchor = anchorWithin(frequency, anchor);
+    const bool rescheduled = rule->frequencyValue() != frequency
+        || anchorWithin(rule->frequencyValue(), rule->anchor()) != newAnchor;
     rule->setName(trimmedText(name));
     rule->setAmount(amount);
     rule->setKindValue(kind);
     rule->setNote(trimmedText(note));
     rule->setFrequencyValue(frequency);
-    rule->setAnchor(anchor);
+    rule->setAnchor(newAnchor);
     rule->setCategory(category);
     rule->setAccount(account);
+    if (rescheduled)
+        settleDaysBefore(rule, asOf);
     if (!save())
         return false;
     materializeRecurringRules(asOf);
@@ -654,10 +670,12 @@ bool ExpenseStore::setRecurringRule(RecurringRule *rule, bool active, const QDat
 {
     if (!owns(rule))
         return false;
+    const bool resumed = active && !rule->isActive();
     rule->setIsActive(active);
+    if (resumed)
+        settleDaysBefore(rule, asOf);
     if (!save())
         return false;
-    // A pause records nothing, so resuming makes every occurrence that fell due meanwhile.
     if (active)
         materializeRecurringRules(asOf);
     return true;
@@ -736,7 +754,7 @@ QList<QDate> ExpenseStore::occurrenceDays(const RecurringRule *rule, QDate upTo)
 
     if (rule->frequencyValue() == RecurringFrequency::weekly) {
         // Numbered from Sunday (1) whatever weekday the user's locale starts its weeks on.
-        const int weekday = std::clamp(rule->anchor(), 1, 7);
+        const int weekday = anchorWithin(RecurringFrequency::weekly, rule->anchor());
         for (QDate day = first.addDays((weekday - Calendar::weekday(first) + 7) % 7);
              day.isValid() && day <= upTo; day = day.addDays(7))
             days.append(day);
@@ -744,7 +762,7 @@ QList<QDate> ExpenseStore::occurrenceDays(const RecurringRule *rule, QDate upTo)
     }
 
     const int step = rule->frequencyValue() == RecurringFrequency::quarterly ? 3 : 1;
-    const int anchorDay = std::clamp(rule->anchor(), 1, 31);
+    const int anchorDay = anchorWithin(rule->frequencyValue(), rule->anchor());
     // The cursor stays on the 1st, so a short month never pulls later occurrences earlier.
     for (QDate month = first; month.isValid() && month <= upTo; month = month.addMonths(step)) {
         const QDate day(month.year(), month.month(), std::min(anchorDay, month.daysInMonth()));
@@ -754,6 +772,58 @@ QList<QDate> ExpenseStore::occurrenceDays(const RecurringRule *rule, QDate upTo)
     return days;
 }
 
+QList<QDate> ExpenseStore::openDays(const RecurringRule *rule, QDate upTo) const
+{
+    QList<QDate> open;
+    const QList<QDate> due = occurrenceDays(rule, upTo);
+    if (due.isEmpty())
+        return open;
+
+    // Days are compared as calendar dates, so neither a transaction moved within or off its day nor a
+    // change of time zone makes an occurrence twice or brings back a deleted one.
+    QSet<QDate> done;
+    const QList<QDate> suppressed = rule->suppressedDates().value_or(QList<QDate>());
+    for (const QDate day : suppressed)
+        done.insert(day);
+    for (const TransactionRecord *transaction : rule->transactions()) {
+        if (transaction->occurrenceDay().isValid())
+            done.insert(transaction->occurrenceDay());
+    }
+    // The days the rule's transactions fall on cost a time-zone lookup each, so they are found only for
+    // the days still open.
+    std::vector<qint64> dates;
+    for (const QDate day : due) {
+        if (done.contains(day))
+            continue;
+        const QDateTime start = m_calendar.startOfDay(day);
+        const QDateTime end = m_calendar.startOfDay(day.addDays(1));
+        if (!start.isValid())
+            continue;
+        if (dates.empty() && !rule->transactions().isEmpty()) {
+            for (const TransactionRecord *transaction : rule->transactions())
+                dates.push_back(transaction->dateMSecsSinceEpoch());
+            std::sort(dates.begin(), dates.end());
+        }
+        const auto holding = std::lower_bound(dates.begin(), dates.end(), start.toMSecsSinceEpoch());
+        if (holding != dates.end() && end.isValid() && *holding < end.toMSecsSinceEpoch())
+            continue;
+        open.append(day);
+    }
+    return open;
+}
+
+void ExpenseStore::settleDaysBefore(RecurringRule *rule, const QDateTime &asOf)
+{
+    // A new schedule or a resume applies from the day it was made on: the days before it count as done, so
+    // past months are neither doubled nor back-filled.
+    const QList<QDate> open = openDays(rule, m_calendar.dateOf(asOf).addDays(-1));
+    if (open.isEmpty())
+        return;
+    QList<QDate> days = rule->suppressedDates().value_or(QList<QDate>());
+    days.append(open);
+    rule->setSuppressedDates(days);
+}
+
 void ExpenseStore::materializeRecurringRules(const QDateTime &asOf)
 {
     const QDate upTo = m_calendar.dateOf(asOf);
@@ -761,42 +831,10 @@ void ExpenseStore::materializeRecurringRules(const QDateTime &asOf)
     for (RecurringRule *rule : m_recurringRules) {
         if (!owns(rule) || !rule->isActive() || !rule->account())
             continue;
-        const QList<QDate> due = occurrenceDays(rule, upTo);
-        if (due.isEmpty())
-            continue;
-
-        // Days are compared as calendar dates, so neither a transaction moved within or off its day nor a
-        // change of time zone makes an occurrence twice or brings back a deleted one.
-        QSet<QDate> done;
-        const QList<QDate> suppressed = rule->suppressedDates().value_or(QList<QDate>());
-        for (const QDate day : suppressed)
-            done.insert(day);
-        for (const TransactionRecord *transaction : rule->transactions()) {
-            if (transaction->occurrenceDay().isValid())
-                done.insert(transaction->occurrenceDay());
-        }
-        // The days the rule's transactions fall on cost a time-zone lookup each, so they are found only for
-        // the days still open.
-        std::vector<qint64> dates;
-        for (const QDate day : due) {
-            if (done.contains(day))
-                continue;
-            const QDateTime start = m_calendar.startOfDay(day);
-            const QDateTime end = m_calendar.startOfDay(day.addDays(1));
-            if (!start.isValid())
-                continue;
-            if (dates.empty() && !rule->transactions().isEmpty()) {
-                for (const TransactionRecord *transaction : rule->transactions())
-                    dates.push_back(transaction->dateMSecsSinceEpoch());
-                std::sort(dates.begin(), dates.end());
-            }
-            const auto holding = std::lower_bound(dates.begin(), dates.end(), start.toMSecsSinceEpoch());
-            if (holding != dates.end() && end.isValid() && *holding < end.toMSecsSinceEpoch())
-                continue;
-
-            auto occurrence
-                = std::make_unique<TransactionRecord>(rule->name(), rule->amount(), rule->kindValue(),
-                    rule->note(), start, rule->category(), rule->account(), nullptr, rule, nullptr);
+        for (const QDate day : openDays(rule, upTo)) {
+            auto occurrence = std::make_unique<TransactionRecord>(rule->name(), rule->amount(),
+                rule->kindValue(), rule->note(), m_calendar.startOfDay(day), rule->category(), rule->account(),
+                nullptr, rule, nullptr);
             occurrence->setOccurrenceDay(day);
             m_context->insert(std::move(occurrence));
             made = true;

@@ -211,10 +211,14 @@ public:
     bool updateMonthlyLimit(BudgetRecord *budget, const Decimal &monthlyLimit);
     bool updateCurrencyCode(BudgetRecord *budget, const std::optional<QString> &currencyCode);
     bool updateCarriesOver(BudgetRecord *budget, bool carriesOver);
+    // The limit and the code together, in one save.
+    bool update(BudgetRecord *budget, const Decimal &monthlyLimit, const std::optional<QString> &currencyCode);
     bool remove(BudgetRecord *budget);
     RecurringRule *addRecurringRule(const QString &name, const Decimal &amount, TransactionKind kind,
         const QString &note, RecurringFrequency frequency, int anchor, const QDateTime &startDate,
         CategoryRecord *category, AccountRecord *account, const QDateTime &asOf);
+    // Rule edits never rewrite history: a changed frequency or anchor, and a resume, make nothing for the
+    // days before asOf's day, which count as done. The anchor is brought into the frequency's range.
     bool update(RecurringRule *rule, const QString &name, const Decimal &amount, TransactionKind kind,
         const QString &note, RecurringFrequency frequency, int anchor, CategoryRecord *category,
         AccountRecord *account, const QDateTime &asOf);
@@ -303,6 +307,9 @@ private:
     void suppressOccurrence(TransactionRecord *transaction);
     QDate ruleStartDay(const RecurringRule *rule) const;
     QList<QDate> occurrenceDays(const RecurringRule *rule, QDate upTo) const;
+    // The due days up to upTo that the rule has neither made nor had suppressed.
+    QList<QDate> openDays(const RecurringRule *rule, QDate upTo) const;
+    void settleDaysBefore(RecurringRule *rule, const QDateTime &asOf);
     std::optional<QString> countingCurrency(const std::optional<QString> &appCurrency) const;
     void setDisplayedMonth(const QDateTime &month);
     void setSelectedDay(const QDateTime &day);

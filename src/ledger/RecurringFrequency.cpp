@@ -1,5 +1,7 @@
 #include "RecurringFrequency.h"
 
+#include <algorithm>
+
 const QString &rawName(RecurringFrequency frequency)
 {
     static const QString names[]
@@ -15,4 +17,9 @@ std::optional<RecurringFrequency> recurringFrequencyFromRawName(QStringView name
             return frequency;
     }
     return std::nullopt;
+}
+
+int anchorWithin(RecurringFrequency frequency, int anchor)
+{
+    return std::clamp(anchor, 1, frequency == RecurringFrequency::weekly ? 7 : 31);
 }

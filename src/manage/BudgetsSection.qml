@@ -3,13 +3,132 @@ import QtQuick.Layouts
 import Pennyloft.Design
 import Pennyloft.Manage
 
-// The budgets section of the management screen: a leading-aligned column with spacing 8.
-// Hidden while it has nothing to show, so it takes no room on the page.
+// The "Budgets" section: a row per budget (its category, the limit in the budget's currency, and its code
+// while several currencies are in play), the edit card in place of the row being edited, the hint while
+// there is none, the line that says why a delete was not saved, and the "New budget" form.
 ColumnLayout {
     id: root
 
     required property ManagementScreen screen
+    readonly property bool menuOpen: list.menuOpen || addForm.menuOpen
 
     spacing: 8
-    visible: false
+
+    BudgetsSectionModel {
+        id: section
+        tracker: root.screen.tracker
+    }
+
+    Text {
+        objectName: "sectionTitle"
+        text: "Budgets"
+        font.pixelSize: 13
+        font.weight: Font.DemiBold
+        color: Tokens.textSecondary
+    }
+
+    ColumnLayout {
+        id: list
+        objectName: "budgetList"
+        property bool menuOpen: false
+        spacing: 2
+        visible: section.rows.count > 0
+        Layout.fillWidth: true
+
+        Repeater {
+            model: section.rows
+
+            Loader {
+                id: entry
+                required property int index
+                required property var model
+                Layout.fillWidth: true
+                sourceComponent: index === section.editingRow ? editCard : budgetRow
+                property bool wasCard: false
+                // Leaving the card leaves the focus on its budget's row.
+                onLoaded: {
+                    if (wasCard && sourceComponent === budgetRow)
+                        item.forceActiveFocus()
+                    wasCard = sourceComponent === editCard
+                }
+
+                Component {
+                    id: budgetRow
+                    ManageRow {
+                        objectName: "budgetRow"
+                        implicitHeight: 44
+                        icon: entry.model.icon
+                        iconColor: Tokens.hueColors[entry.model.hue]
+                        title: entry.model.title
+                        action: () => section.edit(entry.index)
+                        menuTitles: ["Edit…", "Delete"]
+                        menuActions: [() => section.edit(entry.index), () => section.remove(entry.index)]
+                        onMenuOpenChanged: list.menuOpen = menuOpen
+
+                        Text {
+                            objectName: "budgetLimitText"
+                            text: entry.model.amount
+                            font.pixelSize: 12
+                            color: SystemColors.primary
+                            anchors.verticalCenter: parent.verticalCenter
+                        }
+                        Text {
+                            objectName: "budgetCurrencyTag"
+                            visible: entry.model.tag !== ""
+                            text: entry.model.tag
+                            font.pixelSize: 9
+                            font.weight: Font.Medium
+                            color: SystemColors.secondary
+                            anchors.verticalCenter: parent.verticalCenter
+                        }
+                        SymbolImage {
+                            name: "pencil"
+                            size: 9
+                            color: SystemColors.tertiary
+                            anchors.verticalCenter: parent.verticalCenter
+                        }
+                    }
+                }
+                Component {
+                    id: editCard
+                    BudgetCard {
+                        objectName: "budgetCard"
+                        screen: root.screen
+                        card: section.card
+                        onMenuOpenChanged: list.menuOpen = menuOpen
+                        onDeleted: addForm.focusCategory()
+                        Component.onCompleted: focusLimit()
+                    }
+                }
+            }
+        }
+    }
+
+    Text {
+        objectName: "budgetsHint"
+        visible: section.rows.count === 0
+        text: "A monthly limit per category. The bar icon in the panel shows how the month is going."
+        font.pixelSize: 10
+        color: SystemColors.secondary
+        wrapMode: Text.Wrap
+        Layout.fillWidth: true
+    }
+
+    Text {
+        objectName: "budgetsMessage"
+        visible: text !== ""
+        text: section.message
+        font.pixelSize: 10
+        color: SystemColors.secondary
+        wrapMode: Text.Wrap
+        Layout.fillWidth: true
+    }
+
+    BudgetAddForm {
+        id: addForm
+        objectName: "newBudgetForm"
+        screen: root.screen
+        form: section.newForm
+        Layout.fillWidth: true
+    }
 }

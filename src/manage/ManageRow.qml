@@ -9,6 +9,7 @@ FocusScope {
     property alias icon: row.icon
     property alias iconColor: row.iconColor
     property alias title: row.title
+    property alias subtitle: row.subtitle
     // Called on a click or Return; null makes them do nothing.
     property var action: null
     // The context menu's titles and what each runs, in order.

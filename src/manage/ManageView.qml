@@ -13,7 +13,8 @@ FocusScope {
     required property QtObject tracker
     readonly property ManagementScreen screen: screen
     // An open menu closes with Escape before the screen does.
-    readonly property bool holdsEscape: accounts.menuOpen || people.menuOpen || categories.menuOpen
+    readonly property bool holdsEscape: accounts.menuOpen || people.menuOpen || rules.menuOpen
+                                        || budgets.menuOpen || categories.menuOpen
 
     // Keys reach the screen as soon as it shows: Tab walks its fields, and the page keys scroll it.
     Component.onCompleted: root.forceActiveFocus()
@@ -143,14 +144,15 @@ FocusScope {
                     Layout.topMargin: 20
                     Layout.fillWidth: true
                 }
-                // The recurring rules and the budgets each fill their own file.
                 RulesSection {
+                    id: rules
                     objectName: "rulesSection"
                     screen: root.screen
                     Layout.topMargin: 20
                     Layout.fillWidth: true
                 }
                 BudgetsSection {
+                    id: budgets
                     objectName: "budgetsSection"
                     screen: root.screen
                     Layout.topMargin: 20

@@ -3,13 +3,140 @@ import QtQuick.Layouts
 import Pennyloft.Design
 import Pennyloft.Manage
 
-// The recurring rules section of the management screen: a leading-aligned column with spacing 8.
-// Hidden while it has nothing to show, so it takes no room on the page.
+// The "Recurring" section: a row per rule (paused or active, in its kind's colour, with its summary), the
+// line that says why a pause or delete was not saved, and the rule form or the button that opens it, or,
+// without any account, the sentence that asks for one first.
 ColumnLayout {
     id: root
 
     required property ManagementScreen screen
+    readonly property bool menuOpen: list.menuOpen || (formLoader.item !== null && formLoader.item.menuOpen)
 
     spacing: 8
-    visible: false
+
+    RulesSectionModel {
+        id: section
+        tracker: root.screen.tracker
+    }
+
+    Text {
+        objectName: "sectionTitle"
+        text: "Recurring"
+        font.pixelSize: 13
+        font.weight: Font.DemiBold
+        color: Tokens.textSecondary
+    }
+
+    ColumnLayout {
+        id: list
+        objectName: "ruleList"
+        property bool menuOpen: false
+        spacing: 2
+        visible: section.rows.count > 0
+        Layout.fillWidth: true
+
+        Repeater {
+            model: section.rows
+
+            ManageRow {
+                id: ruleRow
+                objectName: "ruleRow"
+                required property int index
+                required property var model
+
+                implicitHeight: 44
+                Layout.fillWidth: true
+                icon: model.icon
+                iconColor: model.iconTint === "green" ? Tokens.accentGreen : Tokens.accentRed
+                title: model.title
+                subtitle: model.subtitle
+                action: () => section.edit(index)
+                menuTitles: ["Edit…", model.toggleTitle, "Delete"]
+                menuActions: [() => section.edit(index), () => section.togglePause(index), () => section.remove(index)]
+                onMenuOpenChanged: list.menuOpen = menuOpen
+
+                Text {
+                    objectName: "ruleAmount"
+                    text: ruleRow.model.amount
+                    font.pixelSize: 12
+                    color: ruleRow.model.amountTint === "green" ? Tokens.accentGreen : SystemColors.primary
+                    anchors.verticalCenter: parent.verticalCenter
+                }
+                SymbolImage {
+                    name: "pencil"
+                    size: 9
+                    color: SystemColors.tertiary
+                    anchors.verticalCenter: parent.verticalCenter
+                }
+            }
+        }
+    }
+
+    Text {
+        objectName: "rulesHint"
+        visible: section.rows.count === 0
+        text: "Rules that fill themselves in: salary on the 1st, rent on the 28th, a weekly habit."
+        font.pixelSize: 10
+        color: SystemColors.secondary
+        wrapMode: Text.Wrap
+        Layout.fillWidth: true
+    }
+
+    Text {
+        objectName: "rulesMessage"
+        visible: text !== ""
+        text: section.message
+        font.pixelSize: 10
+        color: SystemColors.secondary
+        wrapMode: Text.Wrap
+        Layout.fillWidth: true
+    }
+
+    Text {
+        objectName: "rulesNeedAnAccount"
+        visible: !section.hasAccounts
+        text: "Create an account above first; recurring rules need one."
+        font.pixelSize: 10
+        color: SystemColors.secondary
+        wrapMode: Text.Wrap
+        Layout.fillWidth: true
+    }
+
+    Loader {
+        id: formLoader
+        active: section.hasAccounts && section.form.isOpen
+        visible: active
+        Layout.fillWidth: true
+        sourceComponent: RuleFormCard {
+            objectName: "ruleForm"
+            form: section.form
+        }
+        onLoaded: focusOnNextFrame.enabled = true
+        // A closed form leaves the focus where the form was opened from.
+        onActiveChanged: if (!active && section.hasAccounts) newRuleButton.forceActiveFocus()
+    }
+
+    // The name takes the focus once the page has laid the new form out, so that the page scrolls to where
+    // the field really is.
+    Connections {
+        id: focusOnNextFrame
+        enabled: false
+        target: root.Window.window
+        function onFrameSwapped() {
+            focusOnNextFrame.enabled = false
+            if (formLoader.item)
+                formLoader.item.focusName()
+        }
+    }
+
+    SecondaryButtonStyle {
+        id: newRuleButton
+        objectName: "newRuleButton"
+        visible: section.hasAccounts && !section.form.isOpen
+        text: "New recurring rule"
+        symbol: "plus"
+        font.pixelSize: 11
+        Keys.onReturnPressed: clicked()
+        onClicked: section.form.open()
+    }
 }

@@ -153,16 +153,25 @@ TEST_F(ManageEndToEnd, AccountsPeopleCategoriesAndTheDataBlockInTheRealPanel)
                                                      QString::number(panel.y() + 300) });
     shoot(panel, QStringLiteral("manage-light.png"));
 
+    // The recurring rules and the budgets stand between the people and the categories: one page down from
+    // the account's name field brings the categories up.
+    DesktopSession::click(at(panel, 96, 148));
+    DesktopSession::keys(QStringLiteral("Next"));
+    shoot(panel, QStringLiteral("manage-categories-light.png"));
+
     // Bottom to top, so that nothing added moves what comes next. A category, deleted with two presses.
-    DesktopSession::click(at(panel, 80, 387));
+    DesktopSession::click(at(panel, 80, 137));
     type(QStringLiteral("Aardvark"));
-    DesktopSession::click(at(panel, 291, 387));
+    DesktopSession::click(at(panel, 291, 137));
     ASSERT_TRUE(waitForStored(session, "SELECT count(*) FROM CategoryRecord WHERE name = 'Aardvark'", u"1"_qs));
-    DesktopSession::click(at(panel, 289, 422));
+    DesktopSession::click(at(panel, 289, 172));
     shoot(panel, QStringLiteral("manage-category-armed.png"));
     EXPECT_EQ(stored(session, "SELECT count(*) FROM CategoryRecord WHERE name = 'Aardvark'"), u"1"_qs);
-    DesktopSession::click(at(panel, 284, 422));
+    DesktopSession::click(at(panel, 284, 172));
     ASSERT_TRUE(waitForStored(session, "SELECT count(*) FROM CategoryRecord WHERE name = 'Aardvark'", u"0"_qs));
+    // One page up, from the category's name field, is the top again.
+    DesktopSession::click(at(panel, 80, 137));
+    DesktopSession::keys(QStringLiteral("Prior"));
 
     // The edit form in place of the account's row, its Save in blue; Cancel brings the row back. Opening it
     // again is harmless, so a click the busy panel missed is repeated.

@@ -19,28 +19,6 @@ QDateTime noon(QDate day, const QTimeZone &timeZone, int hour = 12)
     return QDateTime(day, QTime(hour, 0), timeZone).toUTC();
 }
 
-QDate iso(const char *text)
-{
-    return QDate::fromString(QString::fromLatin1(text), Qt::ISODate);
-}
-
-// The days the rule's transactions were made for, ascending, each checked to be stamped at the start of its
-// day.
-QStringList madeDays(const RecurringRule *rule, const Calendar &calendar)
-{
-    QList<QDate> days;
-    for (const TransactionRecord *made : rule->transactions()) {
-        EXPECT_EQ(made->date(), calendar.startOfDay(made->occurrenceDay()))
-            << made->occurrenceDay().toString(Qt::ISODate).toStdString();
-        days.append(made->occurrenceDay());
-    }
-    std::sort(days.begin(), days.end());
-    QStringList result;
-    for (const QDate day : days)
-        result.append(day.toString(Qt::ISODate));
-    return result;
-}
-
 // A store file whose calendar is in one time zone, with one account.
 class Materialization : public StoreFixture
 {
@@ -259,10 +237,12 @@ TEST_F(Materialization, PausedRulesAndRulesWithoutAnAccountMakeNothing)
     EXPECT_FALSE(store->hasTransactions());
     EXPECT_EQ(fileBytes(storePath() + QStringLiteral("-wal")), journal);
 
-    // Resumed after three weeks, it makes the three Mondays it missed at once; the orphan still makes
-    // nothing.
+    // Resumed after three weeks, it makes nothing for the Mondays it was paused over, and the next one when
+    // it falls due; the orphan still makes nothing.
     ASSERT_TRUE(store->setRecurringRule(paused, true, utc(2024, 3, 22)));
-    EXPECT_EQ(madeDays(paused, store->calendar()), strings({ "2024-03-04", "2024-03-11", "2024-03-18" }));
+    EXPECT_FALSE(store->hasTransactions());
+    store->materializeRecurringRules(utc(2024, 3, 25));
+    EXPECT_EQ(madeDays(paused, store->calendar()), strings({ "2024-03-25" }));
     EXPECT_TRUE(orphan->transactions().isEmpty());
 }
 
@@ -314,15 +294,17 @@ TEST_F(Materialization, AMovedTransactionStillStandsForItsDay)
     EXPECT_EQ(rule->transactions().size(), 2);
 }
 
-TEST_F(Materialization, AChangedAnchorKeepsWhatWasMadeAndFillsInTheNewDays)
+TEST_F(Materialization, AChangedAnchorKeepsWhatWasMadeAndFillsInNothingBeforeTheChange)
 {
     auto store = openIn(QTimeZone::utc(), QDate(2024, 3, 20));
     RecurringRule *rule = addRule(
         *store, RecurringFrequency::monthly, 1, QDate(2024, 1, 1), QDate(2024, 3, 20), QTimeZone::utc());
     ASSERT_TRUE(store->update(rule, QStringLiteral("Rent"), 900, TransactionKind::expense, {},
         RecurringFrequency::monthly, 15, nullptr, store->accounts().first(), utc(2024, 3, 20)));
+    EXPECT_EQ(madeDays(rule, store->calendar()), strings({ "2024-01-01", "2024-02-01", "2024-03-01" }));
+    store->materializeRecurringRules(utc(2024, 4, 15));
     EXPECT_EQ(madeDays(rule, store->calendar()),
-        strings({ "2024-01-01", "2024-01-15", "2024-02-01", "2024-02-15", "2024-03-01", "2024-03-15" }));
+        strings({ "2024-01-01", "2024-02-01", "2024-03-01", "2024-04-15" }));
 }
 
 // The same file opened under another time zone on the same calendar day: every occurrence is already there,

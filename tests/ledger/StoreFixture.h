@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 inline QDateTime utc(int year, int month, int day, int hour = 12, int minute = 0, int second = 0, int ms = 0)
@@ -33,6 +34,28 @@ inline QStringList strings(std::initializer_list<const char *> items)
     QStringList result;
     for (const char *item : items)
         result.append(QString::fromUtf8(item));
+    return result;
+}
+
+inline QDate iso(const char *text)
+{
+    return QDate::fromString(QString::fromLatin1(text), Qt::ISODate);
+}
+
+// The days the rule's transactions were made for, ascending, each checked to be stamped at the start of its
+// day.
+inline QStringList madeDays(const RecurringRule *rule, const Calendar &calendar)
+{
+    QList<QDate> days;
+    for (const TransactionRecord *made : rule->transactions()) {
+        EXPECT_EQ(made->date(), calendar.startOfDay(made->occurrenceDay()))
+            << made->occurrenceDay().toString(Qt::ISODate).toStdString();
+        days.append(made->occurrenceDay());
+    }
+    std::sort(days.begin(), days.end());
+    QStringList result;
+    for (const QDate day : days)
+        result.append(day.toString(Qt::ISODate));
     return result;
 }
 

@@ -38,17 +38,22 @@ protected:
 
     ExpenseStore &store()
     {
-        if (!m_store) {
-            ExpenseStore::Options options;
-            options.now = m_clock.now();
-            options.clock = m_clock;
-            options.calendar = Calendar(QTimeZone::utc());
-            options.storeURL = storePath();
-            options.dataHome = m_folder.filePath(QStringLiteral("data"));
-            options.locale = QLocale(QLocale::English, QLocale::UnitedStates);
-            m_store = std::make_unique<ExpenseStore>(options);
-        }
+        if (!m_store)
+            m_store = std::make_unique<ExpenseStore>(storeOptions());
         return *m_store;
+    }
+
+    // The ledger's file as a store opens it now.
+    ExpenseStore::Options storeOptions() const
+    {
+        ExpenseStore::Options options;
+        options.now = m_clock.now();
+        options.clock = m_clock;
+        options.calendar = Calendar(QTimeZone::utc());
+        options.storeURL = storePath();
+        options.dataHome = m_folder.filePath(QStringLiteral("data"));
+        options.locale = QLocale(QLocale::English, QLocale::UnitedStates);
+        return options;
     }
 
     PreferencesStore &preferences()

@@ -62,7 +62,7 @@ protected:
     std::unique_ptr<QQuickItem> create(const QByteArray &body)
     {
         QQmlComponent component(&m_engine);
-        component.setData("import QtQuick\nimport Pennyloft.Editor\n" + body, QUrl());
+        component.setData("import QtQuick\nimport Pennyloft.Design\n" + body, QUrl());
         std::unique_ptr<QQuickItem> item(qobject_cast<QQuickItem *>(component.create()));
         EXPECT_TRUE(item) << component.errorString().toStdString();
         return item;

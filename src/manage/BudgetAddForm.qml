@@ -1,0 +1,169 @@
+import QtQuick
+import QtQuick.Layouts
+import Pennyloft.Design
+import Pennyloft.Manage
+
+// "New budget": the category menu (expense categories without a budget in the form's currency), the
+// monthly limit and Add once a category is chosen, the currency menu while several are in play, and the
+// hint. When every category already has a budget, only the sentence that says so. Return in the limit does
+// nothing.
+ColumnLayout {
+    id: root
+
+    required property ManagementScreen screen
+    required property NewBudgetForm form
+    readonly property bool menuOpen: categoryMenu.opened || currencyMenu.menuOpen
+
+    spacing: 6
+
+    function focusCategory() {
+        if (categoryButton.visible)
+            categoryButton.forceActiveFocus()
+    }
+
+    Text {
+        text: "New budget"
+        font.pixelSize: 10
+        font.weight: Font.Medium
+        color: SystemColors.secondary
+    }
+
+    Text {
+        objectName: "everyCategoryHasBudget"
+        visible: root.form.everyCategoryHasBudget
+        text: "Every expense category already has a budget. Delete one to change it."
+        font.pixelSize: 10
+        color: SystemColors.secondary
+        wrapMode: Text.Wrap
+        Layout.fillWidth: true
+    }
+
+    RowLayout {
+        visible: !root.form.everyCategoryHasBudget
+        spacing: 6
+        Layout.fillWidth: true
+
+        Item {
+            id: categoryButton
+            objectName: "budgetCategoryMenu"
+            implicitWidth: Math.min(categoryLabel.implicitWidth + 18, 136)
+            implicitHeight: 22
+            Layout.maximumWidth: 136
+            Layout.alignment: Qt.AlignBottom
+            activeFocusOnTab: true
+            Accessible.role: Accessible.ComboBox
+            Accessible.name: root.form.hasCategory ? root.form.categoryName : "Choose category…"
+            Keys.onSpacePressed: categoryMenu.open()
+            Keys.onReturnPressed: categoryMenu.open()
+            Keys.onDownPressed: categoryMenu.open()
+
+            Rectangle {
+                anchors.fill: parent
+                radius: 6
+                color: SystemColors.quinaryFill
+                opacity: 0.7
+            }
+            FocusRing {
+                cornerRadius: 6
+            }
+            RowLayout {
+                id: categoryLabel
+                anchors.fill: parent
+                anchors.leftMargin: 9
+                anchors.rightMargin: 9
+                spacing: 5
+
+                SymbolImage {
+                    visible: root.form.hasCategory
+                    name: visible ? root.form.categorySymbol : "tag"
+                    size: 10
+                    color: SystemColors.primary
+                }
+                Text {
+                    objectName: "budgetCategoryLabel"
+                    text: root.form.hasCategory ? root.form.categoryName : "Choose category…"
+                    font.pixelSize: 12
+                    font.weight: root.form.hasCategory ? Font.Medium : Font.Normal
+                    color: root.form.hasCategory ? SystemColors.primary : SystemColors.secondary
+                    elide: Text.ElideRight
+                    maximumLineCount: 1
+                    Layout.fillWidth: true
+                    Layout.minimumWidth: 0
+                }
+                SymbolImage {
+                    name: "chevron.up.chevron.down"
+                    size: 8
+                    color: SystemColors.secondary
+                    Layout.leftMargin: 4
+                }
+            }
+            MouseArea {
+                anchors.fill: parent
+                onClicked: categoryMenu.open()
+            }
+            MenuPopup {
+                id: categoryMenu
+                y: parent.height + 2
+                implicitWidth: 200
+                titles: root.form.categoryTitles
+                symbols: root.form.categorySymbols
+                onChosen: index => root.form.chooseCategory(index)
+            }
+        }
+
+        LabeledTextField {
+            objectName: "newBudgetLimit"
+            visible: root.form.hasCategory
+            label: "Monthly limit"
+            text: root.form.limitText
+            onTextChanged: root.form.limitText = text
+            Layout.preferredWidth: 110
+        }
+        PrimaryButtonStyle {
+            objectName: "newBudgetAdd"
+            visible: root.form.hasCategory
+            text: "Add"
+            horizontalPadding: 16
+            verticalPadding: 4
+            fontSize: 12
+            enabled: root.form.canAdd
+            Layout.alignment: Qt.AlignBottom
+            Keys.onReturnPressed: clicked()
+            onClicked: root.form.add()
+        }
+        Item {
+            Layout.fillWidth: true
+        }
+    }
+
+    CurrencyMenu {
+        id: currencyMenu
+        objectName: "newBudgetCurrency"
+        visible: !root.form.everyCategoryHasBudget && root.form.showsCurrencyMenu
+        screen: root.screen
+        hugging: true
+        selection: root.form.currency
+        onChosen: code => root.form.chooseCurrency(code)
+        Layout.alignment: Qt.AlignHCenter
+    }
+
+    Text {
+        objectName: "newBudgetHint"
+        visible: !root.form.everyCategoryHasBudget && text !== ""
+        text: root.form.hint
+        font.pixelSize: 10
+        color: SystemColors.secondary
+        wrapMode: Text.Wrap
+        Layout.fillWidth: true
+    }
+
+    Text {
+        objectName: "newBudgetMessage"
+        visible: text !== ""
+        text: root.form.message
+        font.pixelSize: 10
+        color: Tokens.accentRed
+        wrapMode: Text.Wrap
+        Layout.fillWidth: true
+    }
+}

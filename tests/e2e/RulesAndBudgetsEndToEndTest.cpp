@@ -1,0 +1,272 @@
+#include "AccountRecord.h"
+#include "AppProcess.h"
+#include "CategoryRecord.h"
+#include "ExpenseStore.h"
+#include "QtPrinters.h"
+#include "SQLiteDatabase.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <QTest>
+
+#include <functional>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString panelTitle = QStringLiteral("Pennyloft");
+const QString screenshots = QStringLiteral(PENNYLOFT_SCREENSHOT_DIR);
+
+QString storeFile(const DesktopSession &session)
+{
+    return session.dataHome() + QStringLiteral("/com.fennic.pennyloft/Pennyloft.store");
+}
+
+// One dollar account and a category of our own that sorts before every default one, so that it is the first
+// chip of the rule form and the first entry of the budget's category menu.
+void seedLedger(const DesktopSession &session)
+{
+    QDir().mkpath(session.dataHome() + QStringLiteral("/com.fennic.pennyloft"));
+    ExpenseStore::Options options;
+    options.storeURL = storeFile(session);
+    options.dataHome = session.dataHome();
+    ExpenseStore store(options);
+    ASSERT_TRUE(store.addAccount(QStringLiteral("Checking"), Decimal(1250), std::nullopt));
+    ASSERT_TRUE(store.addCategory(QStringLiteral("Abode"), QStringLiteral("house"), false));
+}
+
+// One line per row of a query over the store file.
+QStringList stored(const DesktopSession &session, const char *sql)
+{
+    QString error;
+    SQLiteDatabase db = SQLiteDatabase::open(storeFile(session), SQLiteDatabase::Mode::readOnly, &error);
+    EXPECT_TRUE(db.isValid()) << error.toStdString();
+    SQLiteStatement rows = db.prepare(sql, &error);
+    EXPECT_TRUE(rows.isValid()) << error.toStdString();
+    QStringList lines;
+    while (rows.isValid() && rows.step() == SQLiteStatement::Step::row)
+        lines.append(rows.text(0));
+    return lines;
+}
+
+QStringList storedRules(const DesktopSession &session)
+{
+    return stored(session,
+        "SELECT r.name || ' ' || r.amount || ' ' || r.kind || ' ' || r.frequency || ' ' || r.anchor || ' ' || "
+        "c.name || ' ' || a.name FROM RecurringRule r JOIN CategoryRecord c ON c.id = r.category "
+        "JOIN AccountRecord a ON a.id = r.account ORDER BY r.id");
+}
+
+QStringList storedTransactions(const DesktopSession &session)
+{
+    return stored(session,
+        "SELECT t.name || ' ' || t.amount || ' ' || date(t.date / 1000, 'unixepoch') FROM TransactionRecord t "
+        "ORDER BY t.id");
+}
+
+QStringList storedBudgets(const DesktopSession &session)
+{
+    return stored(session,
+        "SELECT c.name || ' ' || b.monthlyLimit || ' ' || b.carriesOver || ' ' || ifnull(b.currencyCode, '-') "
+        "FROM BudgetRecord b JOIN CategoryRecord c ON c.id = b.category ORDER BY b.id");
+}
+
+void type(const QString &text)
+{
+    QProcess::execute(QStringLiteral("xdotool"),
+        { QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("40"), text });
+}
+
+void movePointer(const QPoint &point)
+{
+    QProcess::execute(QStringLiteral("xdotool"),
+        { QStringLiteral("mousemove"), QString::number(point.x()), QString::number(point.y()) });
+}
+
+// Presses a key so many times.
+void press(const QString &key, int times)
+{
+    QProcess::execute(QStringLiteral("xdotool"),
+        { QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("30"), QStringLiteral("--repeat"),
+            QString::number(times), key });
+}
+
+QPoint at(const QRect &panel, int x, int y)
+{
+    return panel.topLeft() + QPoint(x, y);
+}
+
+// The month header's icons from the right: accounts and categories, reports, budgets, dashboard, search,
+// today.
+QPoint headerButton(const QRect &panel, int fromRight)
+{
+    return { panel.x() + panel.width() - 12 - 12 - fromRight * 28, panel.y() + 10 + 12 };
+}
+
+QPoint footerButton(const QRect &panel, int fromRight)
+{
+    return { panel.x() + panel.width() - 12 - 11 - fromRight * 30, panel.y() + panel.height() - 8 - 11 };
+}
+
+// The panel once it has been drawn and has settled (the routes slide, and a busy machine draws slowly).
+QImage settledPanel(const QRect &panel, const QImage &before = {})
+{
+    const std::optional<QImage> image = DesktopSession::settledImage(panel, before);
+    EXPECT_TRUE(image.has_value());
+    return image.value_or(QImage());
+}
+
+// Does `act` to the panel and waits until the panel has shown its outcome and settled.
+void settleAfter(const QRect &panel, const std::function<void()> &act)
+{
+    const QImage before = DesktopSession::grab(panel);
+    act();
+    settledPanel(panel, before);
+}
+
+// Does `act` and waits until the panel has changed to `route` and settled there.
+void goTo(DesktopSession &session, const QRect &panel, const QString &route, const std::function<void()> &act)
+{
+    const qsizetype mark = session.outputMark();
+    const QImage before = DesktopSession::grab(panel);
+    act();
+    ASSERT_TRUE(session.waitForOutputSince(mark, u"Route "_qs + route)) << route.toStdString();
+    settledPanel(panel, before);
+}
+
+void shoot(const QRect &panel, const QString &name)
+{
+    // No tooltip over what is shown.
+    movePointer(panel.topLeft() + QPoint(-40, 300));
+    const QImage image = settledPanel(panel);
+    ASSERT_FALSE(image.isNull()) << name.toStdString();
+    ASSERT_TRUE(image.save(screenshots + QLatin1Char('/') + name));
+}
+
+// The month header's budgets icon with the room its dot takes, the pointer away from it.
+QImage budgetsIcon(const QRect &panel)
+{
+    movePointer(panel.topLeft() + QPoint(-40, 300));
+    const QPoint centre = headerButton(panel, 2) - panel.topLeft();
+    return settledPanel(panel).copy(QRect(centre - QPoint(14, 14), QSize(28, 28)));
+}
+
+// Turns the mouse wheel over the middle of the page, towards its end.
+void scrollDown(const QRect &panel, int clicks)
+{
+    movePointer(at(panel, 166, 300));
+    QProcess::execute(QStringLiteral("xdotool"),
+        { QStringLiteral("click"), QStringLiteral("--repeat"), QString::number(clicks), QStringLiteral("--delay"),
+            QStringLiteral("80"), QStringLiteral("5") });
+}
+
+using RulesAndBudgetsEndToEnd = DesktopTest;
+
+TEST_F(RulesAndBudgetsEndToEnd, ARuleFillsInItsDueDayAndABudgetPastItsWarningShowsTheHeadersDot)
+{
+    DesktopSession session;
+    ASSERT_TRUE(session.trayRuns());
+    ASSERT_TRUE(session.writePreferences({ { QStringLiteral("hasCompletedOnboarding"), true },
+        { QStringLiteral("currencyCode"), QStringLiteral("USD") }, { QStringLiteral("darkMode"), true } }));
+    seedLedger(session);
+    session.launch();
+    ASSERT_TRUE(session.waitForOutput(QStringLiteral("launched"))) << session.errorOutput().toStdString();
+    ASSERT_TRUE(session.waitForTrayIcon()) << session.errorOutput().toStdString();
+    ASSERT_TRUE(session.clickTrayIcon());
+    ASSERT_TRUE(session.waitForWindow(panelTitle, true)) << session.errorOutput().toStdString();
+    const QRect panel = *session.visibleWindow(panelTitle);
+    const QImage iconWithoutDot = budgetsIcon(panel);
+
+    // The management screen: no rules and no budgets yet.
+    goTo(session, panel, u"manage"_qs, [&] { DesktopSession::click(headerButton(panel, 0)); });
+    shoot(panel, QStringLiteral("manage-empty-dark.png"));
+
+    // A budget of 100 for the category, which carries over as every new budget does.
+    // The category menu opens on its first entry.
+    settleAfter(panel, [&] { DesktopSession::click(at(panel, 83, 525)); });
+    settleAfter(panel, [] { DesktopSession::keys(QStringLiteral("Return")); });
+    DesktopSession::click(at(panel, 170, 541));
+    type(QStringLiteral("100"));
+    shoot(panel, QStringLiteral("budget-new-form-dark.png"));
+    settleAfter(panel, [&] { DesktopSession::click(footerButton(panel, 2)); });
+    shoot(panel, QStringLiteral("budget-new-form-light.png"));
+    settleAfter(panel, [&] { DesktopSession::click(footerButton(panel, 2)); });
+    DesktopSession::click(at(panel, 170, 541));
+    DesktopSession::keys(QStringLiteral("Tab"));
+    DesktopSession::keys(QStringLiteral("Return"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !storedBudgets(session).isEmpty(); }, patientMs));
+    EXPECT_EQ(storedBudgets(session), QStringList { u"Abode 100 1 -"_qs });
+    goTo(session, panel, u"calendar"_qs, [] { DesktopSession::keys(QStringLiteral("Escape")); });
+    EXPECT_EQ(budgetsIcon(panel), iconWithoutDot);
+
+    // A monthly expense rule on the 1st, which has come this month, typed and chosen by keyboard alone.
+    goTo(session, panel, u"manage"_qs, [&] { DesktopSession::click(headerButton(panel, 0)); });
+    settledPanel(panel);
+    settleAfter(panel, [&] { DesktopSession::click(at(panel, 88, 408)); });
+    type(QStringLiteral("Rent"));
+    DesktopSession::keys(QStringLiteral("Tab"));
+    type(QStringLiteral("90"));
+    press(QStringLiteral("Tab"), 4);
+    DesktopSession::keys(QStringLiteral("space"));
+    press(QStringLiteral("Tab"), 35);
+    DesktopSession::keys(QStringLiteral("space"));
+    shoot(panel, QStringLiteral("rule-form-filled-dark.png"));
+    press(QStringLiteral("Tab"), 2);
+    DesktopSession::keys(QStringLiteral("Return"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !storedRules(session).isEmpty(); }, patientMs));
+    EXPECT_EQ(storedRules(session), QStringList { u"Rent 90 expense monthly 1 Abode Checking"_qs });
+    const QDate today = QDate::currentDate();
+    const QString first = QDate(today.year(), today.month(), 1).toString(Qt::ISODate);
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return storedTransactions(session) == QStringList { u"Rent 90 "_qs + first }; }, patientMs))
+        << storedTransactions(session).join(u'|').toStdString();
+
+    // 90 spent of 100 plus last month's unspent 100: no dot yet.
+    goTo(session, panel, u"calendar"_qs, [] { DesktopSession::keys(QStringLiteral("Escape")); });
+    EXPECT_EQ(budgetsIcon(panel), iconWithoutDot);
+
+    // Both sections, then the budget's card: the carry-over switch alone saves, and Cancel keeps it.
+    goTo(session, panel, u"manage"_qs, [&] { DesktopSession::click(headerButton(panel, 0)); });
+    shoot(panel, QStringLiteral("rules-budgets-dark.png"));
+    settleAfter(panel, [&] { DesktopSession::click(footerButton(panel, 2)); });
+    shoot(panel, QStringLiteral("rules-budgets-light.png"));
+    DesktopSession::click(at(panel, 120, 509));
+    scrollDown(panel, 1);
+    shoot(panel, QStringLiteral("budget-card-light.png"));
+    settleAfter(panel, [&] { DesktopSession::click(footerButton(panel, 2)); });
+    shoot(panel, QStringLiteral("budget-card-dark.png"));
+    DesktopSession::keys(QStringLiteral("Tab"));
+    DesktopSession::keys(QStringLiteral("space"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return storedBudgets(session) == QStringList { u"Abode 100 0 -"_qs }; }, patientMs))
+        << storedBudgets(session).join(u'|').toStdString();
+    DesktopSession::keys(QStringLiteral("Tab"));
+    DesktopSession::keys(QStringLiteral("Return"));
+    shoot(panel, QStringLiteral("budget-card-cancelled-dark.png"));
+    EXPECT_EQ(storedBudgets(session), QStringList { u"Abode 100 0 -"_qs });
+
+    // The rule's form on the rule, in both appearances.
+    goTo(session, panel, u"calendar"_qs, [] { DesktopSession::keys(QStringLiteral("Escape")); });
+    settledPanel(panel);
+    goTo(session, panel, u"manage"_qs, [&] { DesktopSession::click(headerButton(panel, 0)); });
+    settledPanel(panel);
+    DesktopSession::click(at(panel, 120, 387));
+    shoot(panel, QStringLiteral("rule-form-edit-dark.png"));
+    settleAfter(panel, [&] { DesktopSession::click(footerButton(panel, 2)); });
+    shoot(panel, QStringLiteral("rule-form-edit-light.png"));
+    settleAfter(panel, [&] { DesktopSession::click(footerButton(panel, 2)); });
+
+    // Back on the calendar: the budget is past 80 % of its plain limit and the header shows its dot; the
+    // occurrence stands on the 1st.
+    goTo(session, panel, u"calendar"_qs, [] { DesktopSession::keys(QStringLiteral("Escape")); });
+    EXPECT_NE(budgetsIcon(panel), iconWithoutDot);
+    press(QStringLiteral("Left"), today.day() - 1);
+    shoot(panel, QStringLiteral("rule-occurrence-on-the-1st-dark.png"));
+
+    const QString errors = session.errorOutput();
+    EXPECT_FALSE(errors.contains(QStringLiteral("qrc:/qt/qml/Pennyloft/Manage"))) << errors.toStdString();
+}
+
+} // namespace
