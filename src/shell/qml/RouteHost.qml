@@ -1,6 +1,7 @@
 import QtQuick
 import Pennyloft.Design
 import Pennyloft.Editor
+import Pennyloft.Insights
 import Pennyloft.Tracker
 
 // The panel's content: the calendar, or one of the screens it leads to sliding in over it from the trailing
@@ -149,7 +150,7 @@ Item {
 
     Component {
         id: dashboardRoute
-        BareRouteHeader {
+        DashboardView {
             tracker: root.tracker
         }
     }
