@@ -136,14 +136,14 @@ Item {
 
     Component {
         id: budgetsRoute
-        BareRouteHeader {
+        BudgetsView {
             tracker: root.tracker
         }
     }
 
     Component {
         id: reportsRoute
-        BareRouteHeader {
+        ReportsView {
             tracker: root.tracker
         }
     }
