@@ -7,8 +7,8 @@ import Pennyloft.Insights
 
 // The dashboard of the month the calendar displays: the header, the account menu, then a scrolling body of
 // four cards, the insights and the month's transactions grouped by account. Only the rows scrolled into
-// sight are built. Up and Down move through the rows, Return shows the row's day, the menu key opens its
-// Edit and Delete.
+// sight are built. Tab goes between the rows and the account menu; Up and Down move through the rows,
+// Return shows the row's day, the menu key opens its Edit and Delete.
 FocusScope {
     id: root
 
@@ -159,6 +159,7 @@ FocusScope {
             objectName: "dashboardList"
             clip: true
             focus: true
+            activeFocusOnTab: true
             spacing: 2
             leftMargin: 16
             rightMargin: 16
@@ -186,7 +187,13 @@ FocusScope {
             }
             Keys.onReturnPressed: if (currentIndex >= 0) dashboard.selectRow(currentIndex)
             Keys.onEnterPressed: if (currentIndex >= 0) dashboard.selectRow(currentIndex)
-            Keys.onMenuPressed: if (currentItem) currentItem.openMenu()
+            Keys.onMenuPressed: if (currentItem) currentItem.openMenu(undefined, undefined, list)
+            Keys.onPressed: event => {
+                if (event.key === Qt.Key_F10 && (event.modifiers & Qt.ShiftModifier) && currentItem) {
+                    currentItem.openMenu(undefined, undefined, list)
+                    event.accepted = true
+                }
+            }
 
             header: Column {
                 width: list.width - list.leftMargin - list.rightMargin
@@ -367,6 +374,8 @@ FocusScope {
                 tapAction: () => dashboard.selectRow(index)
                 onEditRequested: dashboard.editRow(index)
                 onDeleteRequested: dashboard.removeRow(index)
+                // A row whose menu is open is the current one, so that Escape closes the menu first.
+                onMenuOpenChanged: if (menuOpen) ListView.view.currentIndex = index
 
                 Rectangle {
                     objectName: "focusRing"

@@ -16,8 +16,17 @@ Popup {
     focus: true
     onAboutToShow: current = -1
 
-    // Opens with the keyboard on the first choice.
-    function openFromKeyboard() {
+    // What takes the keyboard back once the menu closes.
+    property Item focusAfterClose: null
+    onClosed: {
+        if (focusAfterClose)
+            focusAfterClose.forceActiveFocus()
+        focusAfterClose = null
+    }
+
+    // Opens with the keyboard on the first choice; `returnTo` gets the focus back afterwards.
+    function openFromKeyboard(returnTo) {
+        focusAfterClose = returnTo === undefined ? null : returnTo
         open()
         current = 0
     }

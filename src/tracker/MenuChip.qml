@@ -23,9 +23,9 @@ Item {
     implicitWidth: row.implicitWidth + 16
     implicitHeight: row.implicitHeight + 8
     activeFocusOnTab: true
-    Keys.onReturnPressed: menu.openFromKeyboard()
-    Keys.onEnterPressed: menu.openFromKeyboard()
-    Keys.onSpacePressed: menu.openFromKeyboard()
+    Keys.onReturnPressed: menu.openFromKeyboard(root)
+    Keys.onEnterPressed: menu.openFromKeyboard(root)
+    Keys.onSpacePressed: menu.openFromKeyboard(root)
     Accessible.role: Accessible.ButtonMenu
     Accessible.name: title
     Accessible.onPressAction: menu.open()

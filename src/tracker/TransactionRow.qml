@@ -113,12 +113,12 @@ Item {
         onClicked: mouse => root.openMenu(mouse.x, mouse.y)
     }
 
-    // At the pointer, or beside the amount when the keyboard asks.
-    function openMenu(x, y) {
+    // At the pointer, or under the amount when the keyboard asks; `returnTo` gets the keyboard back after.
+    function openMenu(x, y, returnTo) {
         if (x === undefined) {
             contextMenu.x = width - contextMenu.implicitWidth
             contextMenu.y = height
-            contextMenu.openFromKeyboard()
+            contextMenu.openFromKeyboard(returnTo)
         } else {
             contextMenu.x = x
             contextMenu.y = y

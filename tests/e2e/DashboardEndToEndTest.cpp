@@ -98,6 +98,22 @@ bool isBlank(const QImage &image)
     return true;
 }
 
+// Whether two pictures show the same screen: at most 1 % of their pixels differ (a focus ring, a glyph's
+// edge drawn again), where another screen changes far more.
+bool looksAlike(const QImage &a, const QImage &b)
+{
+    if (a.size() != b.size())
+        return false;
+    qint64 differing = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x) {
+            if (a.pixel(x, y) != b.pixel(x, y))
+                ++differing;
+        }
+    }
+    return differing * 100 <= qint64(a.width()) * a.height();
+}
+
 // The panel once it is drawn and has stopped changing: two pictures in a row alike, and unlike `before`
 // when given.
 QImage settledPanel(const QRect &panel, const QImage &before = {})
@@ -169,7 +185,7 @@ TEST_F(DashboardEndToEnd, TheDashboardOpensFromTheCalendarInBothAppearances)
     const QImage menuAgain = shoot(panel, QStringLiteral("dashboard-menu-again-dark.png"), savings);
     DesktopSession::keys(QStringLiteral("Escape"));
     const QImage menuClosed = shoot(panel, QStringLiteral("dashboard-menu-closed-dark.png"), menuAgain);
-    EXPECT_EQ(menuClosed, savings) << "Escape closes the open menu and keeps the dashboard";
+    EXPECT_TRUE(looksAlike(menuClosed, savings)) << "Escape closes the open menu and keeps the dashboard";
 
     // Escape returns to the calendar, whose appearance switch turns the panel light; the dashboard opens
     // again on all accounts.
@@ -180,9 +196,15 @@ TEST_F(DashboardEndToEnd, TheDashboardOpensFromTheCalendarInBothAppearances)
     DesktopSession::click(headerButton(panel, 3));
     const QImage dashboardLight = shoot(panel, QStringLiteral("dashboard-light.png"), calendarLight);
 
-    // Down reaches the first row, Return shows its day on the calendar.
+    // Down reaches the first row; the menu key opens its Edit and Delete, which Escape closes first; Return
+    // shows the row's day on the calendar.
     DesktopSession::keys(QStringLiteral("Down"));
     const QImage rowFocused = shoot(panel, QStringLiteral("dashboard-row-focus-light.png"), dashboardLight);
+    DesktopSession::keys(QStringLiteral("Menu"));
+    const QImage rowMenu = shoot(panel, QStringLiteral("dashboard-row-menu-light.png"), rowFocused);
+    DesktopSession::keys(QStringLiteral("Escape"));
+    EXPECT_TRUE(looksAlike(shoot(panel, QStringLiteral("dashboard-row-menu-closed-light.png"), rowMenu), rowFocused))
+        << "Escape closes the row's menu and gives the keyboard back to the rows";
     DesktopSession::keys(QStringLiteral("Return"));
     shoot(panel, QStringLiteral("dashboard-row-day-light.png"), rowFocused);
 
