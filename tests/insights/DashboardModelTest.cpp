@@ -121,6 +121,11 @@ struct CardCase {
     std::optional<QString> currency;
 };
 
+void PrintTo(const CardCase &each, std::ostream *out)
+{
+    *out << each.name;
+}
+
 class DashboardCardsTest : public DashboardTest, public ::testing::WithParamInterface<CardCase>
 { };
 
@@ -253,6 +258,11 @@ struct InsightCase {
     const char *value;
 };
 
+void PrintTo(const InsightCase &each, std::ostream *out)
+{
+    *out << each.name;
+}
+
 class DashboardInsightsTest : public DashboardTest, public ::testing::WithParamInterface<InsightCase>
 { };
 
@@ -377,6 +387,11 @@ struct BudgetCase {
     const char *value;
 };
 
+void PrintTo(const BudgetCase &each, std::ostream *out)
+{
+    *out << each.name;
+}
+
 class DashboardBudgetsTest : public DashboardTest, public ::testing::WithParamInterface<BudgetCase>
 { };
 
@@ -421,6 +436,11 @@ struct GroupCase {
     Ledger ledger;
     QStringList groups;
 };
+
+void PrintTo(const GroupCase &each, std::ostream *out)
+{
+    *out << each.name;
+}
 
 class DashboardGroupsTest : public DashboardTest, public ::testing::WithParamInterface<GroupCase>
 { };
