@@ -1,5 +1,7 @@
 #include "BudgetsOverviewModel.h"
 #include "BudgetRecord.h"
+#include "CalendarRoute.h"
+#include "DashboardModel.h"
 #include "TrackerFixture.h"
 
 namespace {
@@ -196,6 +198,38 @@ TEST_F(BudgetsOverviewTest, TheRowsFollowTheDisplayedMonth)
     ASSERT_EQ(rows.size(), 1);
     EXPECT_EQ(rows[0].toMap().value(u"barColor"_qs).toInt(), int(Color::amber));
     EXPECT_DOUBLE_EQ(rows[0].toMap().value(u"fraction"_qs).toDouble(), 0.9);
+}
+
+TEST_F(BudgetsOverviewTest, TheCalendarTheDashboardAndTheOverviewAgree)
+{
+    // Dollars on an account coded USD and on one without a code: one currency in play.
+    AccountRecord *coded = account("Card", u"USD"_qs);
+    store().addBudget(groceries, dec("100"), false, std::nullopt);
+    store().addBudget(groceries, dec("100"), false, u"EUR"_qs);
+    spend("50", utc(2024, 3, 10));
+    spend("40", utc(2024, 3, 11), coded);
+    DashboardModel dashboard(tracker());
+
+    ASSERT_EQ(model().rows().size(), 2);
+    EXPECT_EQ(model().rows()[0].amount, u"$90.00 of $100.00"_qs);
+    EXPECT_EQ(model().rows()[0].barColor, Color::amber);
+    EXPECT_EQ(model().rows()[1].amount, u"€0.00 of €100.00"_qs);
+    EXPECT_EQ(model().rows()[1].barColor, Color::hue);
+    EXPECT_TRUE(tracker().calendarRoute()->showsBudgetDot());
+    dashboard.refresh();
+    ASSERT_TRUE(dashboard.insight(u"Budgets"_qs));
+    EXPECT_EQ(dashboard.insight(u"Budgets"_qs)->value, u"1 of 2 at the limit"_qs);
+
+    // A zero limit is passed by the first cent, on all three.
+    ASSERT_TRUE(store().updateMonthlyLimit(store().budgets()[0], dec("0")));
+    spend("0.01", utc(2024, 3, 12));
+    ASSERT_TRUE(store().updateMonthlyLimit(store().budgets()[1], dec("0")));
+    settle();
+    EXPECT_EQ(model().rows()[0].barColor, Color::red);
+    EXPECT_EQ(model().rows()[1].barColor, Color::hue) << "nothing was spent in euros";
+    EXPECT_TRUE(tracker().calendarRoute()->showsBudgetDot());
+    dashboard.refresh();
+    EXPECT_EQ(dashboard.insight(u"Budgets"_qs)->value, u"1 of 2 at the limit"_qs);
 }
 
 } // namespace
