@@ -22,7 +22,7 @@ class BudgetsOverviewModel : public InsightModel
 
 public:
     // What the bar is drawn in: the category's hue below 80 % of the limit, amber from there up to the limit,
-    // red beyond it.
+    // red beyond it (a limit of 0 or less: once anything is spent).
     enum class BarColor { hue, amber, red };
     Q_ENUM(BarColor)
     enum class Note { none, over, carriedOver };
