@@ -96,7 +96,8 @@ void BM_BudgetFigures(benchmark::State &state)
             benchmark::DoNotOptimize(store().spent(budget, month, appCurrency));
             benchmark::DoNotOptimize(store().effectiveLimit(budget, month, appCurrency));
         }
-        benchmark::DoNotOptimize(store().anyBudgetAtOrBeyond(0.8, month, appCurrency));
+        benchmark::DoNotOptimize(
+            store().anyBudgetAtOrBeyond(ExpenseStore::budgetWarningShare(), month, appCurrency));
     });
     state.counters["budgets"] = static_cast<double>(store().budgets().size());
 }

@@ -864,7 +864,7 @@ bool inCurrency(const TransactionRecord *transaction, const std::optional<QStrin
     return !currency || spendingCurrency(transaction, appCurrency) == *currency;
 }
 
-// None without an app currency: the budget then counts every currency.
+// None without an app currency.
 std::optional<QString> budgetCurrency(const BudgetRecord *budget, const std::optional<QString> &appCurrency)
 {
     if (!appCurrency)
@@ -945,11 +945,11 @@ Decimal ExpenseStore::spent(
     if (!budget || !budget->category())
         return {};
     const std::optional<QString> app = countingCurrency(appCurrency);
-    const std::optional<QString> currency = budgetCurrency(budget, app);
+    const QString currency = budget->currencyCode().value_or(app.value_or(QString()));
     Decimal total;
     for (const TransactionRecord *transaction : transactionsInMonth(month)) {
         if (isExpense(transaction) && transaction->category() == budget->category()
-            && inCurrency(transaction, currency, app))
+            && spendingCurrency(transaction, app) == currency)
             total += transaction->amount();
     }
     return total;
@@ -971,21 +971,42 @@ Decimal ExpenseStore::effectiveLimit(
     return leftover > Decimal() ? limit + leftover : limit;
 }
 
-bool ExpenseStore::anyBudgetAtOrBeyond(
-    double threshold, const QDateTime &month, const std::optional<QString> &appCurrency) const
+ExpenseStore::BudgetStanding ExpenseStore::standing(
+    const BudgetRecord *budget, const QDateTime &month, const std::optional<QString> &appCurrency) const
 {
-    for (const BudgetRecord *budget : m_budgets) {
-        const Decimal limit = effectiveLimit(budget, month, appCurrency);
-        const Decimal spending = spent(budget, month, appCurrency);
-        if (limit > Decimal()) {
-            // The ratio is taken in decimal; only the finished ratio becomes a double.
-            if ((spending / limit).toDouble() >= threshold)
-                return true;
-        } else if (spending > Decimal()) {
-            return true;
-        }
+    BudgetStanding standing;
+    standing.spent = spent(budget, month, appCurrency);
+    standing.limit = effectiveLimit(budget, month, appCurrency);
+    if (standing.limit > Decimal()) {
+        standing.fraction = standing.spent / standing.limit;
+        standing.beyond = standing.spent > standing.limit;
+    } else {
+        // No share of nothing can be taken: such a limit is passed by the first amount spent.
+        standing.beyond = standing.spent > Decimal();
+        standing.fraction = standing.beyond ? Decimal(1) : Decimal();
     }
-    return false;
+    return standing;
+}
+
+Decimal ExpenseStore::budgetWarningShare()
+{
+    static const Decimal share = *Decimal::fromString(u"0.8");
+    return share;
+}
+
+int ExpenseStore::budgetsAtOrBeyond(
+    const Decimal &share, const QDateTime &month, const std::optional<QString> &appCurrency) const
+{
+    return int(std::count_if(m_budgets.cbegin(), m_budgets.cend(), [&](const BudgetRecord *budget) {
+        return standing(budget, month, appCurrency).isAtOrBeyond(share);
+    }));
+}
+
+bool ExpenseStore::anyBudgetAtOrBeyond(
+    const Decimal &share, const QDateTime &month, const std::optional<QString> &appCurrency) const
+{
+    return std::any_of(m_budgets.cbegin(), m_budgets.cend(),
+        [&](const BudgetRecord *budget) { return standing(budget, month, appCurrency).isAtOrBeyond(share); });
 }
 
 bool ExpenseStore::hasBudget(const CategoryRecord *category, const std::optional<QString> &currencyCode,

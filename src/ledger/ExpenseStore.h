@@ -239,18 +239,38 @@ public:
     // counted in a currency they are not in).
     std::optional<QString> sharedAccountCurrency() const;
 
-    // Budgets. A month is any instant in it. The app currency is the one an account without a code of its own
-    // (and a budget without one) counts in; none counts every currency together.
+    // How far a budget has come in a month, in its own code.
+    struct BudgetStanding {
+        Decimal spent;
+        // The effective limit.
+        Decimal limit;
+        // spent ÷ limit for a limit above 0; for a limit of 0 or less, 1 once something was spent, else 0.
+        Decimal fraction;
+        // Spent beyond a limit above 0, or anything spent against a limit of 0 or less.
+        bool beyond = false;
+        // At or beyond that share of the limit: the one test of the calendar's dot, the dashboard's count
+        // and the budgets overview's colours.
+        bool isAtOrBeyond(const Decimal &share) const { return beyond || fraction >= share; }
+    };
+
+    // Budgets. A month is any instant in it. A budget counts only the spending in its own code: its own, else
+    // the app currency, which an account without a code of its own counts in too (the empty code without an
+    // app currency). Every currency in play keeps to itself.
     // The month's expenses in the budget's category and currency; 0 for a budget without a category.
     Decimal spent(
         const BudgetRecord *budget, const QDateTime &month, const std::optional<QString> &appCurrency) const;
     // The limit, plus what the previous month left of its plain limit when the budget carries over.
     Decimal effectiveLimit(
         const BudgetRecord *budget, const QDateTime &month, const std::optional<QString> &appCurrency) const;
-    // Whether some budget has spent at least that share of its effective limit (any spending, for a limit of
-    // 0 or less).
+    BudgetStanding standing(
+        const BudgetRecord *budget, const QDateTime &month, const std::optional<QString> &appCurrency) const;
+    // The share of its limit from which a budget needs attention: 0.8.
+    static Decimal budgetWarningShare();
+    // How many budgets, and whether any, have come to at least that share of their effective limit.
+    int budgetsAtOrBeyond(
+        const Decimal &share, const QDateTime &month, const std::optional<QString> &appCurrency) const;
     bool anyBudgetAtOrBeyond(
-        double threshold, const QDateTime &month, const std::optional<QString> &appCurrency) const;
+        const Decimal &share, const QDateTime &month, const std::optional<QString> &appCurrency) const;
     // Whether the category has a budget in the code (none: the app currency).
     bool hasBudget(const CategoryRecord *category, const std::optional<QString> &currencyCode,
         const std::optional<QString> &appCurrency) const;

@@ -79,6 +79,6 @@ void CalendarRoute::refresh(const CurrencyRules &rules)
 bool CalendarRoute::anyBudgetNeedsAttention(const CurrencyRules &rules) const
 {
     const ExpenseStore &store = *m_tracker.store();
-    return store.anyBudgetAtOrBeyond(0.8, store.displayedMonth(),
-        rules.speaksMultiple() ? std::optional(rules.resolvedAppCurrency()) : std::nullopt);
+    return store.anyBudgetAtOrBeyond(
+        ExpenseStore::budgetWarningShare(), store.displayedMonth(), rules.resolvedAppCurrency());
 }

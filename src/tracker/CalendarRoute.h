@@ -65,8 +65,7 @@ private:
         friend bool operator==(const State &, const State &) = default;
     };
 
-    // A budget of the displayed month at 80 % of its effective limit or beyond, counted in the app currency
-    // while the accounts speak several.
+    // A budget of the displayed month at 80 % of its effective limit or beyond, each counted in its own code.
     bool anyBudgetNeedsAttention(const CurrencyRules &rules) const;
 
     ExpenseTracker &m_tracker;

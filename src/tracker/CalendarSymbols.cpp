@@ -22,11 +22,12 @@ QStringList strings(const icu::UnicodeString *items, int32_t count, int32_t from
 
 } // namespace
 
-CalendarSymbols::CalendarSymbols(
-    int firstWeekday, const QStringList &veryShortWeekdaySymbols, const QStringList &shortMonthSymbols)
+CalendarSymbols::CalendarSymbols(int firstWeekday, const QStringList &veryShortWeekdaySymbols,
+    const QStringList &shortMonthSymbols, const QStringList &veryShortMonthSymbols)
     : m_firstWeekday(firstWeekday >= 1 && firstWeekday <= 7 ? firstWeekday : 1)
     , m_veryShortWeekdaySymbols(veryShortWeekdaySymbols)
     , m_shortMonthSymbols(shortMonthSymbols)
+    , m_veryShortMonthSymbols(veryShortMonthSymbols)
 { }
 
 CalendarSymbols CalendarSymbols::of(const Locale &locale)
@@ -36,6 +37,7 @@ CalendarSymbols CalendarSymbols::of(const Locale &locale)
     const icu::DateFormatSymbols symbols(icuLocale, status);
     QStringList weekdays;
     QStringList months;
+    QStringList monthInitials;
     if (U_SUCCESS(status)) {
         int32_t count = 0;
         // ICU's weekday arrays keep an empty slot before Sunday.
@@ -45,6 +47,9 @@ CalendarSymbols CalendarSymbols::of(const Locale &locale)
         const icu::UnicodeString *names
             = symbols.getMonths(count, icu::DateFormatSymbols::FORMAT, icu::DateFormatSymbols::ABBREVIATED);
         months = strings(names, count, 0);
+        const icu::UnicodeString *initials
+            = symbols.getMonths(count, icu::DateFormatSymbols::FORMAT, icu::DateFormatSymbols::NARROW);
+        monthInitials = strings(initials, count, 0);
     }
 
     status = U_ZERO_ERROR;
@@ -55,5 +60,5 @@ CalendarSymbols CalendarSymbols::of(const Locale &locale)
         if (U_SUCCESS(status))
             firstWeekday = int(first);
     }
-    return CalendarSymbols(firstWeekday, weekdays, months);
+    return CalendarSymbols(firstWeekday, weekdays, months, monthInitials);
 }

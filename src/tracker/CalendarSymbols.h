@@ -12,8 +12,8 @@ class CalendarSymbols
 public:
     // `firstWeekday` 1 for Sunday up to 7 for Saturday; weekday symbols start with Sunday, month symbols with
     // January.
-    CalendarSymbols(
-        int firstWeekday, const QStringList &veryShortWeekdaySymbols, const QStringList &shortMonthSymbols);
+    CalendarSymbols(int firstWeekday, const QStringList &veryShortWeekdaySymbols,
+        const QStringList &shortMonthSymbols, const QStringList &veryShortMonthSymbols = {});
     static CalendarSymbols of(const Locale &locale);
 
     int firstWeekday() const { return m_firstWeekday; }
@@ -21,9 +21,12 @@ public:
     const QStringList &veryShortWeekdaySymbols() const { return m_veryShortWeekdaySymbols; }
     // "Jan" in English.
     const QStringList &shortMonthSymbols() const { return m_shortMonthSymbols; }
+    // One letter each in English: "M" for March.
+    const QStringList &veryShortMonthSymbols() const { return m_veryShortMonthSymbols; }
 
 private:
     int m_firstWeekday;
     QStringList m_veryShortWeekdaySymbols;
     QStringList m_shortMonthSymbols;
+    QStringList m_veryShortMonthSymbols;
 };

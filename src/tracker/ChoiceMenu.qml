@@ -4,11 +4,38 @@ import Pennyloft.Design
 
 // A small menu of choices drawn in the panel's colours. Each choice is a title or a map with `title`, and
 // optionally `hue` (a CategoryHue position, shown as a dot before the title) or `destructive` (red).
+// Up and Down move through the choices, Return or Space takes one, Escape closes.
 Popup {
     id: root
 
     property var choices: []
+    // The choice the keyboard is on; -1 for none.
+    property int current: -1
     signal chosen(int index)
+
+    focus: true
+    onAboutToShow: current = -1
+
+    // What takes the keyboard back once the menu closes.
+    property Item focusAfterClose: null
+    onClosed: {
+        if (focusAfterClose)
+            focusAfterClose.forceActiveFocus()
+        focusAfterClose = null
+    }
+
+    // Opens with the keyboard on the first choice; `returnTo` gets the focus back afterwards.
+    function openFromKeyboard(returnTo) {
+        focusAfterClose = returnTo === undefined ? null : returnTo
+        open()
+        current = 0
+    }
+    function choose(index) {
+        if (index < 0 || index >= choices.length)
+            return
+        chosen(index)
+        close()
+    }
 
     padding: 4
     margins: 6
@@ -24,6 +51,13 @@ Popup {
     contentItem: Column {
         id: column
 
+        focus: true
+        Keys.onUpPressed: root.current = Math.max(0, root.current - 1)
+        Keys.onDownPressed: root.current = Math.min(root.choices.length - 1, root.current + 1)
+        Keys.onReturnPressed: root.choose(root.current)
+        Keys.onEnterPressed: root.choose(root.current)
+        Keys.onSpacePressed: root.choose(root.current)
+
         Repeater {
             model: root.choices
 
@@ -35,18 +69,19 @@ Popup {
                 readonly property bool hasHue: typeof modelData === "object" && modelData.hue !== undefined
                 readonly property string title: typeof modelData === "object" ? modelData.title : modelData
                 readonly property bool destructive: typeof modelData === "object" && modelData.destructive === true
+                readonly property bool lit: root.current === index
 
                 implicitWidth: row.implicitWidth + 20
                 implicitHeight: 24
                 width: Math.max(implicitWidth, root.availableWidth)
                 Accessible.role: Accessible.MenuItem
                 Accessible.name: title
-                Accessible.onPressAction: { root.chosen(index); root.close() }
+                Accessible.onPressAction: root.choose(index)
 
                 Rectangle {
                     anchors.fill: parent
                     radius: 5
-                    color: mouse.containsMouse ? (choice.destructive ? SystemColors.red : Tokens.accentBlue) : "transparent"
+                    color: choice.lit ? (choice.destructive ? SystemColors.red : Tokens.accentBlue) : "transparent"
                 }
                 Row {
                     id: row
@@ -65,7 +100,7 @@ Popup {
                     Text {
                         text: choice.title
                         font.pixelSize: 12
-                        color: mouse.containsMouse ? "white" : choice.destructive ? SystemColors.red : SystemColors.primary
+                        color: choice.lit ? "white" : choice.destructive ? SystemColors.red : SystemColors.primary
                         anchors.verticalCenter: parent.verticalCenter
                     }
                 }
@@ -73,10 +108,8 @@ Popup {
                     id: mouse
                     anchors.fill: parent
                     hoverEnabled: true
-                    onClicked: {
-                        root.chosen(choice.index)
-                        root.close()
-                    }
+                    onContainsMouseChanged: if (containsMouse) root.current = choice.index
+                    onClicked: root.choose(choice.index)
                 }
             }
         }

@@ -16,11 +16,16 @@ Item {
     property string help: ""
     property bool opensUpward: false
     property alias choices: menu.choices
+    readonly property bool menuOpen: menu.opened
     readonly property color foreground: active ? SystemColors.primary : SystemColors.secondary
     signal chosen(int index)
 
     implicitWidth: row.implicitWidth + 16
     implicitHeight: row.implicitHeight + 8
+    activeFocusOnTab: true
+    Keys.onReturnPressed: menu.openFromKeyboard(root)
+    Keys.onEnterPressed: menu.openFromKeyboard(root)
+    Keys.onSpacePressed: menu.openFromKeyboard(root)
     Accessible.role: Accessible.ButtonMenu
     Accessible.name: title
     Accessible.onPressAction: menu.open()
@@ -30,6 +35,15 @@ Item {
         radius: 7
         color: SystemColors.quinaryFill
         opacity: 0.6
+    }
+    Rectangle {
+        objectName: "focusRing"
+        visible: root.activeFocus
+        anchors.fill: parent
+        radius: 7
+        color: "transparent"
+        border.width: 2
+        border.color: Tokens.accentBlue
     }
     Row {
         id: row

@@ -21,6 +21,7 @@ Item {
     property string dateLabel: ""
     // Called on a click in place of editRequested.
     property var tapAction: null
+    readonly property bool menuOpen: contextMenu.opened
     signal editRequested()
     signal deleteRequested()
 
@@ -109,9 +110,18 @@ Item {
     MouseArea {
         anchors.fill: parent
         acceptedButtons: Qt.RightButton
-        onClicked: mouse => {
-            contextMenu.x = mouse.x
-            contextMenu.y = mouse.y
+        onClicked: mouse => root.openMenu(mouse.x, mouse.y)
+    }
+
+    // At the pointer, or under the amount when the keyboard asks; `returnTo` gets the keyboard back after.
+    function openMenu(x, y, returnTo) {
+        if (x === undefined) {
+            contextMenu.x = width - contextMenu.implicitWidth
+            contextMenu.y = height
+            contextMenu.openFromKeyboard(returnTo)
+        } else {
+            contextMenu.x = x
+            contextMenu.y = y
             contextMenu.open()
         }
     }

@@ -97,13 +97,14 @@ TEST_F(Figures, SpendingCountsTheBudgetsCategoryInItsCurrency)
     odd->setKind(QStringLiteral("refund"));
     store->persistChanges();
 
-    EXPECT_EQ(store->spent(budget, utc(2024, 3, 15), none), 75);
+    // Without an app currency, an account without a code and a budget without one count in the empty code.
+    EXPECT_EQ(store->spent(budget, utc(2024, 3, 15), none), 15);
     // An account without a code, and a budget without one, count in the app currency.
     EXPECT_EQ(store->spent(budget, utc(2024, 3, 15), eur), 35);
     EXPECT_EQ(store->spent(budget, utc(2024, 3, 15), usd), 55);
     EXPECT_TRUE(store->updateCurrencyCode(budget, QStringLiteral("USD")));
     EXPECT_EQ(store->spent(budget, utc(2024, 3, 15), eur), 40);
-    EXPECT_EQ(store->spent(budget, utc(2024, 3, 15), none), 75);
+    EXPECT_EQ(store->spent(budget, utc(2024, 3, 15), none), 40);
 
     BudgetRecord *orphan = store->addBudget(food, 1, true, std::nullopt);
     EXPECT_TRUE(store->remove(food));
@@ -150,8 +151,10 @@ TEST_P(Thresholds, WarnAtEightyPercentOfTheEffectiveLimit)
     store->addBudget(food, dec(row.limit), row.carriesOver, std::nullopt);
     book(row.februarySpent, utc(2024, 2, 10), food, plain);
     book(row.marchSpent, utc(2024, 3, 10), food, plain);
-    EXPECT_EQ(store->anyBudgetAtOrBeyond(0.8, utc(2024, 3, 20), none), row.warns);
-    EXPECT_EQ(store->anyBudgetAtOrBeyond(0.8, utc(2024, 3, 20), usd), row.warns);
+    const Decimal share = ExpenseStore::budgetWarningShare();
+    EXPECT_EQ(store->anyBudgetAtOrBeyond(share, utc(2024, 3, 20), none), row.warns);
+    EXPECT_EQ(store->anyBudgetAtOrBeyond(share, utc(2024, 3, 20), usd), row.warns);
+    EXPECT_EQ(store->budgetsAtOrBeyond(share, utc(2024, 3, 20), usd), row.warns ? 1 : 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Budgets, Thresholds,
@@ -162,13 +165,78 @@ INSTANTIATE_TEST_SUITE_P(Budgets, Thresholds,
         Threshold { "BelowEightyPercentOfALimitRaisedByCarryOver", "100", true, "50", "119.99", false },
         Threshold { "ThirdsComputedInDecimal", "3", false, "0", "2.4", true },
         Threshold { "AZeroLimitWithAnySpending", "0", false, "0", "0.01", true },
-        Threshold { "AZeroLimitWithNoSpending", "0", false, "0", "0", false }),
+        Threshold { "AZeroLimitWithNoSpending", "0", false, "0", "0", false },
+        Threshold { "ANegativeLimitWithNoSpending", "-5", false, "0", "0", false },
+        Threshold { "ANegativeLimitWithAnySpending", "-5", false, "0", "0.01", true }),
     [](const auto &testCase) { return std::string(testCase.param.name); });
 
 TEST_F(Figures, NoBudgetsNeverWarn)
 {
     book("1000", utc(2024, 3, 10), food, plain);
-    EXPECT_FALSE(store->anyBudgetAtOrBeyond(0.8, utc(2024, 3, 20), none));
+    EXPECT_FALSE(store->anyBudgetAtOrBeyond(ExpenseStore::budgetWarningShare(), utc(2024, 3, 20), none));
+}
+
+// A food budget's standing in March: its limit, whether it carries over, February's and March's spending.
+struct Standing {
+    const char *name;
+    const char *limit;
+    bool carriesOver;
+    const char *februarySpent;
+    const char *marchSpent;
+    const char *effectiveLimit;
+    const char *fraction;
+    bool beyond;
+    bool atWarningShare;
+};
+
+class Standings : public Figures, public ::testing::WithParamInterface<Standing>
+{
+};
+
+TEST_P(Standings, ComeFromTheSpendingAgainstTheEffectiveLimitInDecimal)
+{
+    const Standing &row = GetParam();
+    BudgetRecord *budget = store->addBudget(food, dec(row.limit), row.carriesOver, std::nullopt);
+    book(row.februarySpent, utc(2024, 2, 10), food, plain);
+    book(row.marchSpent, utc(2024, 3, 10), food, plain);
+    const ExpenseStore::BudgetStanding standing = store->standing(budget, utc(2024, 3, 20), usd);
+    EXPECT_EQ(standing.spent, dec(row.marchSpent));
+    EXPECT_EQ(standing.limit, dec(row.effectiveLimit));
+    EXPECT_EQ(standing.fraction, dec(row.fraction));
+    EXPECT_EQ(standing.beyond, row.beyond);
+    EXPECT_EQ(standing.isAtOrBeyond(ExpenseStore::budgetWarningShare()), row.atWarningShare);
+}
+
+INSTANTIATE_TEST_SUITE_P(Budgets, Standings,
+    ::testing::Values(
+        Standing { "JustBelowTheWarning", "100", false, "0", "79.99", "100", "0.7999", false, false },
+        Standing { "AtTheWarning", "100", false, "0", "80", "100", "0.8", false, true },
+        Standing { "AtTheLimit", "100", false, "0", "100", "100", "1", false, true },
+        Standing { "JustBeyondTheLimit", "100", false, "0", "100.01", "100", "1.0001", true, true },
+        // As binary doubles, 1.20 / 1.50 falls just short of 0.8.
+        Standing { "FractionsExactInDecimal", "1.50", false, "0", "1.20", "1.50", "0.8", false, true },
+        Standing { "WithCarryOver", "100", true, "30", "85", "170", "0.5", false, false },
+        Standing { "ZeroLimitNothingSpent", "0", false, "0", "0", "0", "0", false, false },
+        Standing { "ZeroLimitSomethingSpent", "0", false, "0", "0.01", "0", "1", true, true },
+        Standing { "NegativeLimitNothingSpent", "-5", false, "0", "0", "-5", "0", false, false },
+        Standing { "NegativeLimitSomethingSpent", "-5", false, "0", "3", "-5", "1", true, true }),
+    [](const auto &testCase) { return std::string(testCase.param.name); });
+
+TEST_F(Figures, ABudgetCountsOnlyItsOwnCodeHoweverManyCurrenciesAreInPlay)
+{
+    // One dollar account only: the ledger speaks one currency, and a euro budget still sees no dollars.
+    ASSERT_TRUE(store->remove(plain));
+    ASSERT_TRUE(store->remove(euro));
+    BudgetRecord *euros = store->addBudget(food, 100, false, QStringLiteral("EUR"));
+    book("90", utc(2024, 3, 10), food, dollar);
+    EXPECT_EQ(store->spent(euros, utc(2024, 3, 10), usd), 0);
+    EXPECT_EQ(store->effectiveLimit(euros, utc(2024, 3, 10), usd), 100);
+    EXPECT_FALSE(store->anyBudgetAtOrBeyond(ExpenseStore::budgetWarningShare(), utc(2024, 3, 10), usd));
+
+    // The budget without a code counts in the app currency, which every dollar account speaks.
+    BudgetRecord *dollars = store->addBudget(food, 100, false, std::nullopt);
+    EXPECT_EQ(store->spent(dollars, utc(2024, 3, 10), usd), 90);
+    EXPECT_EQ(store->budgetsAtOrBeyond(ExpenseStore::budgetWarningShare(), utc(2024, 3, 10), usd), 1);
 }
 
 TEST_F(Figures, OneCurrencyOnEveryAccountIsTheAppCurrency)
@@ -182,7 +250,7 @@ TEST_F(Figures, OneCurrencyOnEveryAccountIsTheAppCurrency)
     BudgetRecord *budget = store->addBudget(food, 100, false, std::nullopt);
     book("90", utc(2024, 3, 10), food, plain);
     EXPECT_EQ(store->spent(budget, utc(2024, 3, 10), usd), 90);
-    EXPECT_TRUE(store->anyBudgetAtOrBeyond(0.8, utc(2024, 3, 10), usd));
+    EXPECT_TRUE(store->anyBudgetAtOrBeyond(ExpenseStore::budgetWarningShare(), utc(2024, 3, 10), usd));
     EXPECT_TRUE(store->hasBudget(food, std::nullopt, usd));
     EXPECT_TRUE(store->hasBudget(food, QStringLiteral("EUR"), usd));
     EXPECT_FALSE(store->hasBudget(food, QStringLiteral("USD"), usd));

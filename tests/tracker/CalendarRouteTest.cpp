@@ -167,6 +167,19 @@ TEST_F(CalendarRouteTest, TheBudgetDotShowsFromEightyPercentInTheAppCurrency)
     EXPECT_FALSE(route().showsBudgetDot());
 }
 
+TEST_F(CalendarRouteTest, ABudgetInAnotherCodeIgnoresSpendingInTheOnlyCurrency)
+{
+    AccountRecord *dollars = account("Checking", u"USD"_qs);
+    CategoryRecord *groceries = category("Groceries");
+    store().addBudget(groceries, dec("100"), false, u"EUR"_qs);
+    add("Market", "90", TransactionKind::expense, utc(2024, 3, 2), dollars, nullptr, nullptr, groceries);
+    settle();
+    EXPECT_FALSE(route().showsBudgetDot()) << "90 dollars are no part of a euro budget";
+    store().addBudget(groceries, dec("100"), false, std::nullopt);
+    settle();
+    EXPECT_TRUE(route().showsBudgetDot()) << "the budget without a code counts in dollars";
+}
+
 TEST_F(CalendarRouteTest, DueRulesAreMadeWhenThePanelShowsAndWhenTheCalendarReturns)
 {
     AccountRecord *cash = account("Cash");

@@ -2,6 +2,7 @@ import QtQuick
 import Pennyloft.Design
 import Pennyloft.Editor
 import Pennyloft.Manage
+import Pennyloft.Insights
 import Pennyloft.Tracker
 
 // The panel's content: the calendar, or one of the screens it leads to sliding in over it from the trailing
@@ -133,39 +134,24 @@ Item {
         }
     }
 
-    // The insight screens each replace their route's bare header below as they arrive.
-
     Component {
         id: budgetsRoute
-        BareRouteHeader {
+        BudgetsView {
             tracker: root.tracker
         }
     }
 
     Component {
         id: reportsRoute
-        BareRouteHeader {
+        ReportsView {
             tracker: root.tracker
         }
     }
 
     Component {
         id: dashboardRoute
-        BareRouteHeader {
+        DashboardView {
             tracker: root.tracker
-        }
-    }
-
-    // A route whose screen is not in the panel yet: its title and Back.
-    component BareRouteHeader: Item {
-        id: bare
-        required property ExpenseTracker tracker
-
-        ScreenHeader {
-            objectName: "placeholderHeader"
-            width: parent.width
-            title: bare.tracker.routeTitle
-            onClose: bare.tracker.close()
         }
     }
 }

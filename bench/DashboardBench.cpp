@@ -1,0 +1,108 @@
+#include "BenchFigures.h"
+#include "DashboardModel.h"
+#include "ExpenseStore.h"
+#include "ExpenseTracker.h"
+#include "LedgerGenerator.h"
+#include "PreferencesStore.h"
+#include "UserDefaults.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+// The dashboard built over the last month of a generated ledger of 100,000 transactions (ten years, 10
+// accounts, 20 budgets) under a calendar in Europe/Berlin: every card, insight, group and row, for all
+// accounts and for one. Prints each figure beside its target.
+namespace {
+
+using namespace BenchFigures;
+
+const LedgerShape shape;
+
+struct Ledger {
+    QTemporaryDir folder;
+    std::unique_ptr<ExpenseStore> store;
+    std::unique_ptr<UserDefaults> defaults;
+    std::unique_ptr<PreferencesStore> preferences;
+    std::unique_ptr<ExpenseTracker> tracker;
+};
+
+Ledger &ledger()
+{
+    static Ledger *instance = [] {
+        auto *made = new Ledger;
+        const QString path = made->folder.filePath(QStringLiteral("ledger.store"));
+        QString error;
+        if (!LedgerGenerator::write(path, shape, &error)) {
+            std::fprintf(stderr, "Could not generate the ledger: %s\n", qPrintable(error));
+            std::exit(1);
+        }
+        ExpenseStore::Options options;
+        options.storeURL = path;
+        options.now = shape.end;
+        options.calendar = Calendar(QTimeZone(QByteArrayLiteral("Europe/Berlin")));
+        options.locale = QLocale(QLocale::English, QLocale::UnitedStates);
+        made->store = std::make_unique<ExpenseStore>(options);
+        // The last full month of the ledger, where the screens would look.
+        made->store->moveDisplayedMonth(-1);
+        made->defaults = std::make_unique<UserDefaults>(made->folder.filePath(QStringLiteral("preferences.json")));
+        made->preferences = std::make_unique<PreferencesStore>(*made->defaults);
+        made->preferences->setCurrencyCode(QStringLiteral("USD"));
+        ExpenseTracker::Options trackerOptions;
+        trackerOptions.clock = Clock::fixed(shape.end);
+        trackerOptions.locale = Locale(QStringLiteral("en_US"));
+        made->tracker = std::make_unique<ExpenseTracker>(*made->store, *made->preferences, trackerOptions);
+        return made;
+    }();
+    return *instance;
+}
+
+void BM_DashboardAllAccounts(benchmark::State &state)
+{
+    qsizetype rows = 0;
+    timeEach(state, "all", [&] {
+        DashboardModel model(*ledger().tracker);
+        rows = model.rowList().rowCount();
+    });
+    state.counters["rows"] = static_cast<double>(rows);
+}
+BENCHMARK(BM_DashboardAllAccounts)->UseManualTime()->Iterations(50)->Unit(benchmark::kMillisecond);
+
+void BM_DashboardOneAccount(benchmark::State &state)
+{
+    DashboardModel model(*ledger().tracker);
+    timeEach(state, "one", [&] {
+        model.pickAccount(0);
+        model.pickAccount(1);
+    });
+}
+BENCHMARK(BM_DashboardOneAccount)->UseManualTime()->Iterations(50)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    QElapsedTimer timer;
+    timer.start();
+    ledger();
+    std::printf("Generated and opened the ledger in %.0f ms: %lld transactions, %lld in the displayed month\n",
+        static_cast<double>(timer.elapsed()), static_cast<long long>(ledger().store->transactions().size()),
+        static_cast<long long>(
+            ledger().store->transactionsInMonth(ledger().store->displayedMonth()).size()));
+
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+
+    auto &f = figures();
+    std::printf("\nLedger of %d generated transactions, medians:\n", shape.transactions);
+    report("dashboard of one month, all accounts", f["all"], 20, "ms");
+    report("dashboard of one month, all accounts then one", f["one"], 40, "ms");
+    return 0;
+}

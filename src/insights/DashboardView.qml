@@ -1,0 +1,392 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import QtQuick.Layouts
+import Pennyloft.Design
+import Pennyloft.Tracker
+import Pennyloft.Insights
+
+// The dashboard of the month the calendar displays: the header, the account menu, then a scrolling body of
+// four cards, the insights and the month's transactions grouped by account. Only the rows scrolled into
+// sight are built. Tab goes between the rows and the account menu; Up and Down move through the rows,
+// Return shows the row's day, the menu key opens its Edit and Delete.
+FocusScope {
+    id: root
+
+    required property QtObject tracker
+    readonly property DashboardModel dashboard: dashboard
+    // An open menu closes with Escape before the screen does.
+    readonly property bool holdsEscape: accountMenu.menuOpen || (list.currentItem !== null && list.currentItem.menuOpen === true)
+
+    DashboardModel {
+        id: dashboard
+        tracker: root.tracker
+    }
+
+    Component.onCompleted: list.forceActiveFocus()
+
+    component StatCard: Rectangle {
+        id: card
+
+        property string value
+        property string label
+        property color tint
+
+        objectName: "statCard"
+        radius: 12
+        color: Tokens.fillSubtle
+        implicitHeight: cardColumn.implicitHeight + 24
+        Layout.fillWidth: true
+        Layout.minimumWidth: 10
+        Layout.preferredWidth: 1
+        Accessible.role: Accessible.StaticText
+        Accessible.name: label + ": " + value
+
+        Column {
+            id: cardColumn
+            anchors.left: parent.left
+            anchors.right: parent.right
+            anchors.top: parent.top
+            anchors.margins: 12
+            spacing: 4
+
+            Text {
+                objectName: "cardValue"
+                width: parent.width
+                height: 19
+                text: card.value
+                font.pixelSize: 15
+                font.weight: Font.DemiBold
+                color: card.tint
+                maximumLineCount: 1
+                fontSizeMode: Text.HorizontalFit
+                minimumPixelSize: 9
+                verticalAlignment: Text.AlignVCenter
+            }
+            Text {
+                objectName: "cardLabel"
+                text: card.label
+                font.pixelSize: 10
+                color: Tokens.textSecondary
+            }
+        }
+    }
+
+    component InsightRow: RowLayout {
+        id: insightRow
+
+        property string symbol
+        property color tint
+        property string label
+        property string value
+
+        objectName: "insightRow"
+        spacing: 10
+        height: 30
+        width: parent ? parent.width : implicitWidth
+        Accessible.role: Accessible.StaticText
+        Accessible.name: label + ": " + value
+
+        Item {
+            Layout.preferredWidth: 20
+            Layout.leftMargin: 2
+            Layout.preferredHeight: 30
+            SymbolImage {
+                anchors.centerIn: parent
+                name: insightRow.symbol
+                size: 11
+                color: insightRow.tint
+            }
+        }
+        Text {
+            text: insightRow.label
+            font.pixelSize: 12
+            font.weight: Font.Medium
+            color: SystemColors.primary
+        }
+        Item {
+            Layout.fillWidth: true
+            Layout.minimumWidth: 4
+        }
+        Text {
+            objectName: "insightValue"
+            text: insightRow.value
+            font.pixelSize: 11
+            color: Tokens.textSecondary
+            maximumLineCount: 1
+            Layout.rightMargin: 2
+        }
+    }
+
+    ColumnLayout {
+        anchors.fill: parent
+        spacing: 0
+
+        ScreenHeader {
+            objectName: "dashboardHeader"
+            title: dashboard.title
+            onClose: root.tracker.close()
+            Layout.fillWidth: true
+        }
+
+        RowLayout {
+            spacing: 0
+            Layout.fillWidth: true
+            Layout.leftMargin: 16
+            Layout.rightMargin: 16
+            Layout.topMargin: 8
+            Layout.bottomMargin: 8
+
+            Item {
+                Layout.fillWidth: true
+            }
+            MenuChip {
+                id: accountMenu
+                objectName: "accountMenu"
+                symbol: "creditcard"
+                symbolColor: dashboard.accountPicked ? Tokens.hueColors[dashboard.accountHue] : SystemColors.secondary
+                title: dashboard.accountLabel
+                active: dashboard.accountPicked
+                titleMedium: dashboard.accountPicked
+                maximumTitleWidth: 110
+                help: "Show one account's month"
+                choices: dashboard.accountChoices
+                onChosen: index => dashboard.pickAccount(index)
+            }
+        }
+
+        ListView {
+            id: list
+            objectName: "dashboardList"
+            clip: true
+            focus: true
+            activeFocusOnTab: true
+            spacing: 2
+            leftMargin: 16
+            rightMargin: 16
+            topMargin: 8
+            bottomMargin: 12
+            currentIndex: -1
+            keyNavigationEnabled: true
+            highlightMoveDuration: 0
+            boundsBehavior: Flickable.StopAtBounds
+            model: dashboard.rows
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
+
+            // Up and Down reach the rows, starting at the first.
+            Keys.onUpPressed: event => {
+                if (currentIndex > 0)
+                    decrementCurrentIndex()
+                else
+                    positionViewAtBeginning()
+            }
+            Keys.onDownPressed: {
+                if (currentIndex < count - 1)
+                    incrementCurrentIndex()
+            }
+            Keys.onReturnPressed: if (currentIndex >= 0) dashboard.selectRow(currentIndex)
+            Keys.onEnterPressed: if (currentIndex >= 0) dashboard.selectRow(currentIndex)
+            Keys.onMenuPressed: if (currentItem) currentItem.openMenu(undefined, undefined, list)
+            Keys.onPressed: event => {
+                if (event.key === Qt.Key_F10 && (event.modifiers & Qt.ShiftModifier) && currentItem) {
+                    currentItem.openMenu(undefined, undefined, list)
+                    event.accepted = true
+                }
+            }
+
+            header: Column {
+                width: list.width - list.leftMargin - list.rightMargin
+                spacing: 10
+                bottomPadding: 10
+
+                // The cards stay in sight while the figures arrive and change, until the keyboard moves on.
+                onHeightChanged: if (list.currentIndex < 0) list.positionViewAtBeginning()
+
+                GridLayout {
+                    objectName: "cards"
+                    width: parent.width
+                    columns: 2
+                    columnSpacing: 8
+                    rowSpacing: 8
+
+                    StatCard {
+                        value: dashboard.transactionsText
+                        label: "Transactions"
+                        tint: Tokens.textPrimary
+                    }
+                    StatCard {
+                        value: dashboard.incomeText
+                        label: "Income"
+                        tint: Tokens.accentGreen
+                    }
+                    StatCard {
+                        value: dashboard.spentText
+                        label: "Spent"
+                        tint: Tokens.accentRed
+                    }
+                    StatCard {
+                        value: dashboard.averageText
+                        label: "Avg per expense"
+                        tint: Tokens.textPrimary
+                    }
+                }
+
+                Column {
+                    objectName: "insights"
+                    visible: dashboard.showsInsights
+                    width: parent.width
+                    spacing: 8
+
+                    Text {
+                        text: "Insights"
+                        font.pixelSize: 11
+                        font.weight: Font.DemiBold
+                        color: Tokens.textSecondary
+                        bottomPadding: 4
+                    }
+                    Repeater {
+                        model: dashboard.insights
+
+                        InsightRow {
+                            required property var modelData
+                            symbol: modelData.symbol
+                            tint: modelData.tint === "hue" ? Tokens.hueColors[modelData.hue]
+                                : modelData.tint === "green" ? Tokens.accentGreen
+                                : modelData.tint === "amber" ? Tokens.accentAmber : Tokens.accentBlue
+                            label: modelData.label
+                            value: modelData.value
+                        }
+                    }
+                }
+
+                Text {
+                    objectName: "listHeader"
+                    text: dashboard.listHeader
+                    font.pixelSize: 11
+                    font.weight: Font.DemiBold
+                    color: Tokens.textSecondary
+                    bottomPadding: 4
+                }
+
+                Text {
+                    objectName: "saveError"
+                    visible: text !== ""
+                    width: parent.width
+                    text: dashboard.saveError
+                    textFormat: Text.PlainText
+                    wrapMode: Text.WordWrap
+                    font.pixelSize: 11
+                    color: SystemColors.red
+                }
+
+                Column {
+                    objectName: "emptyState"
+                    visible: dashboard.emptyText !== ""
+                    width: parent.width
+                    spacing: 8
+                    topPadding: 24
+                    bottomPadding: 24
+
+                    SymbolImage {
+                        name: "calendar"
+                        size: 32
+                        color: Tokens.ghostIcon
+                        anchors.horizontalCenter: parent.horizontalCenter
+                    }
+                    Text {
+                        objectName: "emptyText"
+                        text: dashboard.emptyText
+                        font.pixelSize: 11
+                        color: SystemColors.secondary
+                        anchors.horizontalCenter: parent.horizontalCenter
+                    }
+                }
+            }
+
+            section.property: "group"
+            section.delegate: RowLayout {
+                id: groupHeader
+
+                required property string section
+                readonly property var group: dashboard.groups[Number(section)] || ({})
+
+                objectName: "groupHeader"
+                width: ListView.view.width - ListView.view.leftMargin - ListView.view.rightMargin
+                height: 26 + (Number(section) > 0 ? 10 : 0)
+                spacing: 8
+
+                Item {
+                    Layout.preferredWidth: 18
+                    Layout.leftMargin: 2
+                    Layout.alignment: Qt.AlignBottom
+                    Layout.bottomMargin: 6
+                    implicitHeight: 14
+                    SymbolImage {
+                        anchors.centerIn: parent
+                        name: groupHeader.group.hasAccount === false ? "exclamationmark.circle" : "creditcard"
+                        size: 11
+                        color: groupHeader.group.hasAccount === false ? Tokens.accentAmber : Tokens.accentBlue
+                    }
+                }
+                Text {
+                    objectName: "groupName"
+                    text: groupHeader.group.name || ""
+                    font.pixelSize: 12
+                    font.weight: Font.DemiBold
+                    color: SystemColors.primary
+                    elide: Text.ElideRight
+                    maximumLineCount: 1
+                    Layout.alignment: Qt.AlignBottom
+                    Layout.bottomMargin: 6
+                    Layout.fillWidth: true
+                    Layout.maximumWidth: implicitWidth
+                }
+                Item {
+                    Layout.fillWidth: true
+                    Layout.minimumWidth: 4
+                }
+                Text {
+                    objectName: "groupSummary"
+                    text: groupHeader.group.summary || ""
+                    font.pixelSize: 10
+                    color: Tokens.textSecondary
+                    maximumLineCount: 1
+                    Layout.alignment: Qt.AlignBottom
+                    Layout.bottomMargin: 6
+                    Layout.rightMargin: 2
+                }
+            }
+
+            delegate: TransactionRow {
+                required property var model
+                required property int index
+                readonly property bool current: ListView.isCurrentItem && list.activeFocus
+
+                width: ListView.view.width - ListView.view.leftMargin - ListView.view.rightMargin
+                symbol: model.symbol
+                hue: model.hue
+                title: model.title
+                subtitle: model.subtitle
+                amountText: model.amountText
+                tone: model.tone
+                dateLabel: model.dateLabel
+                tapAction: () => dashboard.selectRow(index)
+                onEditRequested: dashboard.editRow(index)
+                onDeleteRequested: dashboard.removeRow(index)
+                // A row whose menu is open is the current one, so that Escape closes the menu first.
+                onMenuOpenChanged: if (menuOpen) ListView.view.currentIndex = index
+
+                Rectangle {
+                    objectName: "focusRing"
+                    anchors.fill: parent
+                    visible: parent.current
+                    radius: 6
+                    color: "transparent"
+                    border.width: 2
+                    border.color: Tokens.accentBlue
+                }
+            }
+        }
+    }
+}

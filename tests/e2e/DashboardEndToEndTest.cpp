@@ -1,0 +1,216 @@
+#include "AccountRecord.h"
+#include "AppProcess.h"
+#include "CategoryRecord.h"
+#include "ExpenseStore.h"
+#include "TransactionRecord.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString panelTitle = QStringLiteral("Pennyloft");
+const QString screenshots = QStringLiteral(PENNYLOFT_SCREENSHOT_DIR);
+
+Decimal amount(const char *text)
+{
+    return Decimal::fromString(QString::fromLatin1(text)).value();
+}
+
+QString storePath(const DesktopSession &session)
+{
+    return session.dataHome() + QStringLiteral("/com.fennic.pennyloft/Pennyloft.store");
+}
+
+// Two dollar accounts and a few entries of this month: a salary, spending in two categories, a transfer
+// between the accounts, one entry without an account, and a budget past its warning.
+void seedLedger(const DesktopSession &session)
+{
+    QDir().mkpath(QFileInfo(storePath(session)).path());
+    ExpenseStore::Options options;
+    options.storeURL = storePath(session);
+    options.dataHome = session.dataHome();
+    ExpenseStore store(options);
+    const auto category = [&](const QString &name) -> CategoryRecord * {
+        for (CategoryRecord *c : store.categories()) {
+            if (c->name() == name)
+                return c;
+        }
+        return nullptr;
+    };
+    AccountRecord *checking = store.addAccount(QStringLiteral("Checking"), amount("1250"), std::nullopt);
+    AccountRecord *savings = store.addAccount(QStringLiteral("Savings"), amount("4000"), std::nullopt);
+    ASSERT_NE(store.addBudget(category(QStringLiteral("Groceries")), amount("100"), false, std::nullopt), nullptr);
+
+    const Calendar &calendar = store.calendar();
+    const QDate today = calendar.dateOf(QDateTime::currentDateTimeUtc());
+    // Days of this month only, whatever today is.
+    const auto at = [&](int daysBack, int hour) {
+        const QDate day = today.addDays(-daysBack).month() == today.month() ? today.addDays(-daysBack) : today;
+        return calendar.startOfDay(day).addSecs(hour * 3600);
+    };
+    const auto add = [&](const char *name, const char *value, TransactionKind kind, const QDateTime &date,
+                         const char *c, AccountRecord *account, AccountRecord *target = nullptr) {
+        ASSERT_NE(store.addTransaction(QString::fromUtf8(name), amount(value), kind, {}, date,
+                      c ? category(QString::fromUtf8(c)) : nullptr, account, target, nullptr),
+            nullptr);
+    };
+    add("Salary", "3200", TransactionKind::income, at(0, 8), "Salary", checking);
+    add("Groceries", "54.20", TransactionKind::expense, at(0, 10), "Groceries", checking);
+    add("Market", "38.90", TransactionKind::expense, at(1, 10), "Groceries", checking);
+    add("Dinner out", "46", TransactionKind::expense, at(0, 19), "Food & Dining", checking);
+    add("To savings", "500", TransactionKind::transfer, at(0, 12), nullptr, checking, savings);
+    add("Interest", "3.75", TransactionKind::income, at(2, 9), nullptr, savings);
+    add("Cash tip", "5", TransactionKind::expense, at(1, 20), nullptr, nullptr);
+}
+
+// The month header's icons from the right: accounts and categories, reports, budgets, dashboard, search.
+QPoint headerButton(const QRect &panel, int fromRight)
+{
+    return { panel.x() + panel.width() - 12 - 12 - fromRight * 28, panel.y() + 10 + 12 };
+}
+
+QPoint footerButton(const QRect &panel, int fromRight)
+{
+    return { panel.x() + panel.width() - 12 - 11 - fromRight * 30, panel.y() + panel.height() - 8 - 11 };
+}
+
+void movePointer(const QPoint &point)
+{
+    QProcess::execute(QStringLiteral("xdotool"),
+        { QStringLiteral("mousemove"), QString::number(point.x()), QString::number(point.y()) });
+}
+
+// Whether the picture is one colour throughout, as a window not drawn yet.
+bool isBlank(const QImage &image)
+{
+    for (int y = 0; y < image.height(); y += 7) {
+        for (int x = 0; x < image.width(); x += 7) {
+            if (image.pixel(x, y) != image.pixel(0, 0))
+                return false;
+        }
+    }
+    return true;
+}
+
+// Whether two pictures show the same screen: at most 1 % of their pixels differ (a focus ring, a glyph's
+// edge drawn again), where another screen changes far more.
+bool looksAlike(const QImage &a, const QImage &b)
+{
+    if (a.size() != b.size())
+        return false;
+    qint64 differing = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x) {
+            if (a.pixel(x, y) != b.pixel(x, y))
+                ++differing;
+        }
+    }
+    return differing * 100 <= qint64(a.width()) * a.height();
+}
+
+// The panel once it is drawn and has stopped changing: two pictures in a row alike, and unlike `before`
+// when given.
+QImage settledPanel(const QRect &panel, const QImage &before = {})
+{
+    const QString full = screenshots + QStringLiteral("/screen-dashboard.png");
+    QImage previous;
+    QImage current;
+    const bool settled = QTest::qWaitFor(
+        [&] {
+            DesktopSession::screenshot(full);
+            current = QImage(full).copy(panel);
+            const bool same = !current.isNull() && !isBlank(current) && current == previous && current != before;
+            previous = current;
+            if (!same)
+                QTest::qWait(250);
+            return same;
+        },
+        60000);
+    QFile::remove(full);
+    EXPECT_TRUE(settled) << "the panel kept changing, or never changed";
+    return current;
+}
+
+QImage shoot(const QRect &panel, const QString &name, const QImage &before = {})
+{
+    // No tooltip over what is shown.
+    movePointer(panel.topLeft() + QPoint(-40, 300));
+    const QImage image = settledPanel(panel, before);
+    EXPECT_FALSE(image.isNull());
+    EXPECT_TRUE(image.save(screenshots + QLatin1Char('/') + name));
+    return image;
+}
+
+using DashboardEndToEnd = DesktopTest;
+
+TEST_F(DashboardEndToEnd, TheDashboardOpensFromTheCalendarInBothAppearances)
+{
+    DesktopSession session;
+    ASSERT_TRUE(session.trayRuns());
+    ASSERT_TRUE(session.writePreferences({ { QStringLiteral("hasCompletedOnboarding"), true },
+        { QStringLiteral("currencyCode"), QStringLiteral("USD") } }));
+    seedLedger(session);
+    session.launch();
+    ASSERT_TRUE(session.waitForOutput(QStringLiteral("launched"))) << session.errorOutput().toStdString();
+
+    std::optional<QRect> icon;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (icon = session.trayIconGeometry()).has_value(); }, 15000))
+        << session.errorOutput().toStdString();
+    DesktopSession::click(icon->center());
+    ASSERT_TRUE(session.waitForWindow(panelTitle, true, 30000)) << session.errorOutput().toStdString();
+    const QRect panel = *session.visibleWindow(panelTitle);
+    const QImage calendarDark = shoot(panel, QStringLiteral("dashboard-calendar-dark.png"));
+
+    DesktopSession::click(headerButton(panel, 3));
+    const QImage dashboardDark = shoot(panel, QStringLiteral("dashboard-dark.png"), calendarDark);
+
+    // The keyboard alone picks Savings in the account menu: the transfer into it is listed.
+    DesktopSession::keys(QStringLiteral("Tab"));
+    const QImage chipFocused = shoot(panel, QStringLiteral("dashboard-menu-focus-dark.png"), dashboardDark);
+    DesktopSession::keys(QStringLiteral("Return"));
+    const QImage menu = shoot(panel, QStringLiteral("dashboard-menu-dark.png"), chipFocused);
+    DesktopSession::keys(QStringLiteral("Down"));
+    DesktopSession::keys(QStringLiteral("Down"));
+    DesktopSession::keys(QStringLiteral("Return"));
+    const QImage savings = shoot(panel, QStringLiteral("dashboard-savings-dark.png"), menu);
+
+    // An open menu takes Escape before the screen does.
+    DesktopSession::click(panel.topLeft() + QPoint(290, 63));
+    const QImage menuAgain = shoot(panel, QStringLiteral("dashboard-menu-again-dark.png"), savings);
+    DesktopSession::keys(QStringLiteral("Escape"));
+    const QImage menuClosed = shoot(panel, QStringLiteral("dashboard-menu-closed-dark.png"), menuAgain);
+    EXPECT_TRUE(looksAlike(menuClosed, savings)) << "Escape closes the open menu and keeps the dashboard";
+
+    // Escape returns to the calendar, whose appearance switch turns the panel light; the dashboard opens
+    // again on all accounts.
+    DesktopSession::keys(QStringLiteral("Escape"));
+    shoot(panel, QStringLiteral("dashboard-back-dark.png"), menuClosed);
+    DesktopSession::click(footerButton(panel, 2));
+    const QImage calendarLight = shoot(panel, QStringLiteral("dashboard-calendar-light.png"), calendarDark);
+    DesktopSession::click(headerButton(panel, 3));
+    const QImage dashboardLight = shoot(panel, QStringLiteral("dashboard-light.png"), calendarLight);
+
+    // Down reaches the first row; the menu key opens its Edit and Delete, which Escape closes first; Return
+    // shows the row's day on the calendar.
+    DesktopSession::keys(QStringLiteral("Down"));
+    const QImage rowFocused = shoot(panel, QStringLiteral("dashboard-row-focus-light.png"), dashboardLight);
+    DesktopSession::keys(QStringLiteral("Menu"));
+    const QImage rowMenu = shoot(panel, QStringLiteral("dashboard-row-menu-light.png"), rowFocused);
+    DesktopSession::keys(QStringLiteral("Escape"));
+    EXPECT_TRUE(looksAlike(shoot(panel, QStringLiteral("dashboard-row-menu-closed-light.png"), rowMenu), rowFocused))
+        << "Escape closes the row's menu and gives the keyboard back to the rows";
+    DesktopSession::keys(QStringLiteral("Return"));
+    shoot(panel, QStringLiteral("dashboard-row-day-light.png"), rowFocused);
+
+    const QString errors = session.errorOutput();
+    EXPECT_FALSE(errors.contains(QStringLiteral("qrc:/qt/qml/Pennyloft/Insights"))) << errors.toStdString();
+    EXPECT_FALSE(errors.contains(QStringLiteral("qrc:/qt/qml/Pennyloft/Tracker"))) << errors.toStdString();
+}
+
+} // namespace
