@@ -159,10 +159,8 @@ TEST_F(DashboardEndToEnd, TheDashboardOpensFromTheCalendarInBothAppearances)
     session.launch();
     ASSERT_TRUE(session.waitForOutput(QStringLiteral("launched"))) << session.errorOutput().toStdString();
 
-    std::optional<QRect> icon;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return (icon = session.trayIconGeometry()).has_value(); }, 15000))
-        << session.errorOutput().toStdString();
-    DesktopSession::click(icon->center());
+    ASSERT_TRUE(session.waitForTrayIcon()) << session.errorOutput().toStdString();
+    ASSERT_TRUE(session.clickTrayIcon());
     ASSERT_TRUE(session.waitForWindow(panelTitle, true, 30000)) << session.errorOutput().toStdString();
     const QRect panel = *session.visibleWindow(panelTitle);
     const QImage calendarDark = shoot(panel, QStringLiteral("dashboard-calendar-dark.png"));

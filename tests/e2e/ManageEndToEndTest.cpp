@@ -135,12 +135,9 @@ TEST_F(ManageEndToEnd, AccountsPeopleCategoriesAndTheDataBlockInTheRealPanel)
     session.launch();
     ASSERT_TRUE(session.waitForOutput(QStringLiteral("launched"))) << session.errorOutput().toStdString();
 
-    std::optional<QRect> icon;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return (icon = session.trayIconGeometry()).has_value(); }, 15000))
-        << session.errorOutput().toStdString();
-    QTest::qWait(300);
-    DesktopSession::click(icon->center());
-    ASSERT_TRUE(session.waitForWindow(panelTitle, true, 30000)) << session.errorOutput().toStdString();
+    ASSERT_TRUE(session.waitForTrayIcon()) << session.errorOutput().toStdString();
+    ASSERT_TRUE(session.clickTrayIcon());
+    ASSERT_TRUE(session.waitForWindow(panelTitle, true)) << session.errorOutput().toStdString();
     const QRect panel = *session.visibleWindow(panelTitle);
     shoot(panel, QStringLiteral("manage-calendar.png"));
 
@@ -209,6 +206,7 @@ TEST_F(ManageEndToEnd, AccountsPeopleCategoriesAndTheDataBlockInTheRealPanel)
     shoot(panel, QStringLiteral("manage-data.png"));
     DesktopSession::click(at(panel, 89, 478));
     ASSERT_TRUE(session.waitForWindow(QStringLiteral("Export CSV"), true, 30000)) << DesktopSession::windowTree().toStdString();
+    // A moment for a focus loss to hide the panel, which it must not.
     QTest::qWait(500);
     EXPECT_TRUE(session.visibleWindow(panelTitle).has_value()) << "the panel stays while its dialog is open";
     DesktopSession::keys(QStringLiteral("ctrl+a"));

@@ -170,10 +170,8 @@ TEST_F(ReportsEndToEnd, ReportsAndBudgetsShowTheMonthInBothAppearances)
     ASSERT_TRUE(session.waitForOutput(QStringLiteral("launched"), patience))
         << session.errorOutput().toStdString();
 
-    std::optional<QRect> icon;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return (icon = session.trayIconGeometry()).has_value(); }, patience))
-        << session.errorOutput().toStdString();
-    DesktopSession::click(icon->center());
+    ASSERT_TRUE(session.waitForTrayIcon()) << session.errorOutput().toStdString();
+    ASSERT_TRUE(session.clickTrayIcon());
     // The first show builds the panel, which takes a while on a busy machine.
     ASSERT_TRUE(session.waitForWindow(panelTitle, true, patience)) << session.errorOutput().toStdString();
     const QRect panel = *session.visibleWindow(panelTitle);
