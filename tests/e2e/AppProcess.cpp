@@ -349,7 +349,7 @@ std::optional<QImage> DesktopSession::settledImage(const QRect &area, const QIma
 
 void DesktopSession::type(const QString &text)
 {
-    run(QStringLiteral("xdotool"), {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"), text});
+    run(QStringLiteral("xdotool"), {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("40"), text});
 }
 
 void DesktopSession::screenshot(const QString &path)

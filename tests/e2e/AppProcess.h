@@ -31,6 +31,8 @@ public:
     // The tray host took the tray (sessions made with a tray only).
     bool trayRuns() const { return m_trayRuns; }
     QString dataHome() const { return m_home.filePath(QStringLiteral("data")); }
+    // The app's store file in this session's data home.
+    QString storeFile() const { return dataHome() + QStringLiteral("/com.fennic.pennyloft/Pennyloft.store"); }
     QString configHome() const { return m_home.filePath(QStringLiteral("config")); }
     QString preferencesFile() const;
     QJsonObject preferences() const;
@@ -111,3 +113,21 @@ protected:
             GTEST_SKIP() << "needs an X display";
     }
 };
+
+// A point of the panel, from its top-left corner.
+inline QPoint at(const QRect &panel, int x, int y)
+{
+    return panel.topLeft() + QPoint(x, y);
+}
+
+// The month header's icon buttons, counted from the right (0 is accounts and categories).
+inline QPoint headerButton(const QRect &panel, int fromRight)
+{
+    return { panel.x() + panel.width() - 12 - 12 - fromRight * 28, panel.y() + 10 + 12 };
+}
+
+// The footer's buttons, counted from the right (0 is Settings).
+inline QPoint footerButton(const QRect &panel, int fromRight)
+{
+    return { panel.x() + panel.width() - 12 - 11 - fromRight * 30, panel.y() + panel.height() - 8 - 11 };
+}

@@ -69,23 +69,6 @@ void seedLedger(const DesktopSession &session)
     add("Cash tip", "5", TransactionKind::expense, at(1, 20), nullptr, nullptr);
 }
 
-// The month header's icons from the right: accounts and categories, reports, budgets, dashboard, search.
-QPoint headerButton(const QRect &panel, int fromRight)
-{
-    return { panel.x() + panel.width() - 12 - 12 - fromRight * 28, panel.y() + 10 + 12 };
-}
-
-QPoint footerButton(const QRect &panel, int fromRight)
-{
-    return { panel.x() + panel.width() - 12 - 11 - fromRight * 30, panel.y() + panel.height() - 8 - 11 };
-}
-
-void movePointer(const QPoint &point)
-{
-    QProcess::execute(QStringLiteral("xdotool"),
-        { QStringLiteral("mousemove"), QString::number(point.x()), QString::number(point.y()) });
-}
-
 // Whether the picture is one colour throughout, as a window not drawn yet.
 bool isBlank(const QImage &image)
 {
@@ -140,7 +123,7 @@ QImage settledPanel(const QRect &panel, const QImage &before = {})
 QImage shoot(const QRect &panel, const QString &name, const QImage &before = {})
 {
     // No tooltip over what is shown.
-    movePointer(panel.topLeft() + QPoint(-40, 300));
+    DesktopSession::movePointer(panel.topLeft() + QPoint(-40, 300));
     const QImage image = settledPanel(panel, before);
     EXPECT_FALSE(image.isNull());
     EXPECT_TRUE(image.save(screenshots + QLatin1Char('/') + name));

@@ -19,18 +19,13 @@ namespace {
 const QString panelTitle = QStringLiteral("Pennyloft");
 const QString screenshots = QStringLiteral(PENNYLOFT_SCREENSHOT_DIR);
 
-QString storeFile(const DesktopSession &session)
-{
-    return session.dataHome() + QStringLiteral("/com.fennic.pennyloft/Pennyloft.store");
-}
-
 // Two accounts before the first launch (the first is the one a quick-added expense starts on) and a coffee
 // this morning, so that today has a total once a second expense joins it.
 void seedLedger(const DesktopSession &session)
 {
     QDir().mkpath(session.dataHome() + QStringLiteral("/com.fennic.pennyloft"));
     ExpenseStore::Options options;
-    options.storeURL = storeFile(session);
+    options.storeURL = session.storeFile();
     options.dataHome = session.dataHome();
     ExpenseStore store(options);
     AccountRecord *checking = store.addAccount(QStringLiteral("Checking"), Decimal(1250), std::nullopt);
@@ -46,7 +41,7 @@ void seedLedger(const DesktopSession &session)
 QStringList storedTransactions(const DesktopSession &session)
 {
     QString error;
-    SQLiteDatabase db = SQLiteDatabase::open(storeFile(session), SQLiteDatabase::Mode::readOnly, &error);
+    SQLiteDatabase db = SQLiteDatabase::open(session.storeFile(), SQLiteDatabase::Mode::readOnly, &error);
     EXPECT_TRUE(db.isValid()) << error.toStdString();
     SQLiteStatement rows = db.prepare(
         "SELECT t.name || ' ' || t.amount || ' ' || t.kind || ' ' || a.name || ' ' || "
@@ -57,18 +52,6 @@ QStringList storedTransactions(const DesktopSession &session)
     while (rows.isValid() && rows.step() == SQLiteStatement::Step::row)
         lines.append(rows.text(0));
     return lines;
-}
-
-void type(const QString &text)
-{
-    QProcess::execute(QStringLiteral("xdotool"),
-        { QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("40"), text });
-}
-
-// A point of the panel, from its top-left corner.
-QPoint at(const QRect &panel, int x, int y)
-{
-    return panel.topLeft() + QPoint(x, y);
 }
 
 // Saves the panel once it shows something else than `before` and has settled (the screens have slid into
@@ -121,7 +104,7 @@ QImage shootAfter(const QRect &panel, const QString &name, const std::function<v
 QStringList storedCategories(const DesktopSession &session)
 {
     QString error;
-    SQLiteDatabase db = SQLiteDatabase::open(storeFile(session), SQLiteDatabase::Mode::readOnly, &error);
+    SQLiteDatabase db = SQLiteDatabase::open(session.storeFile(), SQLiteDatabase::Mode::readOnly, &error);
     EXPECT_TRUE(db.isValid()) << error.toStdString();
     SQLiteStatement rows = db.prepare("SELECT coalesce(c.name, '') FROM TransactionRecord t LEFT JOIN "
                                       "CategoryRecord c ON c.id = t.category "
@@ -173,17 +156,17 @@ TEST_F(EditorEndToEnd, TheFirstExpenseIsRecordedByKeyboardAlone)
     // Made and picked, its row closed: the focus is back in the amount, ready for typing.
     shootAfter(panel, QStringLiteral("keyboard-after-inline-add.png"), [] {
         press({ QStringLiteral("Tab") });
-        type(QStringLiteral("Wallet"));
+        DesktopSession::type(QStringLiteral("Wallet"));
         press({ QStringLiteral("Tab") });
-        type(QStringLiteral("100"));
+        DesktopSession::type(QStringLiteral("100"));
         press({ QStringLiteral("Return") });
     });
 
     // The date chooser by keys: yesterday, then Return closes it on the date button.
     shootAfter(panel, QStringLiteral("keyboard-date-chooser.png"), [] {
-        type(QStringLiteral("12.50"));
+        DesktopSession::type(QStringLiteral("12.50"));
         press({ QStringLiteral("Tab") });
-        type(QStringLiteral("Lunch"));
+        DesktopSession::type(QStringLiteral("Lunch"));
         press({ QStringLiteral("Tab"), QStringLiteral("Return") });
     });
     shootAfter(panel, QStringLiteral("keyboard-date-chooser-yesterday.png"),
@@ -247,9 +230,9 @@ TEST_F(EditorEndToEnd, QuickAddRecordsAnExpenseOnTodayAndATransferSavesOnceAfter
     shoot(panel, QStringLiteral("editor-new-expense.png"));
 
     QImage before = DesktopSession::grab(panel);
-    type(QStringLiteral("12.50"));
+    DesktopSession::type(QStringLiteral("12.50"));
     DesktopSession::keys(QStringLiteral("Tab"));
-    type(QStringLiteral("Lunch"));
+    DesktopSession::type(QStringLiteral("Lunch"));
     shoot(panel, QStringLiteral("editor-expense-filled.png"), before);
     before = DesktopSession::grab(panel);
     mark = session.outputMark();
@@ -278,14 +261,14 @@ TEST_F(EditorEndToEnd, QuickAddRecordsAnExpenseOnTodayAndATransferSavesOnceAfter
         << "the chooser opens";
     before = DesktopSession::grab(panel);
     DesktopSession::click(at(panel, 80, 412));
-    type(QStringLiteral("Wallet"));
+    DesktopSession::type(QStringLiteral("Wallet"));
     shoot(panel, QStringLiteral("editor-inline-account.png"), before);
     ASSERT_TRUE(settlesAfter(panel, [] { DesktopSession::keys(QStringLiteral("Return")); }))
         << "Wallet is made";
     DesktopSession::click(at(panel, 166, 143));
-    type(QStringLiteral("40"));
+    DesktopSession::type(QStringLiteral("40"));
     DesktopSession::click(at(panel, 150, 216));
-    type(QStringLiteral("Cash for the week"));
+    DesktopSession::type(QStringLiteral("Cash for the week"));
 
     // The date chooser; Escape closes it and leaves the form open.
     before = DesktopSession::grab(panel);
@@ -296,7 +279,7 @@ TEST_F(EditorEndToEnd, QuickAddRecordsAnExpenseOnTodayAndATransferSavesOnceAfter
 
     // A save the disk refuses keeps the form open and says why; trying again saves it once.
     QString error;
-    SQLiteDatabase db = SQLiteDatabase::open(storeFile(session), SQLiteDatabase::Mode::readWrite, &error);
+    SQLiteDatabase db = SQLiteDatabase::open(session.storeFile(), SQLiteDatabase::Mode::readWrite, &error);
     db.setBusyTimeout(std::chrono::seconds(5));
     ASSERT_TRUE(db.exec("CREATE TRIGGER refuse BEFORE INSERT ON TransactionRecord "
                         "BEGIN SELECT RAISE(ABORT, 'disk is full'); END",

@@ -19,17 +19,12 @@ namespace {
 const QString panelTitle = QStringLiteral("Pennyloft");
 const QString screenshots = QStringLiteral(PENNYLOFT_SCREENSHOT_DIR);
 
-QString storeFile(const DesktopSession &session)
-{
-    return session.dataHome() + QStringLiteral("/com.fennic.pennyloft/Pennyloft.store");
-}
-
 // One account with a coffee this morning, before the first launch.
 void seedLedger(const DesktopSession &session)
 {
     QDir().mkpath(session.dataHome() + QStringLiteral("/com.fennic.pennyloft"));
     ExpenseStore::Options options;
-    options.storeURL = storeFile(session);
+    options.storeURL = session.storeFile();
     options.dataHome = session.dataHome();
     ExpenseStore store(options);
     AccountRecord *checking = store.addAccount(QStringLiteral("Checking"), Decimal(1250), std::nullopt);
@@ -44,7 +39,7 @@ void seedLedger(const DesktopSession &session)
 QString stored(const DesktopSession &session, const char *sql)
 {
     QString error;
-    SQLiteDatabase db = SQLiteDatabase::open(storeFile(session), SQLiteDatabase::Mode::readOnly, &error);
+    SQLiteDatabase db = SQLiteDatabase::open(session.storeFile(), SQLiteDatabase::Mode::readOnly, &error);
     if (!db.isValid())
         return error;
     db.setBusyTimeout(std::chrono::seconds(5));
@@ -58,23 +53,6 @@ QString stored(const DesktopSession &session, const char *sql)
 bool waitForStored(const DesktopSession &session, const char *sql, const QString &expected)
 {
     return QTest::qWaitFor([&] { return stored(session, sql) == expected; }, 20000);
-}
-
-void type(const QString &text)
-{
-    QProcess::execute(QStringLiteral("xdotool"),
-        { QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("40"), text });
-}
-
-QPoint at(const QRect &panel, int x, int y)
-{
-    return panel.topLeft() + QPoint(x, y);
-}
-
-// The footer's buttons from the right; the third flips the appearance.
-QPoint footerButton(const QRect &panel, int fromRight)
-{
-    return { panel.x() + panel.width() - 12 - 11 - fromRight * 30, panel.y() + panel.height() - 8 - 11 };
 }
 
 // The month header's rightmost icon opens the accounts and categories.
@@ -158,7 +136,7 @@ TEST_F(ManageEndToEnd, AccountsPeopleCategoriesAndTheDataBlockInTheRealPanel)
 
     // Bottom to top, so that nothing added moves what comes next. A category, deleted with two presses.
     DesktopSession::click(at(panel, 80, 137));
-    type(QStringLiteral("Aardvark"));
+    DesktopSession::type(QStringLiteral("Aardvark"));
     DesktopSession::click(at(panel, 291, 137));
     ASSERT_TRUE(waitForStored(session, "SELECT count(*) FROM CategoryRecord WHERE name = 'Aardvark'", u"1"_qs));
     DesktopSession::click(at(panel, 289, 172));
@@ -185,13 +163,13 @@ TEST_F(ManageEndToEnd, AccountsPeopleCategoriesAndTheDataBlockInTheRealPanel)
 
     // A person, then an account.
     DesktopSession::click(at(panel, 140, 267));
-    type(QStringLiteral("Mom"));
+    DesktopSession::type(QStringLiteral("Mom"));
     DesktopSession::click(at(panel, 291, 267));
     ASSERT_TRUE(waitForStored(session, "SELECT group_concat(name) FROM PersonRecord", u"Mom"_qs));
     DesktopSession::click(at(panel, 95, 148));
-    type(QStringLiteral("Wallet"));
+    DesktopSession::type(QStringLiteral("Wallet"));
     DesktopSession::click(at(panel, 235, 148));
-    type(QStringLiteral("20"));
+    DesktopSession::type(QStringLiteral("20"));
     DesktopSession::click(at(panel, 273, 181));
     ASSERT_TRUE(waitForStored(
         session,
@@ -210,7 +188,7 @@ TEST_F(ManageEndToEnd, AccountsPeopleCategoriesAndTheDataBlockInTheRealPanel)
     QTest::qWait(500);
     EXPECT_TRUE(session.visibleWindow(panelTitle).has_value()) << "the panel stays while its dialog is open";
     DesktopSession::keys(QStringLiteral("ctrl+a"));
-    type(folder.filePath(QStringLiteral("My-Export")));
+    DesktopSession::type(folder.filePath(QStringLiteral("My-Export")));
     DesktopSession::keys(QStringLiteral("Return"));
     const QString file = folder.filePath(QStringLiteral("My-Export.csv"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(file); }, 20000));

@@ -85,25 +85,6 @@ void seedLedger(const DesktopSession &session)
     add("Refund", "120", TransactionKind::income, first, nullptr, euros);
 }
 
-// The month header's icons from the right: accounts and categories, reports, budgets, dashboard, search,
-// today.
-QPoint headerButton(const QRect &panel, int fromRight)
-{
-    return { panel.x() + panel.width() - 12 - 12 - fromRight * 28, panel.y() + 10 + 12 };
-}
-
-// The footer's buttons from the right: quit, pin, appearance, ...
-QPoint footerButton(const QRect &panel, int fromRight)
-{
-    return { panel.x() + panel.width() - 12 - 11 - fromRight * 30, panel.y() + panel.height() - 8 - 11 };
-}
-
-void movePointer(const QPoint &point)
-{
-    QProcess::execute(QStringLiteral("xdotool"),
-        { QStringLiteral("mousemove"), QString::number(point.x()), QString::number(point.y()) });
-}
-
 QImage panelImage(const QRect &panel)
 {
     const QString full = screenshots + QStringLiteral("/screen-reports-probe.png");
@@ -150,7 +131,7 @@ QImage settledPanel(const QRect &panel, const QImage &before = {})
 QImage shoot(const QRect &panel, const QString &name, const QImage &before = {})
 {
     // No tooltip or hover over what is shown.
-    movePointer(panel.topLeft() + QPoint(-40, 300));
+    DesktopSession::movePointer(panel.topLeft() + QPoint(-40, 300));
     const QImage image = settledPanel(panel, before);
     EXPECT_FALSE(image.isNull()) << name.toStdString();
     EXPECT_TRUE(image.save(screenshots + QLatin1Char('/') + name)) << name.toStdString();

@@ -20,18 +20,13 @@ namespace {
 const QString panelTitle = QStringLiteral("Pennyloft");
 const QString screenshots = QStringLiteral(PENNYLOFT_SCREENSHOT_DIR);
 
-QString storeFile(const DesktopSession &session)
-{
-    return session.dataHome() + QStringLiteral("/com.fennic.pennyloft/Pennyloft.store");
-}
-
 // One dollar account and a category of our own that sorts before every default one, so that it is the first
 // chip of the rule form and the first entry of the budget's category menu.
 void seedLedger(const DesktopSession &session)
 {
     QDir().mkpath(session.dataHome() + QStringLiteral("/com.fennic.pennyloft"));
     ExpenseStore::Options options;
-    options.storeURL = storeFile(session);
+    options.storeURL = session.storeFile();
     options.dataHome = session.dataHome();
     ExpenseStore store(options);
     ASSERT_TRUE(store.addAccount(QStringLiteral("Checking"), Decimal(1250), std::nullopt));
@@ -42,7 +37,7 @@ void seedLedger(const DesktopSession &session)
 QStringList stored(const DesktopSession &session, const char *sql)
 {
     QString error;
-    SQLiteDatabase db = SQLiteDatabase::open(storeFile(session), SQLiteDatabase::Mode::readOnly, &error);
+    SQLiteDatabase db = SQLiteDatabase::open(session.storeFile(), SQLiteDatabase::Mode::readOnly, &error);
     EXPECT_TRUE(db.isValid()) << error.toStdString();
     SQLiteStatement rows = db.prepare(sql, &error);
     EXPECT_TRUE(rows.isValid()) << error.toStdString();
@@ -74,41 +69,12 @@ QStringList storedBudgets(const DesktopSession &session)
         "FROM BudgetRecord b JOIN CategoryRecord c ON c.id = b.category ORDER BY b.id");
 }
 
-void type(const QString &text)
-{
-    QProcess::execute(QStringLiteral("xdotool"),
-        { QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("40"), text });
-}
-
-void movePointer(const QPoint &point)
-{
-    QProcess::execute(QStringLiteral("xdotool"),
-        { QStringLiteral("mousemove"), QString::number(point.x()), QString::number(point.y()) });
-}
-
 // Presses a key so many times.
 void press(const QString &key, int times)
 {
     QProcess::execute(QStringLiteral("xdotool"),
         { QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("30"), QStringLiteral("--repeat"),
             QString::number(times), key });
-}
-
-QPoint at(const QRect &panel, int x, int y)
-{
-    return panel.topLeft() + QPoint(x, y);
-}
-
-// The month header's icons from the right: accounts and categories, reports, budgets, dashboard, search,
-// today.
-QPoint headerButton(const QRect &panel, int fromRight)
-{
-    return { panel.x() + panel.width() - 12 - 12 - fromRight * 28, panel.y() + 10 + 12 };
-}
-
-QPoint footerButton(const QRect &panel, int fromRight)
-{
-    return { panel.x() + panel.width() - 12 - 11 - fromRight * 30, panel.y() + panel.height() - 8 - 11 };
 }
 
 // The panel once it has been drawn and has settled (the routes slide, and a busy machine draws slowly).
@@ -140,7 +106,7 @@ void goTo(DesktopSession &session, const QRect &panel, const QString &route, con
 void shoot(const QRect &panel, const QString &name)
 {
     // No tooltip over what is shown.
-    movePointer(panel.topLeft() + QPoint(-40, 300));
+    DesktopSession::movePointer(panel.topLeft() + QPoint(-40, 300));
     const QImage image = settledPanel(panel);
     ASSERT_FALSE(image.isNull()) << name.toStdString();
     ASSERT_TRUE(image.save(screenshots + QLatin1Char('/') + name));
@@ -149,7 +115,7 @@ void shoot(const QRect &panel, const QString &name)
 // The month header's budgets icon with the room its dot takes, the pointer away from it.
 QImage budgetsIcon(const QRect &panel)
 {
-    movePointer(panel.topLeft() + QPoint(-40, 300));
+    DesktopSession::movePointer(panel.topLeft() + QPoint(-40, 300));
     const QPoint centre = headerButton(panel, 2) - panel.topLeft();
     return settledPanel(panel).copy(QRect(centre - QPoint(14, 14), QSize(28, 28)));
 }
@@ -157,7 +123,7 @@ QImage budgetsIcon(const QRect &panel)
 // Turns the mouse wheel over the middle of the page, towards its end.
 void scrollDown(const QRect &panel, int clicks)
 {
-    movePointer(at(panel, 166, 300));
+    DesktopSession::movePointer(at(panel, 166, 300));
     QProcess::execute(QStringLiteral("xdotool"),
         { QStringLiteral("click"), QStringLiteral("--repeat"), QString::number(clicks), QStringLiteral("--delay"),
             QStringLiteral("80"), QStringLiteral("5") });
@@ -189,7 +155,7 @@ TEST_F(RulesAndBudgetsEndToEnd, ARuleFillsInItsDueDayAndABudgetPastItsWarningSho
     settleAfter(panel, [&] { DesktopSession::click(at(panel, 83, 525)); });
     settleAfter(panel, [] { DesktopSession::keys(QStringLiteral("Return")); });
     DesktopSession::click(at(panel, 170, 541));
-    type(QStringLiteral("100"));
+    DesktopSession::type(QStringLiteral("100"));
     shoot(panel, QStringLiteral("budget-new-form-dark.png"));
     settleAfter(panel, [&] { DesktopSession::click(footerButton(panel, 2)); });
     shoot(panel, QStringLiteral("budget-new-form-light.png"));
@@ -206,9 +172,9 @@ TEST_F(RulesAndBudgetsEndToEnd, ARuleFillsInItsDueDayAndABudgetPastItsWarningSho
     goTo(session, panel, u"manage"_qs, [&] { DesktopSession::click(headerButton(panel, 0)); });
     settledPanel(panel);
     settleAfter(panel, [&] { DesktopSession::click(at(panel, 88, 408)); });
-    type(QStringLiteral("Rent"));
+    DesktopSession::type(QStringLiteral("Rent"));
     DesktopSession::keys(QStringLiteral("Tab"));
-    type(QStringLiteral("90"));
+    DesktopSession::type(QStringLiteral("90"));
     press(QStringLiteral("Tab"), 4);
     DesktopSession::keys(QStringLiteral("space"));
     press(QStringLiteral("Tab"), 35);

@@ -31,12 +31,6 @@ int categoryCount(const QString &storeFile)
     return count;
 }
 
-// Where a footer button sits: the footer's buttons are 22 px wide, 8 px apart, 12 px from the right.
-QPoint footerButton(const QRect &panel, int fromRight)
-{
-    return {panel.right() - 12 - 11 - fromRight * 30, panel.bottom() - 8 - 11};
-}
-
 using ShellEndToEnd = DesktopTest;
 
 TEST_F(ShellEndToEnd, TrayPanelShortcutAndSecondLaunch)

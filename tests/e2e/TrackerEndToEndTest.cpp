@@ -82,18 +82,6 @@ void seedLedger(const DesktopSession &session)
     }
 }
 
-QPoint footerButton(const QRect &panel, int fromRight)
-{
-    return { panel.x() + panel.width() - 12 - 11 - fromRight * 30, panel.y() + panel.height() - 8 - 11 };
-}
-
-// The month header's icons from the right: accounts and categories, reports, budgets, dashboard, search,
-// today.
-QPoint headerButton(const QRect &panel, int fromRight)
-{
-    return { panel.x() + panel.width() - 12 - 12 - fromRight * 28, panel.y() + 10 + 12 };
-}
-
 // Saves the panel once it shows something else than `before` and has settled (past the routes' and the day's
 // slides), with no tooltip over it.
 void shoot(const QRect &panel, const QString &name, const QImage &before = {})
