@@ -50,7 +50,8 @@ Ledger &ledger()
         made->store = std::make_unique<ExpenseStore>(options);
         // The last full month of the ledger, where the screens would look.
         made->store->moveDisplayedMonth(-1);
-        made->defaults = std::make_unique<UserDefaults>(made->folder.filePath(QStringLiteral("preferences.json")));
+        made->defaults
+            = std::make_unique<UserDefaults>(made->folder.filePath(QStringLiteral("preferences.json")));
         made->preferences = std::make_unique<PreferencesStore>(*made->defaults);
         made->preferences->setCurrencyCode(QStringLiteral("USD"));
         ExpenseTracker::Options trackerOptions;
@@ -88,21 +89,18 @@ BENCHMARK(BM_DashboardOneAccount)->UseManualTime()->Iterations(50)->Unit(benchma
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    QElapsedTimer timer;
-    timer.start();
-    ledger();
-    std::printf("Generated and opened the ledger in %.0f ms: %lld transactions, %lld in the displayed month\n",
-        static_cast<double>(timer.elapsed()), static_cast<long long>(ledger().store->transactions().size()),
-        static_cast<long long>(
-            ledger().store->transactionsInMonth(ledger().store->displayedMonth()).size()));
-
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-
-    auto &f = figures();
-    std::printf("\nLedger of %d generated transactions, medians:\n", shape.transactions);
-    report("dashboard of one month, all accounts", f["all"], 20, "ms");
-    report("dashboard of one month, all accounts then one", f["one"], 40, "ms");
-    return 0;
+    return BenchFigures::runOverLedger(
+        argc, argv,
+        [] {
+            ledger();
+            return std::to_string(ledger().store->transactions().size()) + " transactions, "
+                + std::to_string(ledger().store->transactionsInMonth(ledger().store->displayedMonth()).size())
+                + " in the displayed month";
+        },
+        shape.transactions,
+        [] {
+            auto &f = figures();
+            report("dashboard of one month, all accounts", f["all"], 20, "ms");
+            report("dashboard of one month, all accounts then one", f["one"], 40, "ms");
+        });
 }

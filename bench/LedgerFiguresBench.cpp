@@ -117,24 +117,18 @@ BENCHMARK(BM_ExportCSV)->UseManualTime()->Iterations(10)->Unit(benchmark::kMilli
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    QElapsedTimer timer;
-    timer.start();
-    store();
-    std::printf("Generated and opened the ledger in %.0f ms: %lld transactions after materialising\n",
-        static_cast<double>(timer.elapsed()), static_cast<long long>(store().transactions().size()));
-
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-
-    auto &f = figures();
-    std::printf("\nLedger of %d generated transactions, medians:\n", shape.transactions);
-    report("materialise when nothing is due", f["materialize"], 2, "ms");
-    report("six monthly totals", f["totals"], 20, "ms");
-    report("six-month balance trend", f["trend"], 20, "ms");
-    report("six-month balance trend in one currency", f["trendEUR"], 20, "ms");
-    report("every series of the reports screen, one currency", f["reports"], 20, "ms");
-    report("budget figures of one month (20 budgets + warning)", f["budgets"], 20, "ms");
-    report("CSV text of every transaction", f["csv"], 300, "ms");
-    return 0;
+    return BenchFigures::runOverLedger(
+        argc, argv,
+        [] { return std::to_string(store().transactions().size()) + " transactions after materialising"; },
+        shape.transactions,
+        [] {
+            auto &f = figures();
+            report("materialise when nothing is due", f["materialize"], 2, "ms");
+            report("six monthly totals", f["totals"], 20, "ms");
+            report("six-month balance trend", f["trend"], 20, "ms");
+            report("six-month balance trend in one currency", f["trendEUR"], 20, "ms");
+            report("every series of the reports screen, one currency", f["reports"], 20, "ms");
+            report("budget figures of one month (20 budgets + warning)", f["budgets"], 20, "ms");
+            report("CSV text of every transaction", f["csv"], 300, "ms");
+        });
 }

@@ -103,20 +103,17 @@ BENCHMARK(BM_BudgetsOverviewModel)->UseManualTime()->Iterations(50)->Unit(benchm
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    QElapsedTimer timer;
-    timer.start();
-    tracker();
-    std::printf("Generated and opened the ledger in %.0f ms: %lld transactions after materialising\n",
-        static_cast<double>(timer.elapsed()), static_cast<long long>(store().transactions().size()));
-
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-
-    auto &f = figures();
-    std::printf("\nLedger of %d generated transactions, medians:\n", shape.transactions);
-    report("reports of one month, app currency (two in play)", f["reports"], 20, "ms");
-    report("reports of one month, another currency picked", f["reportsPick"], 20, "ms");
-    report("budgets overview of one month (20 budgets)", f["budgets"], 20, "ms");
-    return 0;
+    return BenchFigures::runOverLedger(
+        argc, argv,
+        [] {
+            tracker();
+            return std::to_string(store().transactions().size()) + " transactions after materialising";
+        },
+        shape.transactions,
+        [] {
+            auto &f = figures();
+            report("reports of one month, app currency (two in play)", f["reports"], 20, "ms");
+            report("reports of one month, another currency picked", f["reportsPick"], 20, "ms");
+            report("budgets overview of one month (20 budgets)", f["budgets"], 20, "ms");
+        });
 }

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -48,6 +49,24 @@ inline void report(const char *what, double figure, double target, const char *u
 {
     std::printf("  %-52s %9.4f %s   target <= %g %s   %s\n", what, figure, unit, target, unit,
         figure <= target ? "met" : "MISSED");
+}
+
+// The main of a benchmark over a generated ledger: opens it (timed, and said by `opened`), runs the
+// benchmarks, then prints the figures through `printFigures`.
+inline int runOverLedger(int argc, char **argv, const std::function<std::string()> &open,
+    int transactions, const std::function<void()> &printFigures)
+{
+    benchmark::Initialize(&argc, argv);
+    QElapsedTimer timer;
+    timer.start();
+    const std::string opened = open();
+    std::printf("Generated and opened the ledger in %.0f ms: %s\n", static_cast<double>(timer.elapsed()),
+        opened.c_str());
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    std::printf("\nLedger of %d generated transactions, medians:\n", transactions);
+    printFigures();
+    return 0;
 }
 
 } // namespace BenchFigures
