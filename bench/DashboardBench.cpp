@@ -15,14 +15,14 @@
 #include <cstdio>
 #include <cstdlib>
 
-// The dashboard built over the last month of a generated ledger of 100,000 transactions (ten years, 10
-// accounts, 20 budgets) under a calendar in Europe/Berlin: every card, insight, group and row, for all
-// accounts and for one. Prints each figure beside its target.
+// The dashboard built over the last month of a generated ledger of 100,000 transactions (or `--transactions
+// N`; ten years, 10 accounts, 20 budgets) under a calendar in Europe/Berlin: every card, insight, group and
+// row, for all accounts and for one. Prints each figure beside its target.
 namespace {
 
 using namespace BenchFigures;
 
-const LedgerShape shape;
+LedgerShape shape;
 
 struct Ledger {
     QTemporaryDir folder;
@@ -88,6 +88,7 @@ BENCHMARK(BM_DashboardOneAccount)->UseManualTime()->Iterations(50)->Unit(benchma
 
 int main(int argc, char **argv)
 {
+    shape.transactions = BenchFigures::takeTransactionCount(argc, argv);
     QCoreApplication app(argc, argv);
     return BenchFigures::runOverLedger(
         argc, argv,

@@ -18,13 +18,16 @@
 #include <map>
 #include <random>
 
-// The store over a generated ledger of 100,000 transactions, ten years, 10 accounts, 60 categories,
-// 10 people, 20 rules and 20 budgets. Prints each figure beside its target.
+// The store over a generated ledger (100,000 transactions unless `--transactions N` says otherwise; ten
+// years, 10 accounts, 60 categories, 10 people, 20 rules and 20 budgets). Opening is measured in fresh
+// processes, as at every start of the app: each opens the store once, with no heap or cache left warm by
+// anything before. Prints each figure beside its target.
 namespace {
 
 using namespace BenchFigures;
 
-const LedgerShape shape;
+LedgerShape shape;
+constexpr int freshRuns = 7;
 
 struct Ledger {
     QTemporaryDir folder;
@@ -67,58 +70,84 @@ double residentMegabytes()
     return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
 }
 
-// Every row and column of the six tables, read as the store reads them, without making records.
-void BM_BareScan(benchmark::State &state)
+double elapsedMs(const QElapsedTimer &timer)
 {
-    const QByteArray path = ledger().path.toUtf8();
-    qint64 checksum = 0;
-    timeEach(state, "scan", [&] {
-        sqlite3 *db = nullptr;
-        sqlite3_open_v2(path.constData(), &db, SQLITE_OPEN_READONLY, nullptr);
-        for (const char *table : { "CategoryRecord", "AccountRecord", "PersonRecord", "RecurringRule",
-                 "BudgetRecord", "TransactionRecord" }) {
-            sqlite3_stmt *rows = nullptr;
-            const QByteArray sql = QByteArray("SELECT * FROM ") + table + " ORDER BY id";
-            sqlite3_prepare_v2(db, sql.constData(), -1, &rows, nullptr);
-            while (sqlite3_step(rows) == SQLITE_ROW) {
-                for (int column = 0; column < sqlite3_column_count(rows); ++column) {
-                    if (sqlite3_column_type(rows, column) == SQLITE_INTEGER)
-                        checksum += sqlite3_column_int64(rows, column);
-                    else if (sqlite3_column_type(rows, column) == SQLITE_TEXT)
-                        checksum += sqlite3_column_bytes(rows, column) + *sqlite3_column_text(rows, column);
-                }
-            }
-            sqlite3_finalize(rows);
-        }
-        sqlite3_close(db);
-    });
-    benchmark::DoNotOptimize(checksum);
+    return static_cast<double>(timer.nsecsElapsed()) / 1e6;
 }
-BENCHMARK(BM_BareScan)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
 
-void BM_OpenStore(benchmark::State &state)
+// In a fresh process: every row and column of the six tables, read as the store reads them, without making
+// records. Prints the milliseconds.
+int bareScan(const QString &path)
 {
-    const QString path = copyOfLedger(QStringLiteral("open.store"));
-    std::vector<double> times;
-    std::unique_ptr<ExpenseStore> store;
-    for (auto _ : state) {
-        store.reset();
-        QElapsedTimer timer;
-        timer.start();
-        store = std::make_unique<ExpenseStore>(optionsFor(path));
-        const double ms = static_cast<double>(timer.nsecsElapsed()) / 1e6;
-        state.SetIterationTime(ms / 1e3);
-        times.push_back(ms);
-    }
-    figures()["open"] = median(times);
-    state.counters["median_ms"] = figures()["open"];
+    const QByteArray file = path.toUtf8();
+    qint64 checksum = 0;
     QElapsedTimer timer;
     timer.start();
-    benchmark::DoNotOptimize(store->search(QStringLiteral("coffee"), {}, nullptr, {}, {}, {}));
-    figures()["firstSearch"] = static_cast<double>(timer.nsecsElapsed()) / 1e6;
-    state.counters["transactions"] = static_cast<double>(store->transactions().size());
+    sqlite3 *db = nullptr;
+    // Opened as the store opens its files: one connection, used by one thread at a time.
+    sqlite3_open_v2(file.constData(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
+    for (const char *table : { "CategoryRecord", "AccountRecord", "PersonRecord", "RecurringRule",
+             "BudgetRecord", "TransactionRecord" }) {
+        sqlite3_stmt *rows = nullptr;
+        const QByteArray sql = QByteArray("SELECT * FROM ") + table + " ORDER BY id";
+        sqlite3_prepare_v2(db, sql.constData(), -1, &rows, nullptr);
+        while (sqlite3_step(rows) == SQLITE_ROW) {
+            for (int column = 0; column < sqlite3_column_count(rows); ++column) {
+                if (sqlite3_column_type(rows, column) == SQLITE_INTEGER)
+                    checksum += sqlite3_column_int64(rows, column);
+                else if (sqlite3_column_type(rows, column) == SQLITE_TEXT)
+                    checksum += sqlite3_column_bytes(rows, column) + *sqlite3_column_text(rows, column);
+            }
+        }
+        sqlite3_finalize(rows);
+    }
+    sqlite3_close(db);
+    benchmark::DoNotOptimize(checksum);
+    std::printf("%.3f\n", elapsedMs(timer));
+    return 0;
 }
-BENCHMARK(BM_OpenStore)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
+
+// In a fresh process: opens the store as the app does at start-up, then searches once. Prints the open's
+// milliseconds, the megabytes it added to the resident set, the first search's milliseconds and the megabytes
+// added after it.
+int openOnce(const QString &path)
+{
+    const double before = residentMegabytes();
+    QElapsedTimer timer;
+    timer.start();
+    ExpenseStore store(optionsFor(path));
+    const double openMs = elapsedMs(timer);
+    const double loaded = residentMegabytes() - before;
+    timer.restart();
+    benchmark::DoNotOptimize(store.search(QStringLiteral("coffee"), {}, nullptr, {}, {}, {}));
+    const double searchMs = elapsedMs(timer);
+    std::printf("%.3f %.2f %.3f %.2f\n", openMs, loaded, searchMs, residentMegabytes() - before);
+    return 0;
+}
+
+// Runs this program on the ledger with `mode`, in a process of its own; the numbers it printed.
+QList<double> inFreshProcess(const char *mode, const QString &path)
+{
+    QProcess child;
+    child.start(QCoreApplication::applicationFilePath(), { QString::fromLatin1(mode), path });
+    child.waitForFinished(-1);
+    QList<double> numbers;
+    for (const QByteArray &word : child.readAllStandardOutput().simplified().split(' '))
+        numbers.append(word.toDouble());
+    return numbers;
+}
+
+struct Spread {
+    double min = 0;
+    double median = 0;
+    double max = 0;
+};
+
+Spread spreadOf(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return { values.front(), values[values.size() / 2], values.back() };
+}
 
 ExpenseStore &reader()
 {
@@ -145,8 +174,7 @@ void BM_Search(benchmark::State &state, const char *word)
 {
     const QString query = QString::fromUtf8(word);
     reader().search(query, {}, nullptr, {}, {}, {});
-    timeEach(state, word[0] == 'c' ? "search" : "searchRare",
-        [&] { benchmark::DoNotOptimize(reader().search(query, {}, nullptr, {}, {}, {})); });
+    timeEach(state, word, [&] { benchmark::DoNotOptimize(reader().search(query, {}, nullptr, {}, {}, {})); });
     state.counters["found"] = static_cast<double>(reader().search(query, {}, nullptr, {}, {}, {}).size());
 }
 BENCHMARK_CAPTURE(BM_Search, common, "coffee")
@@ -156,6 +184,11 @@ BENCHMARK_CAPTURE(BM_Search, common, "coffee")
 BENCHMARK_CAPTURE(BM_Search, rare, "smørrebrød")
     ->UseManualTime()
     ->Iterations(50)
+    ->Unit(benchmark::kMillisecond);
+// With a space the query may run from one field into the next: the joined text is made for each.
+BENCHMARK_CAPTURE(BM_Search, acrossFields, "coffee bakery")
+    ->UseManualTime()
+    ->Iterations(20)
     ->Unit(benchmark::kMillisecond);
 
 ExpenseStore &writer()
@@ -210,25 +243,17 @@ void BM_DeleteTransaction(benchmark::State &state)
 }
 BENCHMARK(BM_DeleteTransaction)->UseManualTime()->Iterations(300)->Unit(benchmark::kMillisecond);
 
-// Prints how many megabytes opening the store at `path` added to the resident set, and how many once a search
-// has folded every transaction's text.
-int measureResidentMemory(const QString &path)
-{
-    const double before = residentMegabytes();
-    ExpenseStore store(optionsFor(path));
-    const double loaded = residentMegabytes() - before;
-    store.search(QStringLiteral("coffee"), {}, nullptr, {}, {}, {});
-    std::printf("%.1f %.1f\n", loaded, residentMegabytes() - before);
-    return 0;
-}
-
 } // namespace
 
 int main(int argc, char **argv)
 {
+    shape.transactions = takeTransactionCount(argc, argv);
     QCoreApplication app(argc, argv);
-    if (app.arguments().value(1) == QStringLiteral("--resident-memory"))
-        return measureResidentMemory(app.arguments().value(2));
+    const QString mode = app.arguments().value(1);
+    if (mode == QStringLiteral("--open-once"))
+        return openOnce(app.arguments().value(2));
+    if (mode == QStringLiteral("--bare-scan"))
+        return bareScan(app.arguments().value(2));
     benchmark::Initialize(&argc, argv);
 
     QElapsedTimer timer;
@@ -241,32 +266,50 @@ int main(int argc, char **argv)
     std::printf("Generated %d transactions in %.0f ms (%.1f MB file)\n", shape.transactions,
         static_cast<double>(timer.elapsed()), static_cast<double>(QFile(ledger().path).size()) / 1e6);
 
-    // Memory is measured in a fresh process, whose heap nothing else has grown yet.
-    QProcess measurement;
-    measurement.start(QCoreApplication::applicationFilePath(),
-        { QStringLiteral("--resident-memory"), copyOfLedger(QStringLiteral("memory.store")) });
-    measurement.waitForFinished(-1);
-    const QList<QByteArray> megabytes = measurement.readAllStandardOutput().trimmed().split(' ');
-    const double loaded = megabytes.value(0).toDouble();
-    const double searched = megabytes.value(1).toDouble();
+    // Fresh processes, taking turns so that whatever else the machine does falls on both alike. The first
+    // open also makes the occurrences the rules owe; each later one opens the same file as the app would.
+    const QString opened = copyOfLedger(QStringLiteral("open.store"));
+    inFreshProcess("--open-once", opened);
+    std::vector<double> scans, opens, loaded, firstSearches, searched;
+    for (int run = 0; run < freshRuns; ++run) {
+        scans.push_back(inFreshProcess("--bare-scan", opened).value(0));
+        const QList<double> open = inFreshProcess("--open-once", opened);
+        opens.push_back(open.value(0));
+        loaded.push_back(open.value(1));
+        firstSearches.push_back(open.value(2));
+        searched.push_back(open.value(3));
+    }
 
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
 
+    const double hundredThousands = shape.transactions / 100'000.0;
+    const Spread scan = spreadOf(scans);
+    const Spread open = spreadOf(opens);
+    std::vector<double> ratios;
+    for (size_t i = 0; i < opens.size(); ++i)
+        ratios.push_back(opens[i] / scans[i]);
     auto &f = figures();
-    std::printf("\nLedger of %d transactions, medians:\n", shape.transactions);
-    std::printf("  %-46s %9.3f ms\n", "bare SQLite scan of the same rows", f["scan"]);
-    report("open until the lists are ready", f["open"], 300, "ms");
-    report("open, as a multiple of the bare scan", f["open"] / f["scan"], 3, "x");
+    std::printf("\nLedger of %d transactions. Fresh processes, %d runs each: min / median / max\n",
+        shape.transactions, freshRuns);
+    std::printf("  %-52s %9.1f / %.1f / %.1f ms\n", "bare SQLite scan of the same rows", scan.min,
+        scan.median, scan.max);
+    std::printf("  %-52s %9.1f / %.1f / %.1f ms\n", "open until the lists are ready", open.min, open.median,
+        open.max);
+    report("open, median", open.median, 200 * hundredThousands, "ms");
+    report("open, as a multiple of the bare scan (median of runs)", spreadOf(ratios).median, 3, "x");
+    report(
+        "resident memory added by the loaded ledger", spreadOf(loaded).median, 25 * hundredThousands, "MB");
+    report("... and after the first search", spreadOf(searched).median, 25 * hundredThousands, "MB");
+    report("first search after opening", spreadOf(firstSearches).median, 30, "ms");
+    std::printf("In one process, medians:\n");
     report("add one transaction, saved, lists up to date", f["add"], 5, "ms");
     report("change one transaction (date and name)", f["change"], 5, "ms");
     report("delete one transaction", f["delete"], 5, "ms");
     report("the day's transactions", f["day"], 1, "ms");
     report("the month's transactions", f["month"], 1, "ms");
-    report("one-word search over everything", f["search"], 30, "ms");
-    report("one-word search, rare word with diacritics", f["searchRare"], 30, "ms");
-    report("first search after opening", f["firstSearch"], 30, "ms");
-    report("resident memory added by the loaded ledger", loaded, 60, "MB");
-    report("... and after the first search", searched, 60, "MB");
+    report("one-word search over everything", f["coffee"], 30, "ms");
+    report("one-word search, rare word with diacritics", f["smørrebrød"], 30, "ms");
+    report("search with a space, across fields", f["coffee bakery"], 30, "ms");
     return 0;
 }

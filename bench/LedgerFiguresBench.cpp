@@ -12,15 +12,15 @@
 #include <cstdio>
 #include <cstdlib>
 
-// The store's computed figures over a generated ledger of 100,000 transactions (ten years, 10 accounts, 20
-// rules, 20 budgets), under a calendar in Europe/Berlin: materialising when nothing is due, the six-month
-// report series, the budget figures of one month and the CSV text of every transaction. Prints each figure
-// beside its target.
+// The store's computed figures over a generated ledger of 100,000 transactions (or `--transactions N`; ten
+// years, 10 accounts, 20 rules, 20 budgets), under a calendar in Europe/Berlin: materialising when nothing is
+// due, the six-month report series, the budget figures of one month and the CSV text of every transaction.
+// Prints each figure beside its target.
 namespace {
 
 using namespace BenchFigures;
 
-const LedgerShape shape;
+LedgerShape shape;
 // The last month of the ledger, where the screens would look.
 const QDateTime month = shape.end.addDays(-10);
 const std::optional<QString> appCurrency = QStringLiteral("USD");
@@ -116,6 +116,7 @@ BENCHMARK(BM_ExportCSV)->UseManualTime()->Iterations(10)->Unit(benchmark::kMilli
 
 int main(int argc, char **argv)
 {
+    shape.transactions = BenchFigures::takeTransactionCount(argc, argv);
     QCoreApplication app(argc, argv);
     return BenchFigures::runOverLedger(
         argc, argv,

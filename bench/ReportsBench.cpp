@@ -17,13 +17,13 @@
 #include <cstdlib>
 
 // Building the reports and the budgets overview for the last month of a generated ledger of 100,000
-// transactions (ten years, accounts in dollars and euros, 20 budgets), under a calendar in Europe/Berlin.
-// Prints each figure beside its target.
+// transactions (or `--transactions N`; ten years, accounts in dollars and euros, 20 budgets), under a
+// calendar in Europe/Berlin. Prints each figure beside its target.
 namespace {
 
 using namespace BenchFigures;
 
-const LedgerShape shape;
+LedgerShape shape;
 
 QTemporaryDir &folder()
 {
@@ -102,6 +102,7 @@ BENCHMARK(BM_BudgetsOverviewModel)->UseManualTime()->Iterations(50)->Unit(benchm
 
 int main(int argc, char **argv)
 {
+    shape.transactions = BenchFigures::takeTransactionCount(argc, argv);
     QCoreApplication app(argc, argv);
     return BenchFigures::runOverLedger(
         argc, argv,

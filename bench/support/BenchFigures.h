@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <map>
 #include <string>
@@ -45,6 +46,22 @@ template<class Body> void timeEach(benchmark::State &state, const char *name, Bo
     state.counters["median_ms"] = figures()[name];
 }
 
+// Takes "--transactions N" out of the arguments, before the benchmark library sees them; `fallback` without.
+inline int takeTransactionCount(int &argc, char **argv, int fallback = 100'000)
+{
+    int count = fallback;
+    for (int i = 1; i + 1 < argc; ++i) {
+        if (std::string(argv[i]) == "--transactions") {
+            count = std::max(1, std::atoi(argv[i + 1]));
+            for (int j = i; j + 2 <= argc; ++j)
+                argv[j] = argv[j + 2];
+            argc -= 2;
+            break;
+        }
+    }
+    return count;
+}
+
 inline void report(const char *what, double figure, double target, const char *unit)
 {
     std::printf("  %-52s %9.4f %s   target <= %g %s   %s\n", what, figure, unit, target, unit,
@@ -53,8 +70,8 @@ inline void report(const char *what, double figure, double target, const char *u
 
 // The main of a benchmark over a generated ledger: opens it (timed, and said by `opened`), runs the
 // benchmarks, then prints the figures through `printFigures`.
-inline int runOverLedger(int argc, char **argv, const std::function<std::string()> &open,
-    int transactions, const std::function<void()> &printFigures)
+inline int runOverLedger(int argc, char **argv, const std::function<std::string()> &open, int transactions,
+    const std::function<void()> &printFigures)
 {
     benchmark::Initialize(&argc, argv);
     QElapsedTimer timer;

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <ostream>
 
 // After every other header: the library's macros rename words such as bid128_add.
@@ -120,6 +121,50 @@ bool isPlainDecimal(QStringView text)
     return sawDigit;
 }
 
+// A short plain text (at most 19 significant digits) is built directly: the coefficient is its digits, the
+// exponent minus the number of digits after the point, as the library would make it. Amounts read at
+// start-up are nearly all of this kind. None for anything else, which takes the library's way.
+std::optional<BID_UINT128> shortPlainDecimal(QStringView text)
+{
+    constexpr qsizetype longest = 40;
+    constexpr int exponentBias = 6176;
+    if (text.isEmpty() || text.size() > longest)
+        return std::nullopt;
+    qsizetype i = 0;
+    const bool negative = text[0] == u'-';
+    if (negative || text[0] == u'+')
+        ++i;
+    quint64 coefficient = 0;
+    int significant = 0;
+    int fractionDigits = 0;
+    bool sawDigit = false;
+    bool sawPoint = false;
+    for (; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        if (c >= u'0' && c <= u'9') {
+            sawDigit = true;
+            if (coefficient != 0 || c != u'0')
+                ++significant;
+            if (significant > 19)
+                return std::nullopt;
+            coefficient = coefficient * 10 + (c - u'0');
+            if (sawPoint)
+                ++fractionDigits;
+        } else if (c == u'.' && !sawPoint) {
+            sawPoint = true;
+        } else {
+            return std::nullopt;
+        }
+    }
+    if (!sawDigit)
+        return std::nullopt;
+    BID_UINT128 value;
+    value.w[0] = coefficient;
+    value.w[1] = (negative ? 0x8000'0000'0000'0000ULL : 0)
+        | (static_cast<quint64>(exponentBias - fractionDigits) << 49);
+    return value;
+}
+
 } // namespace
 
 Decimal Decimal::fromInt64(qint64 value)
@@ -129,6 +174,8 @@ Decimal Decimal::fromInt64(qint64 value)
 
 std::optional<Decimal> Decimal::fromString(QStringView text)
 {
+    if (const std::optional<BID_UINT128> value = shortPlainDecimal(text))
+        return DecimalBits::make(*value);
     if (!isPlainDecimal(text))
         return std::nullopt;
     QByteArray latin1 = text.toLatin1();

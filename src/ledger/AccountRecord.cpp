@@ -1,6 +1,5 @@
 #include "AccountRecord.h"
 
-
 AccountRecord::AccountRecord(const QString &name, const Decimal &startingBalance,
     const std::optional<QString> &currencyCode, const QDateTime &createdAt)
     : m_fields { name, startingBalance, currencyCode, createdAt.toMSecsSinceEpoch() }
@@ -9,7 +8,6 @@ AccountRecord::AccountRecord(const QString &name, const Decimal &startingBalance
 void AccountRecord::setName(const QString &name)
 {
     m_searchName.forget();
-    forgetSearchTexts();
     write(m_fields.name, name);
 }
 
@@ -42,11 +40,4 @@ void AccountRecord::restore(const RecordSnapshot &snapshot)
 {
     m_fields = static_cast<const FieldsSnapshot<Fields> &>(snapshot).fields;
     m_searchName.forget();
-    forgetSearchTexts();
-}
-
-void AccountRecord::forgetSearchTexts() const
-{
-    m_transactions.forgetSearchTexts();
-    m_incomingTransfers.forgetSearchTexts();
 }

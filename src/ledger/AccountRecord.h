@@ -27,6 +27,10 @@ public:
     CategoryHue hue() const { return CategoryColors::nameHue(m_fields.name); }
     // The name as search compares it.
     const std::string &searchName() const { return m_searchName.of(m_fields.name); }
+    bool searchNameContains(const SearchFolding::Needle &needle) const
+    {
+        return m_searchName.contains(m_fields.name, needle);
+    }
     // The balance before any recorded entry.
     Decimal startingBalance() const { return m_fields.startingBalance; }
     void setStartingBalance(const Decimal &balance);
@@ -55,7 +59,6 @@ private:
     std::unique_ptr<RecordSnapshot> snapshot() const override;
     void restore(const RecordSnapshot &snapshot) override;
     void clearLinks() override { }
-    void forgetSearchTexts() const;
 
     Fields m_fields;
     FoldedText m_searchName;

@@ -1,6 +1,5 @@
 #include "CategoryRecord.h"
 
-
 CategoryRecord::CategoryRecord(const QString &name, const QString &symbol, bool isIncome)
     : m_fields { name, symbol, isIncome }
 { }
@@ -8,7 +7,6 @@ CategoryRecord::CategoryRecord(const QString &name, const QString &symbol, bool 
 void CategoryRecord::setName(const QString &name)
 {
     m_searchName.forget();
-    m_transactions.forgetSearchTexts();
     write(m_fields.name, name);
 }
 
@@ -31,5 +29,4 @@ void CategoryRecord::restore(const RecordSnapshot &snapshot)
 {
     m_fields = static_cast<const FieldsSnapshot<Fields> &>(snapshot).fields;
     m_searchName.forget();
-    m_transactions.forgetSearchTexts();
 }

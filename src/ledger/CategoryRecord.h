@@ -20,6 +20,10 @@ public:
     void setName(const QString &name);
     // The name as search compares it.
     const std::string &searchName() const { return m_searchName.of(m_fields.name); }
+    bool searchNameContains(const SearchFolding::Needle &needle) const
+    {
+        return m_searchName.contains(m_fields.name, needle);
+    }
     // The name of the symbol shown for it.
     QString symbol() const { return m_fields.symbol; }
     void setSymbol(const QString &symbol);

@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <array>
+#include <utility>
 
 namespace {
 
@@ -40,6 +41,38 @@ qint64 rowOf(const Record *record)
 bool listedBefore(qint64 dateA, qint64 rowA, qint64 dateB, qint64 rowB)
 {
     return dateA != dateB ? dateA > dateB : rowA > rowB;
+}
+
+struct ListEntry {
+    quint64 key;
+    TransactionRecord *transaction;
+};
+
+// Ascending keys for descending dates.
+quint64 newestFirstKey(qint64 date)
+{
+    return ~(static_cast<quint64>(date) ^ (quint64(1) << 63));
+}
+
+// A stable radix sort by key, a byte at a time: linear in the number of entries, where a comparison sort of a
+// large ledger at every start would take several times as long.
+void sortByKey(std::vector<ListEntry> &entries)
+{
+    std::vector<ListEntry> buffer(entries.size());
+    for (int shift = 0; shift < 64; shift += 8) {
+        std::array<size_t, 256> counts {};
+        for (const ListEntry &entry : entries)
+            ++counts[(entry.key >> shift) & 0xff];
+        // Every key has the same byte here: nothing moves.
+        if (std::find(counts.begin(), counts.end(), entries.size()) != counts.end())
+            continue;
+        size_t start = 0;
+        for (size_t &count : counts)
+            start += std::exchange(count, start);
+        for (const ListEntry &entry : entries)
+            buffer[counts[(entry.key >> shift) & 0xff]++] = entry;
+        entries.swap(buffer);
+    }
 }
 
 // The same records in the same order. (Qt 6.4's own comparison hands memcmp a null pointer for an empty
@@ -258,28 +291,23 @@ void ExpenseStore::refreshTransactions()
         m_transactionsListed = true;
         for (TransactionRecord *transaction : touched)
             transaction->m_listed = false;
-        struct Entry {
-            qint64 date;
-            qint64 row;
-            TransactionRecord *transaction;
-        };
-        const QList<TransactionRecord *> live = m_context->records<TransactionRecord>();
-        std::vector<Entry> entries;
-        entries.reserve(static_cast<size_t>(live.size()));
-        for (TransactionRecord *transaction : live)
-            entries.push_back({ transaction->dateMSecsSinceEpoch(), rowOf(transaction), transaction });
-        std::sort(entries.begin(), entries.end(),
-            [](const Entry &a, const Entry &b) { return listedBefore(a.date, a.row, b.date, b.row); });
+        // The context keeps its records in the order their rows were made; read backwards they are in the
+        // list's order among equal dates, which the sort by date keeps.
+        std::vector<ListEntry> entries;
+        entries.reserve(static_cast<size_t>(m_context->transactionCount()));
+        // Each record is visited once, in memory order; the sorted list is made without visiting them again.
+        m_context->forEachBackwards<TransactionRecord>([&](TransactionRecord *transaction) {
+            Q_ASSERT(entries.empty() || rowOf(entries.back().transaction) > rowOf(transaction));
+            const qint64 date = transaction->dateMSecsSinceEpoch();
+            entries.push_back({ newestFirstKey(date), transaction });
+            transaction->m_listed = true;
+            transaction->m_listedDate = date;
+        });
+        sortByKey(entries);
         QList<TransactionRecord *> list;
         list.reserve(static_cast<qsizetype>(entries.size()));
-        m_transactionDates.clear();
-        m_transactionDates.reserve(entries.size());
-        for (const Entry &entry : entries) {
+        for (const ListEntry &entry : entries)
             list.append(entry.transaction);
-            m_transactionDates.push_back(entry.date);
-            entry.transaction->m_listed = true;
-            entry.transaction->m_listedDate = entry.date;
-        }
         m_transactions = std::move(list);
         return;
     }
@@ -290,8 +318,8 @@ void ExpenseStore::refreshTransactions()
         qsizetype high = m_transactions.size();
         while (low < high) {
             const qsizetype middle = (low + high) / 2;
-            if (listedBefore(m_transactionDates[static_cast<size_t>(middle)], rowOf(m_transactions[middle]),
-                    date, row))
+            const TransactionRecord *listed = m_transactions[middle];
+            if (listedBefore(listed->m_listedDate, rowOf(listed), date, row))
                 low = middle + 1;
             else
                 high = middle;
@@ -304,7 +332,6 @@ void ExpenseStore::refreshTransactions()
         const qsizetype at = position(transaction->m_listedDate, rowOf(transaction));
         Q_ASSERT(m_transactions.at(at) == transaction);
         m_transactions.remove(at);
-        m_transactionDates.erase(m_transactionDates.begin() + at);
         transaction->m_listed = false;
     }
     for (TransactionRecord *transaction : touched) {
@@ -313,7 +340,6 @@ void ExpenseStore::refreshTransactions()
         const qint64 date = transaction->dateMSecsSinceEpoch();
         const qsizetype at = position(date, rowOf(transaction));
         m_transactions.insert(at, transaction);
-        m_transactionDates.insert(m_transactionDates.begin() + at, date);
         transaction->m_listed = true;
         transaction->m_listedDate = date;
     }
@@ -325,15 +351,16 @@ QList<TransactionRecord *> ExpenseStore::transactions(const QDateTime &from, con
 {
     const qint64 start = from.toMSecsSinceEpoch();
     const qint64 end = to.toMSecsSinceEpoch();
-    // Newest first: the range begins at the first date before `end` and stops at the first before `start`.
-    const auto first = std::partition_point(
-        m_transactionDates.begin(), m_transactionDates.end(), [end](qint64 date) { return date >= end; });
-    const auto last = std::partition_point(
-        first, m_transactionDates.end(), [start](qint64 date) { return date >= start; });
+    // Newest first: the range begins at the first date listed before `end` and stops at the first before
+    // `start`.
+    const auto first = std::partition_point(m_transactions.cbegin(), m_transactions.cend(),
+        [end](const TransactionRecord *transaction) { return transaction->m_listedDate >= end; });
+    const auto last = std::partition_point(first, m_transactions.cend(),
+        [start](const TransactionRecord *transaction) { return transaction->m_listedDate >= start; });
     QList<TransactionRecord *> result;
     result.reserve(last - first);
     for (auto it = first; it != last; ++it) {
-        TransactionRecord *transaction = m_transactions[it - m_transactionDates.begin()];
+        TransactionRecord *transaction = *it;
         // A date written since the last save has not moved the record in the list yet.
         const qint64 date = transaction->dateMSecsSinceEpoch();
         if (date >= start && date < end)
@@ -367,12 +394,12 @@ QList<TransactionRecord *> ExpenseStore::search(const QString &query, std::optio
     const QString trimmed = trimmedText(query);
     if (trimmed.isEmpty())
         return {};
-    const std::string needle = SearchFolding::fold(trimmed);
+    const SearchFolding::Needle needle(trimmed);
     // The records are visited in the order they were made, which is close to their order in memory, and the
     // matches are put in the list's order afterwards: far quicker than hopping through memory by date.
     std::vector<TransactionRecord *> found;
     m_context->forEach<TransactionRecord>([&](TransactionRecord *transaction) {
-        if (!transaction->m_listed || transaction->searchText().find(needle) == std::string::npos)
+        if (!transaction->m_listed || !transaction->searchTextContains(needle))
             return;
         if (kind && transaction->kindValue() != *kind)
             return;
@@ -833,8 +860,8 @@ void ExpenseStore::materializeRecurringRules(const QDateTime &asOf)
             continue;
         for (const QDate day : openDays(rule, upTo)) {
             auto occurrence = std::make_unique<TransactionRecord>(rule->name(), rule->amount(),
-                rule->kindValue(), rule->note(), m_calendar.startOfDay(day), rule->category(), rule->account(),
-                nullptr, rule, nullptr);
+                rule->kindValue(), rule->note(), m_calendar.startOfDay(day), rule->category(),
+                rule->account(), nullptr, rule, nullptr);
             occurrence->setOccurrenceDay(day);
             m_context->insert(std::move(occurrence));
             made = true;
@@ -1198,7 +1225,8 @@ void appendCSVTextField(QString &text, const QString &field)
 {
     static constexpr std::array formulaStarts { u'=', u'+', u'-', u'@', u'\t', u'\r' };
     const bool formula = !field.isEmpty()
-        && std::find(formulaStarts.cbegin(), formulaStarts.cend(), field.front().unicode()) != formulaStarts.cend();
+        && std::find(formulaStarts.cbegin(), formulaStarts.cend(), field.front().unicode())
+            != formulaStarts.cend();
     if (!formula) {
         appendCSVField(text, field);
         return;

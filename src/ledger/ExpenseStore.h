@@ -212,7 +212,8 @@ public:
     bool updateCurrencyCode(BudgetRecord *budget, const std::optional<QString> &currencyCode);
     bool updateCarriesOver(BudgetRecord *budget, bool carriesOver);
     // The limit and the code together, in one save.
-    bool update(BudgetRecord *budget, const Decimal &monthlyLimit, const std::optional<QString> &currencyCode);
+    bool update(
+        BudgetRecord *budget, const Decimal &monthlyLimit, const std::optional<QString> &currencyCode);
     bool remove(BudgetRecord *budget);
     RecurringRule *addRecurringRule(const QString &name, const Decimal &amount, TransactionKind kind,
         const QString &note, RecurringFrequency frequency, int anchor, const QDateTime &startDate,
@@ -346,8 +347,6 @@ private:
     QList<BudgetRecord *> m_budgets;
     QList<PersonRecord *> m_people;
     QList<TransactionRecord *> m_transactions;
-    // The transactions' dates, beside them, for finding a range without visiting every record.
-    std::vector<qint64> m_transactionDates;
     bool m_transactionsListed = false;
 
     QDateTime m_displayedMonth;

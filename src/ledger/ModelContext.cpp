@@ -13,6 +13,8 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <future>
+#include <utility>
 
 namespace {
 
@@ -36,6 +38,7 @@ public:
     { }
 
     QString text(int column) { return m_row.text(column); }
+    SharedText sharedText(int column) { return SharedText::fromUtf8(m_row.utf8(column)); }
     std::optional<QString> optionalText(int column) { return m_row.optionalText(column); }
     bool boolean(int column) { return integer(column) != 0; }
 
@@ -92,12 +95,12 @@ public:
         return result;
     }
 
-    // The record a link column names; none for NULL or for a row that does not exist.
+    // The record a link column names; none for NULL (read as row 0, which the store never uses) or for a
+    // row that does not exist.
     template<class T> T *link(int column)
     {
-        if (m_row.isNull(column))
-            return nullptr;
-        return static_cast<T *>(m_byRow[index(T::staticRecordType)].value(m_row.int64(column)));
+        const qint64 row = m_row.int64(column);
+        return row == 0 ? nullptr : static_cast<T *>(m_byRow[index(T::staticRecordType)].value(row));
     }
 
     int failedColumn() const { return m_failedColumn; }
@@ -137,15 +140,10 @@ std::unique_ptr<Record> makeRecord(RecordType type, RowReader &row)
     case RecordType::budget:
         return std::make_unique<BudgetRecord>(
             row.link<CategoryRecord>(4), row.decimal(1), row.boolean(2), row.optionalText(3));
-    case RecordType::transaction: {
-        auto transaction
-            = std::make_unique<TransactionRecord>(row.text(1), row.decimal(2), TransactionKind::expense,
-                row.text(4), row.instant(5), row.link<CategoryRecord>(6), row.link<AccountRecord>(7),
-                row.link<AccountRecord>(8), row.link<RecurringRule>(9), row.link<PersonRecord>(10));
-        transaction->setKind(row.text(3));
-        transaction->setOccurrenceDay(row.day(11));
-        return transaction;
-    }
+    case RecordType::transaction:
+        return std::make_unique<TransactionRecord>(row.sharedText(1), row.decimal(2), row.sharedText(3),
+            row.sharedText(4), row.integer(5), row.link<CategoryRecord>(6), row.link<AccountRecord>(7),
+            row.link<AccountRecord>(8), row.link<RecurringRule>(9), row.link<PersonRecord>(10), row.day(11));
     }
     return nullptr;
 }
@@ -272,7 +270,7 @@ std::unique_ptr<ModelContext> ModelContext::open(
         if (!reader.isValid())
             return nullptr;
         reader.setBusyTimeout(lockTimeout);
-        if (!context->read(reader, &isNew, error))
+        if (!context->read(reader, path, lockTimeout, &isNew, error))
             return nullptr;
     }
     SQLiteDatabase &db = context->m_db;
@@ -293,7 +291,8 @@ std::unique_ptr<ModelContext> ModelContext::open(
     return context;
 }
 
-bool ModelContext::read(SQLiteDatabase &reader, bool *isEmpty, QString *error)
+bool ModelContext::read(SQLiteDatabase &reader, const QString &path, std::chrono::milliseconds lockTimeout,
+    bool *isEmpty, QString *error)
 {
     const std::optional<QString> versionText = reader.queryText("PRAGMA user_version", error);
     if (!versionText)
@@ -315,22 +314,59 @@ bool ModelContext::read(SQLiteDatabase &reader, bool *isEmpty, QString *error)
         return true;
     }
     *isEmpty = false;
-    const std::optional<QString> integrity = reader.queryText("PRAGMA quick_check(1)", error);
-    if (!integrity)
-        return false;
-    if (*integrity != QStringLiteral("ok")) {
-        *error = QStringLiteral("the file is damaged: %1").arg(*integrity);
+    // The integrity check reads every page once more: a connection of its own does it while the rows are
+    // read, and the rows count only when it passes.
+    auto integrity = std::async(std::launch::async, [path, lockTimeout] {
+        QString failure;
+        SQLiteDatabase checker = SQLiteDatabase::open(path, SQLiteDatabase::Mode::readOnly, &failure);
+        std::optional<QString> result;
+        if (checker.isValid()) {
+            checker.setBusyTimeout(lockTimeout);
+            // Each page is read once: a large cache would only hold on to memory.
+            checker.exec("PRAGMA cache_size = -256");
+            result = checker.queryText("PRAGMA quick_check(1)", &failure);
+        }
+        return std::pair { result, failure };
+    });
+    const bool rowsRead = readAll(reader, error);
+    const auto [result, failure] = integrity.get();
+    if (!result) {
+        *error = failure;
         return false;
     }
+    if (*result != QStringLiteral("ok")) {
+        *error = QStringLiteral("the file is damaged: %1").arg(*result);
+        return false;
+    }
+    return rowsRead;
+}
+
+bool ModelContext::readAll(SQLiteDatabase &reader, QString *error)
+{
+    reader.exec("PRAGMA cache_size = -256");
     // One read transaction, so every table is read as of the same moment.
     if (!reader.exec("BEGIN", error))
         return false;
+    // The rows ids say how many transactions there are, or nearly: room is made for them at once.
+    if (const std::optional<QString> last = reader.queryText("SELECT max(id) FROM TransactionRecord"))
+        m_owned[index(RecordType::transaction)].reserve(
+            static_cast<size_t>(std::max(0LL, last->toLongLong())));
     std::array<QHash<qint64, Record *>, 6> byRow;
     for (const RecordType type : StoreSchema::insertOrder) {
         if (!readRows(reader, type, byRow, error))
             return false;
     }
     reader.exec("COMMIT");
+    // Deleted rows leave gaps in the ids: room made for many more than were read goes back.
+    auto &owned = m_owned[index(RecordType::transaction)];
+    if (owned.capacity() > 2 * owned.size() + 1024)
+        owned.shrink_to_fit();
+    // The transactions enter the lists of the records they link to once all are read, so that each list is
+    // made at its final size: grown one entry at a time, the lists would keep up to twice the room they need.
+    for (const auto &record : owned)
+        static_cast<TransactionRecord *>(record.get())->countInverses();
+    for (const auto &record : owned)
+        record->linkInverses();
     return true;
 }
 
@@ -368,21 +404,19 @@ bool ModelContext::readRows(
         }
         if (keepRows)
             byRow[index(type)].insert(rowID, record.get());
-        // Folded now, while the record is fresh in the cache, the text makes the first search as quick as any.
-        if (type == RecordType::transaction)
-            static_cast<const TransactionRecord *>(record.get())->searchText();
-        attachStored(std::move(record), rowID);
+        attachStored(std::move(record), rowID, type != RecordType::transaction);
     }
 }
 
-void ModelContext::attachStored(std::unique_ptr<Record> record, qint64 rowID)
+void ModelContext::attachStored(std::unique_ptr<Record> record, qint64 rowID, bool link)
 {
     Record *raw = record.get();
     raw->m_context = this;
     raw->m_rowID = rowID;
     raw->m_state = Record::State::managed;
     raw->m_stored = true;
-    raw->linkInverses();
+    if (link)
+        raw->linkInverses();
     qint64 &next = m_nextRowID[index(raw->recordType())];
     next = std::max(next, rowID + 1);
     m_owned[index(raw->recordType())].push_back(std::move(record));

@@ -83,6 +83,21 @@ public:
         }
     }
 
+    // The same, last first.
+    template<class T, class Visit> void forEachBackwards(Visit visit) const
+    {
+        const auto &owned = m_owned[static_cast<size_t>(T::staticRecordType)];
+        for (auto record = owned.rbegin(); record != owned.rend(); ++record) {
+            if ((*record)->isManaged())
+                visit(static_cast<T *>(record->get()));
+        }
+    }
+    // How many transactions the context holds, deleted ones included.
+    qsizetype transactionCount() const
+    {
+        return static_cast<qsizetype>(m_owned[static_cast<size_t>(RecordType::transaction)].size());
+    }
+
     // The transactions inserted, deleted, changed or put back since the last call, each once.
     std::vector<TransactionRecord *> takeTouchedTransactions();
 
@@ -95,10 +110,12 @@ private:
     void recordDidChange(Record *record);
     void touch(Record *record);
     void adopt(std::unique_ptr<Record> record);
-    void attachStored(std::unique_ptr<Record> record, qint64 rowID);
+    void attachStored(std::unique_ptr<Record> record, qint64 rowID, bool link);
     void applyDeleteRules(Record *record);
 
-    bool read(SQLiteDatabase &reader, bool *isEmpty, QString *error);
+    bool read(SQLiteDatabase &reader, const QString &path, std::chrono::milliseconds lockTimeout,
+        bool *isEmpty, QString *error);
+    bool readAll(SQLiteDatabase &reader, QString *error);
     bool readRows(SQLiteDatabase &reader, RecordType type, std::array<QHash<qint64, Record *>, 6> &byRow,
         QString *error);
     bool write(QString *error);

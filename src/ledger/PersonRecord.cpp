@@ -1,6 +1,5 @@
 #include "PersonRecord.h"
 
-
 PersonRecord::PersonRecord(const QString &name, const QDateTime &createdAt)
     : m_fields { name, createdAt.toMSecsSinceEpoch() }
 { }
@@ -8,7 +7,6 @@ PersonRecord::PersonRecord(const QString &name, const QDateTime &createdAt)
 void PersonRecord::setName(const QString &name)
 {
     m_searchName.forget();
-    m_transactions.forgetSearchTexts();
     write(m_fields.name, name);
 }
 
@@ -31,5 +29,4 @@ void PersonRecord::restore(const RecordSnapshot &snapshot)
 {
     m_fields = static_cast<const FieldsSnapshot<Fields> &>(snapshot).fields;
     m_searchName.forget();
-    m_transactions.forgetSearchTexts();
 }

@@ -23,6 +23,10 @@ public:
     CategoryHue hue() const { return CategoryColors::nameHue(m_fields.name); }
     // The name as search compares it.
     const std::string &searchName() const { return m_searchName.of(m_fields.name); }
+    bool searchNameContains(const SearchFolding::Needle &needle) const
+    {
+        return m_searchName.contains(m_fields.name, needle);
+    }
     // When the person was added; orders the people list.
     QDateTime createdAt() const;
     void setCreatedAt(const QDateTime &createdAt);

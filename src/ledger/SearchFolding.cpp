@@ -4,6 +4,7 @@
 #include <unicode/uchar.h>
 #include <unicode/unistr.h>
 
+#include <atomic>
 #include <unordered_map>
 
 namespace {
@@ -69,6 +70,16 @@ void appendFolded(std::string &out, QStringView text)
             out += foldedCharacter(u);
         }
     }
+}
+
+Needle::Needle(QStringView query)
+    : folded(fold(query))
+{
+    static std::atomic<quint32> rounds { 0 };
+    // Round 0 means "never looked at"; after four billion searches the count starts over past it.
+    do
+        round = ++rounds;
+    while (round == 0);
 }
 
 std::string fold(QStringView text)

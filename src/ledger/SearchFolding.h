@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QStringView>
+#include <QtGlobal>
 
 #include <string>
 
@@ -11,5 +12,15 @@ namespace SearchFolding {
 
 std::string fold(QStringView text);
 void appendFolded(std::string &out, QStringView text);
+
+// A query folded once for a search over many texts.
+struct Needle {
+    explicit Needle(QStringView query);
+    std::string folded;
+    // Each needle has a round of its own, under which texts remember whether they hold it.
+    quint32 round;
+    // Only a needle with a space can run from one field of a joined text into the next.
+    bool spansFields() const { return folded.find(' ') != std::string::npos; }
+};
 
 } // namespace SearchFolding

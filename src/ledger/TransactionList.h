@@ -10,10 +10,10 @@ class TransactionList
 {
 public:
     const QList<TransactionRecord *> &items() const { return m_items; }
-    // For a name the transactions' search text is made of, once it changed.
-    void forgetSearchTexts() const;
 
 private:
     friend class TransactionRecord;
     QList<TransactionRecord *> m_items;
+    // Entries counted but not yet entered: room is made for all of them at the first.
+    qsizetype m_pending = 0;
 };

@@ -7,35 +7,114 @@
 #include "SearchFolding.h"
 #include "TransactionList.h"
 
-void TransactionList::forgetSearchTexts() const
+#include <QMutex>
+
+#include <memory>
+#include <vector>
+
+namespace {
+
+// Fixed-size blocks carved from large chunks, with a free list for the few that go before the run ends.
+// Under AddressSanitizer every record is its own allocation, so a stale pointer is still caught.
+class RecordSlab
 {
-    for (const TransactionRecord *transaction : m_items)
-        transaction->forgetSearchText();
+public:
+    void *allocate()
+    {
+        const QMutexLocker lock(&m_mutex);
+        if (m_free) {
+            void *block = m_free;
+            m_free = *static_cast<void **>(block);
+            return block;
+        }
+        if (m_next == m_end) {
+            m_chunks.push_back(std::make_unique_for_overwrite<std::byte[]>(blockSize * blocksPerChunk));
+            m_next = m_chunks.back().get();
+            m_end = m_next + blockSize * blocksPerChunk;
+        }
+        void *block = m_next;
+        m_next += blockSize;
+        return block;
+    }
+
+    void release(void *block)
+    {
+        const QMutexLocker lock(&m_mutex);
+        *static_cast<void **>(block) = m_free;
+        m_free = block;
+    }
+
+    static constexpr size_t blockSize = (sizeof(TransactionRecord) + alignof(TransactionRecord) - 1)
+        / alignof(TransactionRecord) * alignof(TransactionRecord);
+
+private:
+    static constexpr size_t blocksPerChunk = 400;
+    QBasicMutex m_mutex;
+    std::vector<std::unique_ptr<std::byte[]>> m_chunks;
+    std::byte *m_next = nullptr;
+    std::byte *m_end = nullptr;
+    void *m_free = nullptr;
+};
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool useSlab = false;
+#else
+constexpr bool useSlab = true;
+#endif
+
+RecordSlab &slab()
+{
+    // Never destroyed: records may be freed during static destruction.
+    static RecordSlab *instance = new RecordSlab;
+    return *instance;
+}
+
+const SharedText &kindText(TransactionKind kind)
+{
+    static const SharedText texts[] = { SharedText(rawName(TransactionKind::income)),
+        SharedText(rawName(TransactionKind::expense)), SharedText(rawName(TransactionKind::transfer)) };
+    return texts[static_cast<int>(kind)];
+}
+
+} // namespace
+
+void *TransactionRecord::operator new(std::size_t size)
+{
+    if (!useSlab || size != sizeof(TransactionRecord))
+        return ::operator new(size);
+    static_assert(alignof(TransactionRecord) <= alignof(std::max_align_t));
+    return slab().allocate();
+}
+
+void TransactionRecord::operator delete(void *record) noexcept
+{
+    if (!record)
+        return;
+    if (useSlab)
+        slab().release(record);
+    else
+        ::operator delete(record);
 }
 
 TransactionRecord::TransactionRecord(const QString &name, const Decimal &amount, TransactionKind kind,
     const QString &note, const QDateTime &date, CategoryRecord *category, AccountRecord *account,
     AccountRecord *transferTarget, RecurringRule *rule, PersonRecord *person)
-{
-    m_fields.name = name;
-    m_fields.amount = amount;
-    m_fields.kind = rawName(kind);
-    m_fields.kindValue = kind;
-    m_fields.note = note;
-    m_fields.date = date.toMSecsSinceEpoch();
-    m_fields.category = category;
-    m_fields.account = account;
-    m_fields.transferTarget = transferTarget;
-    m_fields.rule = rule;
-    m_fields.person = person;
-}
+    : TransactionRecord(SharedText(name), amount, kindText(kind), SharedText(note), date.toMSecsSinceEpoch(),
+        category, account, transferTarget, rule, person, QDate())
+{ }
+
+TransactionRecord::TransactionRecord(SharedText name, const Decimal &amount, SharedText kind, SharedText note,
+    qint64 date, CategoryRecord *category, AccountRecord *account, AccountRecord *transferTarget,
+    RecurringRule *rule, PersonRecord *person, QDate occurrenceDay)
+    : m_fields { name, note, kind, amount, date, category, account, transferTarget, rule, person,
+        occurrenceDay.isValid() ? occurrenceDay.toJulianDay() : noDay }
+{ }
 
 TransactionRecord::~TransactionRecord() = default;
 
 void TransactionRecord::setName(const QString &name)
 {
-    forgetSearchText();
-    write(m_fields.name, name);
+    write(m_fields.name, SharedText(name));
 }
 
 void TransactionRecord::setAmount(const Decimal &amount)
@@ -45,23 +124,29 @@ void TransactionRecord::setAmount(const Decimal &amount)
 
 void TransactionRecord::setKind(const QString &kind)
 {
-    willChange();
-    // The three known names share one string each.
-    const auto known = transactionKindFromRawName(kind);
-    m_fields.kind = known ? rawName(*known) : kind;
-    m_fields.kindValue = known.value_or(TransactionKind::expense);
-    didChange();
+    write(m_fields.kind, SharedText(kind));
+}
+
+TransactionKind TransactionRecord::kindValue() const
+{
+    if (m_fields.kind == kindText(TransactionKind::expense))
+        return TransactionKind::expense;
+    if (m_fields.kind == kindText(TransactionKind::income))
+        return TransactionKind::income;
+    if (m_fields.kind == kindText(TransactionKind::transfer))
+        return TransactionKind::transfer;
+    // Any other stored name reads as an expense.
+    return TransactionKind::expense;
 }
 
 void TransactionRecord::setKindValue(TransactionKind kind)
 {
-    setKind(rawName(kind));
+    write(m_fields.kind, kindText(kind));
 }
 
 void TransactionRecord::setNote(const QString &note)
 {
-    forgetSearchText();
-    write(m_fields.note, note);
+    write(m_fields.note, SharedText(note));
 }
 
 QDateTime TransactionRecord::date() const
@@ -99,9 +184,14 @@ void TransactionRecord::setPerson(PersonRecord *person)
     setLink(m_fields.person, person, personLink);
 }
 
+QDate TransactionRecord::occurrenceDay() const
+{
+    return m_fields.occurrenceDay == noDay ? QDate() : QDate::fromJulianDay(m_fields.occurrenceDay);
+}
+
 void TransactionRecord::setOccurrenceDay(QDate day)
 {
-    write(m_fields.occurrenceDay, day);
+    write(m_fields.occurrenceDay, day.isValid() ? day.toJulianDay() : noDay);
 }
 
 template<class Target> void TransactionRecord::setLink(Target *&field, Target *target, Link link)
@@ -110,38 +200,38 @@ template<class Target> void TransactionRecord::setLink(Target *&field, Target *t
     leave(link);
     field = target;
     enter(link);
-    forgetSearchText();
     didChange();
 }
 
-const std::string &TransactionRecord::searchText() const
+bool TransactionRecord::searchTextContains(const SearchFolding::Needle &needle) const
 {
-    if (m_searchTextValid)
-        return m_searchText;
-    // The linked names are folded once each and kept by their records.
+    // Without a space the needle lies within one field, and each distinct text is folded and tested once
+    // per search; only a needle with a space needs the joined text.
+    if (!needle.spansFields()) {
+        return m_fields.name.contains(needle) || m_fields.note.contains(needle)
+            || (m_fields.category && m_fields.category->searchNameContains(needle))
+            || (m_fields.account && m_fields.account->searchNameContains(needle))
+            || (m_fields.transferTarget && m_fields.transferTarget->searchNameContains(needle))
+            || (m_fields.person && m_fields.person->searchNameContains(needle));
+    }
+    thread_local std::string text;
+    text.clear();
+    m_fields.name.appendFolded(text);
+    text += ' ';
+    m_fields.note.appendFolded(text);
     const std::string *linked[] = {
         m_fields.category ? &m_fields.category->searchName() : nullptr,
         m_fields.account ? &m_fields.account->searchName() : nullptr,
         m_fields.transferTarget ? &m_fields.transferTarget->searchName() : nullptr,
         m_fields.person ? &m_fields.person->searchName() : nullptr,
     };
-    size_t size = static_cast<size_t>(m_fields.name.size() + m_fields.note.size()) + 1;
-    for (const std::string *name : linked)
-        size += name ? name->size() + 1 : 0;
-    std::string text;
-    text.reserve(size);
-    SearchFolding::appendFolded(text, m_fields.name);
-    text += ' ';
-    SearchFolding::appendFolded(text, m_fields.note);
     for (const std::string *name : linked) {
         if (name) {
             text += ' ';
             text += *name;
         }
     }
-    m_searchText = std::move(text);
-    m_searchTextValid = true;
-    return m_searchText;
+    return text.find(needle.folded) != std::string::npos;
 }
 
 std::unique_ptr<RecordSnapshot> TransactionRecord::snapshot() const
@@ -152,7 +242,6 @@ std::unique_ptr<RecordSnapshot> TransactionRecord::snapshot() const
 void TransactionRecord::restore(const RecordSnapshot &snapshot)
 {
     m_fields = static_cast<const FieldsSnapshot<Fields> &>(snapshot).fields;
-    forgetSearchText();
 }
 
 TransactionList *TransactionRecord::inverseList(Link link) const
@@ -174,11 +263,23 @@ TransactionList *TransactionRecord::inverseList(Link link) const
     return nullptr;
 }
 
+void TransactionRecord::countInverses() const
+{
+    for (int link = 0; link < linkCount; ++link) {
+        if (TransactionList *list = inverseList(static_cast<Link>(link)))
+            ++list->m_pending;
+    }
+}
+
 void TransactionRecord::enter(Link link)
 {
     TransactionList *list = inverseList(link);
     if (!list || !isManaged() || m_linkSlots[link] >= 0)
         return;
+    if (list->m_pending > 0) {
+        list->m_items.reserve(list->m_items.size() + list->m_pending);
+        list->m_pending = 0;
+    }
     m_linkSlots[link] = static_cast<qint32>(list->m_items.size());
     list->m_items.append(this);
 }
@@ -216,5 +317,4 @@ void TransactionRecord::clearLinks()
     m_fields.transferTarget = nullptr;
     m_fields.rule = nullptr;
     m_fields.person = nullptr;
-    forgetSearchText();
 }

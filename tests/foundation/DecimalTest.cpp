@@ -60,6 +60,31 @@ TEST(Decimal, ParsesPlainTextAndPrintsItCanonically)
     }
 }
 
+// Short texts are read without the library; padded with leading zeros past 40 characters the same value
+// takes the library's way. Both must give the same number, however it is used.
+TEST(Decimal, ShortAndLongTextsOfOneValueAgree)
+{
+    const char *const cases[] = { "0", "-0", "12.50", "-3.25", ".5", "12.", "+7", "0.01", "1250",
+        "9999999999999999999", "-999999999999999999.9", "0.0000000000000000000000000000000000001",
+        "18446744073709551615" /* 20 digits: the library's way either way */ };
+    for (const char *text : cases) {
+        SCOPED_TRACE(text);
+        const QString shortText = QString::fromLatin1(text);
+        QString longText = shortText;
+        const qsizetype digitsStart = longText.startsWith(u'-') || longText.startsWith(u'+') ? 1 : 0;
+        longText.insert(digitsStart, QString(48, u'0'));
+        const std::optional<Decimal> a = Decimal::fromString(shortText);
+        const std::optional<Decimal> b = Decimal::fromString(longText);
+        ASSERT_TRUE(a && b);
+        EXPECT_EQ(*a, *b);
+        EXPECT_EQ(a->toString(), b->toString());
+        EXPECT_EQ((*a + d("0.001")).toString(), (*b + d("0.001")).toString());
+        EXPECT_EQ((*a * 3).toString(), (*b * 3).toString());
+        EXPECT_EQ(a->isNegative(), b->isNegative());
+        EXPECT_EQ(qHash(*a), qHash(*b));
+    }
+}
+
 TEST(Decimal, RejectsAnythingButPlainExactText)
 {
     const char *const cases[] = { "", "-", "+", ".", "-.", "1e5", "1E5", "2.5E-3", "NaN", "nan", "Infinity",

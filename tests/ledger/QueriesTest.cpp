@@ -2,6 +2,8 @@
 
 #include <QSignalSpy>
 
+#include <random>
+
 namespace {
 
 CategoryRecord *category(const ExpenseStore &store, const char *name)
@@ -184,6 +186,37 @@ TEST_F(StoreFixture, SearchSeesRenamedLinks)
     EXPECT_EQ(store->search(QStringLiteral("purse"), {}, nullptr, {}, {}, {}).size(), 1);
 }
 
+// Equal names are kept once and what a search found in a text is remembered for that search only: a
+// changed name, note or kind is searched as it is now, for one word and across fields alike.
+TEST_F(StoreFixture, SearchSeesChangedTextsOfTransactionsSharingThem)
+{
+    const auto store = open();
+    AccountRecord *wallet = store->addAccount(QStringLiteral("Wallet"), 0, std::nullopt);
+    const auto add = [&](int day) {
+        return store->addTransaction(QStringLiteral("Bus"), 2, TransactionKind::expense,
+            QStringLiteral("ticket"), utc(2024, 3, day), nullptr, wallet, nullptr, nullptr);
+    };
+    TransactionRecord *first = add(1);
+    add(2);
+    const auto found = [&](const char *query) {
+        return names(store->search(QString::fromUtf8(query), {}, nullptr, {}, {}, {}));
+    };
+    EXPECT_EQ(found("bus ticket wallet"), strings({ "Bus", "Bus" }));
+    first->setName(QStringLiteral("Tram"));
+    first->setNote(QStringLiteral("Zoë"));
+    ASSERT_TRUE(store->persistChanges());
+    EXPECT_EQ(found("bus"), strings({ "Bus" }));
+    EXPECT_EQ(found("tram zoe wallet"), strings({ "Tram" }));
+    EXPECT_EQ(found("ZOE"), strings({ "Tram" }));
+    EXPECT_EQ(found("ticket"), strings({ "Bus" }));
+    first->setKind(QStringLiteral("refund"));
+    EXPECT_EQ(first->kind(), QStringLiteral("refund"));
+    EXPECT_EQ(first->kindValue(), TransactionKind::expense);
+    first->setKindValue(TransactionKind::income);
+    EXPECT_EQ(first->kind(), QStringLiteral("income"));
+    EXPECT_EQ(first->kindValue(), TransactionKind::income);
+}
+
 TEST_F(StoreFixture, BalanceCountsIncomesExpensesAndTransfersBothWays)
 {
     const auto store = open();
@@ -292,3 +325,85 @@ TEST_F(StoreFixture, MovingTheDisplayedMonthKeepsTheSelectionAndClampsTheDay)
 }
 
 } // namespace
+
+namespace {
+
+// Each account's, category's, person's and rule's linked transactions by row, sorted; their order carries no
+// meaning.
+QStringList linkedRows(const ExpenseStore &store)
+{
+    const auto rows = [](const QList<TransactionRecord *> &items) {
+        QList<qint64> result;
+        for (const TransactionRecord *t : items)
+            result.append(t->persistentModelID().row);
+        std::sort(result.begin(), result.end());
+        QStringList texts;
+        for (const qint64 row : result)
+            texts << QString::number(row);
+        return texts.join(QLatin1Char(','));
+    };
+    QStringList lines;
+    for (const AccountRecord *a : store.accounts())
+        lines << a->name() + u' ' + rows(a->transactions()) + u' ' + rows(a->incomingTransfers()) + u' '
+                + store.balance(a).toString();
+    for (const CategoryRecord *c : store.categories())
+        lines << c->name() + u' ' + rows(c->transactions());
+    for (const PersonRecord *p : store.people())
+        lines << p->name() + u' ' + rows(p->transactions());
+    for (const RecurringRule *r : store.recurringRules())
+        lines << r->name() + u' ' + rows(r->transactions());
+    return lines;
+}
+
+} // namespace
+
+// A reopened ledger lists its transactions in the same order (newest first, among equal dates the later made
+// first) and links them as before, with gaps left by deleted rows.
+TEST_F(StoreFixture, AReopenedLedgerListsAndLinksEverythingAsBefore)
+{
+    {
+        const auto store = open();
+        AccountRecord *bank = store->addAccount(QStringLiteral("Bank"), 100, std::nullopt);
+        AccountRecord *cash = store->addAccount(QStringLiteral("Cash"), 5, QStringLiteral("EUR"));
+        PersonRecord *anna = store->addPerson(QStringLiteral("Anna"));
+        RecurringRule *rent = store->addRecurringRule(QStringLiteral("Rent"), 900, TransactionKind::expense,
+            {}, RecurringFrequency::monthly, 1, utc(2024, 1, 1), category(*store, "Rent & Home"), bank,
+            utc(2024, 3, 15));
+        const QList<CategoryRecord *> categories = store->categories();
+        std::mt19937 random(11);
+        QList<TransactionRecord *> made;
+        for (int i = 0; i < 300; ++i) {
+            const auto kind = static_cast<TransactionKind>(random() % 3);
+            // Few distinct instants, so that many share one; some a millisecond before 1970.
+            const QDateTime when = random() % 10 == 0 ? QDateTime::fromMSecsSinceEpoch(-1, Qt::UTC)
+                                                      : utc(2024, 1 + random() % 3, 1 + random() % 5);
+            TransactionRecord *t = store->addTransaction(QStringLiteral("T%1").arg(i), Decimal(i) / 4, kind,
+                i % 7 == 0 ? QStringLiteral("note %1").arg(i % 3) : QString(), when,
+                kind == TransactionKind::transfer ? nullptr : categories[random() % categories.size()],
+                random() % 2 ? bank : cash, kind == TransactionKind::transfer ? cash : nullptr,
+                random() % 4 == 0 ? anna : nullptr);
+            if (i % 11 == 0) {
+                t->setRule(rent);
+                t->setOccurrenceDay(QDate(2024, 2, 1 + i % 28));
+            }
+            made.append(t);
+        }
+        ASSERT_TRUE(store->persistChanges());
+        for (int i = 0; i < made.size(); i += 5)
+            ASSERT_TRUE(store->remove(made[i]));
+        const QStringList before = describe(*store);
+        const QStringList linksBefore = linkedRows(*store);
+        const auto reopened = open();
+        EXPECT_EQ(describe(*reopened), before);
+        EXPECT_EQ(linkedRows(*reopened), linksBefore);
+    }
+    // A ledger whose rows were nearly all deleted still opens to what is left.
+    {
+        const auto store = open();
+        const QList<TransactionRecord *> all = store->transactions();
+        for (qsizetype i = 1; i < all.size(); ++i)
+            ASSERT_TRUE(store->remove(all[i]));
+        EXPECT_EQ(reloaded(), describe(*store));
+        EXPECT_EQ(linkedRows(*open()), linkedRows(*store));
+    }
+}
