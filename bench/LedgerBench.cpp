@@ -266,12 +266,24 @@ int main(int argc, char **argv)
     std::printf("Generated %d transactions in %.0f ms (%.1f MB file)\n", shape.transactions,
         static_cast<double>(timer.elapsed()), static_cast<double>(QFile(ledger().path).size()) / 1e6);
 
+    // What opening a ledger without transactions adds to a fresh process: the libraries' pages, SQLite's
+    // and ICU's tables. The ledger's own memory is what a full one adds beyond that.
+    LedgerShape emptyShape = shape;
+    emptyShape.transactions = 0;
+    const QString empty = ledger().folder.filePath(QStringLiteral("empty.store"));
+    if (!LedgerGenerator::write(empty, emptyShape, &error)) {
+        std::fprintf(stderr, "Could not generate the empty ledger: %s\n", qPrintable(error));
+        return 1;
+    }
+    inFreshProcess("--open-once", empty);
+
     // Fresh processes, taking turns so that whatever else the machine does falls on both alike. The first
     // open also makes the occurrences the rules owe; each later one opens the same file as the app would.
     const QString opened = copyOfLedger(QStringLiteral("open.store"));
     inFreshProcess("--open-once", opened);
-    std::vector<double> scans, opens, loaded, firstSearches, searched;
+    std::vector<double> scans, opens, loaded, firstSearches, searched, emptyLoaded;
     for (int run = 0; run < freshRuns; ++run) {
+        emptyLoaded.push_back(inFreshProcess("--open-once", empty).value(1));
         scans.push_back(inFreshProcess("--bare-scan", opened).value(0));
         const QList<double> open = inFreshProcess("--open-once", opened);
         opens.push_back(open.value(0));
@@ -298,9 +310,12 @@ int main(int argc, char **argv)
         open.max);
     report("open, median", open.median, 200 * hundredThousands, "ms");
     report("open, as a multiple of the bare scan (median of runs)", spreadOf(ratios).median, 3, "x");
-    report(
-        "resident memory added by the loaded ledger", spreadOf(loaded).median, 25 * hundredThousands, "MB");
-    report("... and after the first search", spreadOf(searched).median, 25 * hundredThousands, "MB");
+    const double fixed = spreadOf(emptyLoaded).median;
+    std::printf("  %-52s %9.1f MB\n", "resident memory added by opening an empty store", fixed);
+    std::printf("  %-52s %9.1f MB\n", "resident memory added by opening the ledger", spreadOf(loaded).median);
+    report("the ledger's own memory (the two apart)", spreadOf(loaded).median - fixed, 25 * hundredThousands,
+        "MB");
+    report("... and after the first search", spreadOf(searched).median - fixed, 25 * hundredThousands, "MB");
     report("first search after opening", spreadOf(firstSearches).median, 30, "ms");
     std::printf("In one process, medians:\n");
     report("add one transaction, saved, lists up to date", f["add"], 5, "ms");

@@ -13,9 +13,21 @@
 struct SharedText::Entry {
     std::string utf8;
     QString text;
+    // Folded for search when first searched, and kept: a search runs at every key typed into its field.
+    mutable std::string folded;
+    mutable bool isFolded = false;
     // The last search that looked at this text, and what it found.
     mutable quint32 searchRound = 0;
     mutable bool found = false;
+
+    const std::string &foldedText() const
+    {
+        if (!isFolded) {
+            SearchFolding::appendFolded(folded, text);
+            isFolded = true;
+        }
+        return folded;
+    }
 };
 
 namespace {
@@ -120,7 +132,7 @@ QString SharedText::toString() const
 void SharedText::appendFolded(std::string &out) const
 {
     if (m_entry)
-        SearchFolding::appendFolded(out, m_entry->text);
+        out += m_entry->foldedText();
 }
 
 bool SharedText::contains(const SearchFolding::Needle &needle) const
@@ -128,10 +140,7 @@ bool SharedText::contains(const SearchFolding::Needle &needle) const
     if (!m_entry)
         return false;
     if (m_entry->searchRound != needle.round) {
-        thread_local std::string folded;
-        folded.clear();
-        SearchFolding::appendFolded(folded, m_entry->text);
-        m_entry->found = folded.find(needle.folded) != std::string::npos;
+        m_entry->found = m_entry->foldedText().find(needle.folded) != std::string::npos;
         m_entry->searchRound = needle.round;
     }
     return m_entry->found;
