@@ -121,7 +121,12 @@ SharedText SharedText::fromUtf8(QByteArrayView utf8)
 const SharedText::Entry *SharedText::intern(QByteArrayView utf8)
 {
     const std::string_view bytes(utf8.data(), static_cast<size_t>(utf8.size()));
-    return pool().find(bytes, [&] { return new Entry { std::string(bytes), QString::fromUtf8(utf8) }; });
+    return pool().find(bytes, [&] {
+        auto *entry = new Entry;
+        entry->utf8 = bytes;
+        entry->text = QString::fromUtf8(utf8);
+        return entry;
+    });
 }
 
 QString SharedText::toString() const
