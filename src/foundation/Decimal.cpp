@@ -242,8 +242,39 @@ Decimal Decimal::operator-() const
     return DecimalBits::make(bid128_negate(DecimalBits::of(*this)));
 }
 
+namespace {
+
+// Sums and differences of amounts with the same exponent whose coefficients fit in 62 bits (nearly every sum
+// a ledger makes) are exact in 64-bit integers: computed here, as the library would, without its general
+// path.
+bool addSameExponent(quint64 &low, quint64 &high, quint64 otherLow, quint64 otherHigh, bool subtract)
+{
+    constexpr quint64 sign = quint64(1) << 63;
+    // Both top bits of the exponent field set: a large coefficient, infinity or NaN.
+    constexpr quint64 steering = quint64(3) << 61;
+    constexpr quint64 coefficientHigh = (quint64(1) << 49) - 1;
+    constexpr quint64 small = quint64(1) << 62;
+    if ((high & steering) == steering || (otherHigh & steering) == steering || (high & coefficientHigh) != 0
+        || (otherHigh & coefficientHigh) != 0 || (high & ~sign) != (otherHigh & ~sign) || low >= small
+        || otherLow >= small)
+        return false;
+    const bool negativeA = (high & sign) != 0;
+    const bool negativeB = ((otherHigh & sign) != 0) != subtract;
+    const qint64 sum = (negativeA ? -static_cast<qint64>(low) : static_cast<qint64>(low))
+        + (negativeB ? -static_cast<qint64>(otherLow) : static_cast<qint64>(otherLow));
+    // An exact zero is positive, unless both terms were negative zeros.
+    const bool negative = sum < 0 || (sum == 0 && negativeA && negativeB);
+    low = static_cast<quint64>(sum < 0 ? -sum : sum);
+    high = (high & ~sign) | (negative ? sign : 0);
+    return true;
+}
+
+} // namespace
+
 Decimal &Decimal::operator+=(const Decimal &other)
 {
+    if (addSameExponent(m_low, m_high, other.m_low, other.m_high, false))
+        return *this;
     _IDEC_flags flags = 0;
     *this = DecimalBits::make(
         bid128_add(DecimalBits::of(*this), DecimalBits::of(other), arithmeticRounding, &flags));
@@ -252,6 +283,8 @@ Decimal &Decimal::operator+=(const Decimal &other)
 
 Decimal &Decimal::operator-=(const Decimal &other)
 {
+    if (addSameExponent(m_low, m_high, other.m_low, other.m_high, true))
+        return *this;
     _IDEC_flags flags = 0;
     *this = DecimalBits::make(
         bid128_sub(DecimalBits::of(*this), DecimalBits::of(other), arithmeticRounding, &flags));

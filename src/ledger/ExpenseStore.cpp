@@ -807,20 +807,24 @@ QList<QDate> ExpenseStore::openDays(const RecurringRule *rule, QDate upTo) const
         return open;
 
     // Days are compared as calendar dates, so neither a transaction moved within or off its day nor a
-    // change of time zone makes an occurrence twice or brings back a deleted one.
-    QSet<QDate> done;
-    const QList<QDate> suppressed = rule->suppressedDates().value_or(QList<QDate>());
-    for (const QDate day : suppressed)
-        done.insert(day);
-    for (const TransactionRecord *transaction : rule->transactions()) {
-        if (transaction->occurrenceDay().isValid())
-            done.insert(transaction->occurrenceDay());
-    }
+    // change of time zone makes an occurrence twice or brings back a deleted one. One flag per day of the due
+    // range: a rule's transactions are marked in one pass, however many there are.
+    const qint64 first = due.front().toJulianDay();
+    std::vector<bool> done(static_cast<size_t>(due.back().toJulianDay() - first + 1));
+    const auto markDone = [&](QDate day) {
+        const qint64 offset = day.isValid() ? day.toJulianDay() - first : -1;
+        if (offset >= 0 && offset < static_cast<qint64>(done.size()))
+            done[static_cast<size_t>(offset)] = true;
+    };
+    for (const QDate day : rule->suppressedDates().value_or(QList<QDate>()))
+        markDone(day);
+    for (const TransactionRecord *transaction : rule->transactions())
+        markDone(transaction->occurrenceDay());
     // The days the rule's transactions fall on cost a time-zone lookup each, so they are found only for
     // the days still open.
     std::vector<qint64> dates;
     for (const QDate day : due) {
-        if (done.contains(day))
+        if (done[static_cast<size_t>(day.toJulianDay() - first)])
             continue;
         const QDateTime start = m_calendar.startOfDay(day);
         const QDateTime end = m_calendar.startOfDay(day.addDays(1));
@@ -974,8 +978,9 @@ Decimal ExpenseStore::spent(
     const std::optional<QString> app = countingCurrency(appCurrency);
     const QString currency = budget->currencyCode().value_or(app.value_or(QString()));
     Decimal total;
+    // The category first: it rules out nearly every transaction at the cost of a comparison.
     for (const TransactionRecord *transaction : transactionsInMonth(month)) {
-        if (isExpense(transaction) && transaction->category() == budget->category()
+        if (transaction->category() == budget->category() && isExpense(transaction)
             && spendingCurrency(transaction, app) == currency)
             total += transaction->amount();
     }

@@ -85,6 +85,41 @@ TEST(Decimal, ShortAndLongTextsOfOneValueAgree)
     }
 }
 
+// Sums of amounts in cents against sums of the same cents in integers, over signs, zeros and large values.
+TEST(Decimal, SumsAndDifferencesInCentsAreExact)
+{
+    const auto cents = [](qint64 value) {
+        const qint64 magnitude = value < 0 ? -value : value;
+        return d(QStringLiteral("%1%2.%3")
+                     .arg(value < 0 ? QStringLiteral("-") : QString())
+                     .arg(magnitude / 100)
+                     .arg(magnitude % 100, 2, 10, QLatin1Char('0'))
+                     .toLatin1()
+                     .constData());
+    };
+    const qint64 big = qint64(1) << 61;
+    const qint64 values[] = { 0, 1, -1, 99, -100, 1250, -1250, 123456789, big - 1, -(big - 1), big, -big,
+        (qint64(1) << 62) - 1 };
+    for (const qint64 a : values) {
+        for (const qint64 b : values) {
+            SCOPED_TRACE(std::to_string(a) + " and " + std::to_string(b));
+            Decimal sum = cents(a);
+            sum += cents(b);
+            EXPECT_EQ(sum, cents(a + b));
+            EXPECT_EQ(sum.toString(), cents(a + b).toString());
+            Decimal difference = cents(a);
+            difference -= cents(b);
+            EXPECT_EQ(difference, cents(a - b));
+            EXPECT_EQ(difference.toString(), cents(a - b).toString());
+        }
+    }
+    // Different exponents, and a zero's sign, as the library has them.
+    EXPECT_EQ((d("12.5") + d("0.25")).toString(), QStringLiteral("12.75"));
+    EXPECT_EQ((d("-0.00") + d("-0.00")).toString(), QStringLiteral("0"));
+    EXPECT_FALSE((d("5.00") - d("5.00")).isNegative());
+    EXPECT_EQ(d("9999999999999999999999999999999999") + d("1"), d("10000000000000000000000000000000000"));
+}
+
 TEST(Decimal, RejectsAnythingButPlainExactText)
 {
     const char *const cases[] = { "", "-", "+", ".", "-.", "1e5", "1E5", "2.5E-3", "NaN", "nan", "Infinity",
