@@ -245,6 +245,32 @@ bool bindFields(const ModelContext &context, SQLiteStatement &statement, const R
     return valid && readable;
 }
 
+// Below this many rows, a second reader costs more than it saves.
+constexpr qint64 rowsWorthSplitting = 20'000;
+
+// A read-only connection of its own for reading beside another; each page is read once, so a large cache
+// would only hold on to memory.
+SQLiteDatabase openReader(const QString &path, std::chrono::milliseconds lockTimeout, QString *error)
+{
+    SQLiteDatabase reader = SQLiteDatabase::open(path, SQLiteDatabase::Mode::readOnly, error);
+    if (reader.isValid()) {
+        reader.setBusyTimeout(lockTimeout);
+        reader.exec("PRAGMA cache_size = -256");
+    }
+    return reader;
+}
+
+SQLiteStatement rangeOfTransactions(SQLiteDatabase &reader, qint64 first, qint64 last, QString *error)
+{
+    SQLiteStatement rows
+        = reader.prepare(StoreSchema::selectRangeSQL(RecordType::transaction).constData(), error);
+    if (rows.isValid()) {
+        rows.bind(1, first);
+        rows.bind(2, last);
+    }
+    return rows;
+}
+
 } // namespace
 
 ModelContext::~ModelContext() = default;
@@ -318,17 +344,13 @@ bool ModelContext::read(SQLiteDatabase &reader, const QString &path, std::chrono
     // read, and the rows count only when it passes.
     auto integrity = std::async(std::launch::async, [path, lockTimeout] {
         QString failure;
-        SQLiteDatabase checker = SQLiteDatabase::open(path, SQLiteDatabase::Mode::readOnly, &failure);
+        SQLiteDatabase checker = openReader(path, lockTimeout, &failure);
         std::optional<QString> result;
-        if (checker.isValid()) {
-            checker.setBusyTimeout(lockTimeout);
-            // Each page is read once: a large cache would only hold on to memory.
-            checker.exec("PRAGMA cache_size = -256");
+        if (checker.isValid())
             result = checker.queryText("PRAGMA quick_check(1)", &failure);
-        }
         return std::pair { result, failure };
     });
-    const bool rowsRead = readAll(reader, error);
+    const bool rowsRead = readAll(reader, path, lockTimeout, error);
     const auto [result, failure] = integrity.get();
     if (!result) {
         *error = failure;
@@ -341,26 +363,65 @@ bool ModelContext::read(SQLiteDatabase &reader, const QString &path, std::chrono
     return rowsRead;
 }
 
-bool ModelContext::readAll(SQLiteDatabase &reader, QString *error)
+bool ModelContext::readAll(
+    SQLiteDatabase &reader, const QString &path, std::chrono::milliseconds lockTimeout, QString *error)
 {
     reader.exec("PRAGMA cache_size = -256");
     // One read transaction, so every table is read as of the same moment.
     if (!reader.exec("BEGIN", error))
         return false;
-    // The rows ids say how many transactions there are, or nearly: room is made for them at once.
-    if (const std::optional<QString> last = reader.queryText("SELECT max(id) FROM TransactionRecord"))
-        m_owned[index(RecordType::transaction)].reserve(
-            static_cast<size_t>(std::max(0LL, last->toLongLong())));
-    std::array<QHash<qint64, Record *>, 6> byRow;
+    RowIndex byRow;
     for (const RecordType type : StoreSchema::insertOrder) {
-        if (!readRows(reader, type, byRow, error))
+        if (type == RecordType::transaction)
+            continue;
+        SQLiteStatement rows = reader.prepare(StoreSchema::selectSQL(type).constData(), error);
+        std::vector<StoredRecord> records;
+        if (!rows.isValid() || !readRows(rows, reader, type, byRow, records, error))
             return false;
+        for (StoredRecord &stored : records)
+            attachStored(std::move(stored.record), stored.rowID, true);
+    }
+
+    // The transactions, by far the most rows, are read in two halves of their ids at once: the upper half by
+    // a second connection on a thread of its own, which opens its read transaction as the first half begins.
+    SQLiteStatement bounds = reader.prepare("SELECT min(id), max(id) FROM TransactionRecord", error);
+    if (!bounds.isValid() || bounds.step() != SQLiteStatement::Step::row)
+        return false;
+    const qint64 first = bounds.int64(0);
+    const qint64 last = bounds.int64(1);
+    const qint64 middle = last - first >= rowsWorthSplitting ? first + (last - first) / 2 : last;
+    std::vector<StoredRecord> upper;
+    QString upperError;
+    std::future<bool> upperRead;
+    if (middle < last) {
+        upperRead = std::async(std::launch::async, [&] {
+            SQLiteDatabase second = openReader(path, lockTimeout, &upperError);
+            if (!second.isValid() || !second.exec("BEGIN", &upperError))
+                return false;
+            SQLiteStatement rows = rangeOfTransactions(second, middle + 1, last, &upperError);
+            return rows.isValid()
+                && readRows(rows, second, RecordType::transaction, byRow, upper, &upperError);
+        });
+    }
+    std::vector<StoredRecord> lower;
+    SQLiteStatement rows = rangeOfTransactions(reader, first, middle, error);
+    const bool lowerRead
+        = rows.isValid() && readRows(rows, reader, RecordType::transaction, byRow, lower, error);
+    const bool upperDone = !upperRead.valid() || upperRead.get();
+    if (!lowerRead)
+        return false;
+    if (!upperDone) {
+        *error = upperError;
+        return false;
     }
     reader.exec("COMMIT");
-    // Deleted rows leave gaps in the ids: room made for many more than were read goes back.
+
     auto &owned = m_owned[index(RecordType::transaction)];
-    if (owned.capacity() > 2 * owned.size() + 1024)
-        owned.shrink_to_fit();
+    owned.reserve(lower.size() + upper.size());
+    for (auto *half : { &lower, &upper }) {
+        for (StoredRecord &stored : *half)
+            attachStored(std::move(stored.record), stored.rowID, false);
+    }
     // The transactions enter the lists of the records they link to once all are read, so that each list is
     // made at its final size: grown one entry at a time, the lists would keep up to twice the room they need.
     for (const auto &record : owned)
@@ -370,12 +431,9 @@ bool ModelContext::readAll(SQLiteDatabase &reader, QString *error)
     return true;
 }
 
-bool ModelContext::readRows(
-    SQLiteDatabase &reader, RecordType type, std::array<QHash<qint64, Record *>, 6> &byRow, QString *error)
+bool ModelContext::readRows(SQLiteStatement &rows, const SQLiteDatabase &reader, RecordType type,
+    RowIndex &byRow, std::vector<StoredRecord> &records, QString *error)
 {
-    SQLiteStatement rows = reader.prepare(StoreSchema::selectSQL(type).constData(), error);
-    if (!rows.isValid())
-        return false;
     // Only the types that others link to need finding by row.
     const bool keepRows = type != RecordType::transaction && type != RecordType::budget;
     for (;;) {
@@ -404,7 +462,7 @@ bool ModelContext::readRows(
         }
         if (keepRows)
             byRow[index(type)].insert(rowID, record.get());
-        attachStored(std::move(record), rowID, type != RecordType::transaction);
+        records.push_back({ rowID, std::move(record) });
     }
 }
 

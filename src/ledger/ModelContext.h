@@ -113,11 +113,19 @@ private:
     void attachStored(std::unique_ptr<Record> record, qint64 rowID, bool link);
     void applyDeleteRules(Record *record);
 
+    using RowIndex = std::array<QHash<qint64, Record *>, 6>;
+    struct StoredRecord {
+        qint64 rowID;
+        std::unique_ptr<Record> record;
+    };
+
     bool read(SQLiteDatabase &reader, const QString &path, std::chrono::milliseconds lockTimeout,
         bool *isEmpty, QString *error);
-    bool readAll(SQLiteDatabase &reader, QString *error);
-    bool readRows(SQLiteDatabase &reader, RecordType type, std::array<QHash<qint64, Record *>, 6> &byRow,
-        QString *error);
+    bool readAll(
+        SQLiteDatabase &reader, const QString &path, std::chrono::milliseconds lockTimeout, QString *error);
+    // Reads the rows `rows` gives into records of `type`, entering those others link to into `byRow`.
+    static bool readRows(SQLiteStatement &rows, const SQLiteDatabase &reader, RecordType type,
+        RowIndex &byRow, std::vector<StoredRecord> &records, QString *error);
     bool write(QString *error);
     bool run(const QByteArray &sql, std::array<SQLiteStatement, 6> &cache, Record *record, bool withFields,
         QString *error);

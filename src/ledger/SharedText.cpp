@@ -5,6 +5,7 @@
 #include <QMutex>
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -56,9 +57,8 @@ quint64 hashOf(std::string_view bytes)
 class Pool
 {
 public:
-    template<class Make> const SharedText::Entry *find(std::string_view bytes, Make make)
+    template<class Make> const SharedText::Entry *find(std::string_view bytes, quint64 hash, Make make)
     {
-        const quint64 hash = hashOf(bytes);
         const QMutexLocker lock(&m_mutex);
         if ((m_count + 1) * 4 > m_slots.size() * 3)
             grow();
@@ -121,12 +121,21 @@ SharedText SharedText::fromUtf8(QByteArrayView utf8)
 const SharedText::Entry *SharedText::intern(QByteArrayView utf8)
 {
     const std::string_view bytes(utf8.data(), static_cast<size_t>(utf8.size()));
-    return pool().find(bytes, [&] {
-        auto *entry = new Entry;
-        entry->utf8 = bytes;
-        entry->text = QString::fromUtf8(utf8);
-        return entry;
+    const quint64 hash = hashOf(bytes);
+    // The texts this thread met last, by hash: a ledger read on two threads takes the pool's lock only for
+    // texts new to the thread. Entries never go, so keeping pointers to them is safe.
+    thread_local std::array<std::pair<quint64, const Entry *>, 1024> recent {};
+    auto &slot = recent[hash & (recent.size() - 1)];
+    if (slot.second && slot.first == hash && slot.second->utf8 == bytes)
+        return slot.second;
+    const Entry *entry = pool().find(bytes, hash, [&] {
+        auto *made = new Entry;
+        made->utf8 = bytes;
+        made->text = QString::fromUtf8(utf8);
+        return made;
     });
+    slot = { hash, entry };
+    return entry;
 }
 
 QString SharedText::toString() const

@@ -3,11 +3,11 @@
 #include "AccountRecord.h"
 #include "BudgetRecord.h"
 #include "CategoryRecord.h"
+#include "Log.h"
 #include "ModelContext.h"
 #include "PersonRecord.h"
 #include "RecurringRule.h"
 #include "TransactionRecord.h"
-#include "Log.h"
 
 #include <QDir>
 #include <QFile>

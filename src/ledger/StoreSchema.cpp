@@ -90,7 +90,7 @@ const Table &table(RecordType type)
 }
 
 struct Statements {
-    QByteArray select, insert, update, remove;
+    QByteArray select, selectRange, insert, update, remove;
 };
 
 const Statements &statements(RecordType type)
@@ -111,6 +111,7 @@ const Statements &statements(RecordType type)
             const QByteArray name = t.name;
             result[static_cast<size_t>(i)] = {
                 "SELECT " + columns + " FROM " + name + " ORDER BY id",
+                "SELECT " + columns + " FROM " + name + " WHERE id BETWEEN ?1 AND ?2 ORDER BY id",
                 "INSERT INTO " + name + " (" + columns + ") VALUES (" + parameters + ")",
                 "UPDATE " + name + " SET " + assignments + " WHERE id = ?1",
                 "DELETE FROM " + name + " WHERE id = ?1",
@@ -149,6 +150,11 @@ const char *columnName(RecordType type, int selectColumn)
 const QByteArray &selectSQL(RecordType type)
 {
     return statements(type).select;
+}
+
+const QByteArray &selectRangeSQL(RecordType type)
+{
+    return statements(type).selectRange;
 }
 
 const QByteArray &insertSQL(RecordType type)

@@ -28,6 +28,8 @@ const char *columnName(RecordType type, int selectColumn);
 // The statements of one type. Parameter 1 is the row id, 2 onwards the fields in declaration order;
 // a select gives the row id in column 0 and the fields from column 1 on.
 const QByteArray &selectSQL(RecordType type);
+// The same rows with ids from ?1 to ?2.
+const QByteArray &selectRangeSQL(RecordType type);
 const QByteArray &insertSQL(RecordType type);
 const QByteArray &updateSQL(RecordType type);
 const QByteArray &deleteSQL(RecordType type);

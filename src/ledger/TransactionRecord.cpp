@@ -9,31 +9,40 @@
 
 #include <QMutex>
 
+#include <atomic>
+
 #include <memory>
 #include <vector>
 
 namespace {
 
-// Fixed-size blocks carved from large chunks, with a free list for the few that go before the run ends.
+// Fixed-size blocks carved from large chunks, with a free list for the few that go before the run ends. Each
+// thread carves from a chunk of its own, so that a ledger read on two threads does not wait on one lock.
 // Under AddressSanitizer every record is its own allocation, so a stale pointer is still caught.
 class RecordSlab
 {
 public:
     void *allocate()
     {
-        const QMutexLocker lock(&m_mutex);
-        if (m_free) {
-            void *block = m_free;
-            m_free = *static_cast<void **>(block);
-            return block;
+        if (m_hasFree.load(std::memory_order_relaxed)) {
+            const QMutexLocker lock(&m_mutex);
+            if (m_free) {
+                void *block = m_free;
+                m_free = *static_cast<void **>(block);
+                m_hasFree.store(m_free != nullptr, std::memory_order_relaxed);
+                return block;
+            }
         }
-        if (m_next == m_end) {
+        thread_local std::byte *next = nullptr;
+        thread_local std::byte *end = nullptr;
+        if (next == end) {
+            const QMutexLocker lock(&m_mutex);
             m_chunks.push_back(std::make_unique_for_overwrite<std::byte[]>(blockSize * blocksPerChunk));
-            m_next = m_chunks.back().get();
-            m_end = m_next + blockSize * blocksPerChunk;
+            next = m_chunks.back().get();
+            end = next + blockSize * blocksPerChunk;
         }
-        void *block = m_next;
-        m_next += blockSize;
+        void *block = next;
+        next += blockSize;
         return block;
     }
 
@@ -42,6 +51,7 @@ public:
         const QMutexLocker lock(&m_mutex);
         *static_cast<void **>(block) = m_free;
         m_free = block;
+        m_hasFree.store(true, std::memory_order_relaxed);
     }
 
     static constexpr size_t blockSize = (sizeof(TransactionRecord) + alignof(TransactionRecord) - 1)
@@ -51,9 +61,8 @@ private:
     static constexpr size_t blocksPerChunk = 400;
     QBasicMutex m_mutex;
     std::vector<std::unique_ptr<std::byte[]>> m_chunks;
-    std::byte *m_next = nullptr;
-    std::byte *m_end = nullptr;
     void *m_free = nullptr;
+    std::atomic<bool> m_hasFree { false };
 };
 
 #if defined(__SANITIZE_ADDRESS__)

@@ -165,9 +165,9 @@ TEST_F(StoreLifecycle, SeedingThatCannotBeSavedIsLoggedAsAnError)
     EXPECT_TRUE(store->dataFileWarning().isEmpty());
     EXPECT_TRUE(store->categories().isEmpty());
     const QStringList errors = log.messages(QtCriticalMsg);
-    EXPECT_TRUE(std::any_of(errors.begin(), errors.end(),
-        [](const QString &m) { return m.startsWith(QStringLiteral("Adding the default categories failed: ")); }))
-        << errors.join(u'\n').toStdString();
+    EXPECT_TRUE(std::any_of(errors.begin(), errors.end(), [](const QString &m) {
+        return m.startsWith(QStringLiteral("Adding the default categories failed: "));
+    })) << errors.join(u'\n').toStdString();
 }
 
 TEST_F(StoreLifecycle, AnInMemoryStoreTouchesNoFile)
@@ -342,7 +342,8 @@ TEST_F(Adoption, AStagingFileLeftByACrashIsRemovedAtTheNextStart)
     // What a crash in the middle of an adoption leaves: a half-written staging file and its journal.
     const QString folder = QFileInfo(defaultStorePath()).path();
     QDir().mkpath(folder);
-    const QString staging = defaultStorePath() + QStringLiteral(".adopting-0b5e1a2c-0000-4000-8000-000000000000");
+    const QString staging
+        = defaultStorePath() + QStringLiteral(".adopting-0b5e1a2c-0000-4000-8000-000000000000");
     for (const char *suffix : { "", "-wal", "-shm" }) {
         QFile file(staging + QLatin1String(suffix));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
@@ -456,9 +457,66 @@ TEST_F(StoreFixture, AnUnreadableAmountKeepsTheFileUntouchedAndSaysPreciselyWher
     setUserVersion(storePath(), "UPDATE TransactionRecord SET amount = '12,5x'");
     const QByteArray bytes = fileBytes(storePath());
     const auto store = open();
-    EXPECT_EQ(store->dataFileWarning(), QStringLiteral("Can't open your data file — changes won't be saved."));
-    EXPECT_EQ(store->dataFileProblem(), QStringLiteral("TransactionRecord 1 holds an unreadable amount: \"12,5x\""));
+    EXPECT_EQ(
+        store->dataFileWarning(), QStringLiteral("Can't open your data file — changes won't be saved."));
+    EXPECT_EQ(store->dataFileProblem(),
+        QStringLiteral("TransactionRecord 1 holds an unreadable amount: \"12,5x\""));
     EXPECT_EQ(fileBytes(storePath()), bytes);
+}
+
+// A large ledger is read in two halves at once: every row of both comes back, in the list's order and linked,
+// and an unreadable value in the later half is named as precisely as one in the first.
+TEST_F(StoreFixture, ALargeLedgerReadsBackWholeAndAnUnreadableRowInEitherHalfIsNamed)
+{
+    {
+        const auto store = open();
+        store->addAccount(QStringLiteral("Bank"), 10, std::nullopt);
+        store->addPerson(QStringLiteral("Anna"));
+    }
+    // 30,000 rows made in SQL for speed: many share a date, every tenth is for Anna.
+    setUserVersion(storePath(),
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 30000) "
+        "INSERT INTO TransactionRecord (id, name, amount, kind, note, date, account, person) "
+        "SELECT i, 'T' || (i % 77), (i % 500) || '.25', CASE i % 3 WHEN 0 THEN 'income' ELSE 'expense' END, "
+        "'', "
+        "1700000000000 + (i % 997) * 86400000, 1, CASE i % 10 WHEN 0 THEN 1 END FROM n");
+    {
+        const auto store = open();
+        ASSERT_TRUE(store->dataFileProblem().isEmpty()) << store->dataFileProblem().toStdString();
+        const QList<TransactionRecord *> &all = store->transactions();
+        ASSERT_EQ(all.size(), 30000);
+        for (qsizetype i = 1; i < all.size(); ++i) {
+            const qint64 earlier = all[i]->dateMSecsSinceEpoch();
+            const qint64 later = all[i - 1]->dateMSecsSinceEpoch();
+            ASSERT_TRUE(earlier < later
+                || (earlier == later
+                    && all[i]->persistentModelID().row < all[i - 1]->persistentModelID().row))
+                << i;
+        }
+        EXPECT_EQ(store->accounts().first()->transactions().size(), 30000);
+        EXPECT_EQ(store->people().first()->transactions().size(), 3000);
+        // Income of 10,000 rows and expenses of 20,000, each (i % 500).25: summed independently in SQL.
+        SQLiteDatabase db = SQLiteDatabase::open(storePath(), SQLiteDatabase::Mode::readOnly, nullptr);
+        const std::optional<QString> expected = db.queryText(
+            "SELECT 10 + sum(CASE kind WHEN 'income' THEN 1 ELSE -1 END * ((id % 500) * 100 + 25)) / 100.0 "
+            "FROM TransactionRecord");
+        ASSERT_TRUE(expected);
+        EXPECT_EQ(store->balance(store->accounts().first()), *Decimal::fromString(*expected));
+        EXPECT_EQ(store->search(QStringLiteral("t76"), {}, nullptr, {}, {}, {}).size(), 389);
+    }
+    for (const qint64 row : { 2, 29999 }) {
+        SCOPED_TRACE(row);
+        setUserVersion(storePath(), "UPDATE TransactionRecord SET amount = '1.25' WHERE amount = 'x'");
+        setUserVersion(storePath(),
+            QStringLiteral("UPDATE TransactionRecord SET amount = 'x' WHERE id = %1")
+                .arg(row)
+                .toUtf8()
+                .constData());
+        const auto store = open();
+        EXPECT_EQ(store->dataFileProblem(),
+            QStringLiteral("TransactionRecord %1 holds an unreadable amount: \"x\"").arg(row));
+        EXPECT_TRUE(store->transactions().isEmpty());
+    }
 }
 
 TEST_F(StoreLifecycle, NoDataFolderMeansAStoreInMemory)
