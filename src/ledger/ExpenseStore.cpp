@@ -111,7 +111,10 @@ ExpenseStore::ExpenseStore(Options options, QObject *parent)
     m_displayedMonth = now;
     m_selectedDay = now;
     openContext(options);
-    m_context->setChangeObserver([this](Record *record) { emit recordChanged(record); });
+    m_context->setChangeObserver([this](Record *record) {
+        m_balances.clear();
+        emit recordChanged(record);
+    });
     seedDefaultCategoriesIfNeeded();
     refresh();
     materializeRecurringRules(now);
@@ -242,6 +245,7 @@ QString ExpenseStore::saveFailureMessage() const
 
 void ExpenseStore::refresh()
 {
+    m_balances.clear();
     auto accounts = m_context->records<AccountRecord>();
     sortByCreation(accounts);
     auto categories = m_context->records<CategoryRecord>();
@@ -423,6 +427,11 @@ Decimal ExpenseStore::balance(const AccountRecord *account) const
 {
     if (!account)
         return {};
+    // Kept until any record changes or a save reloads the lists: the panel asks for every account's balance
+    // whenever it redraws its month, and each is a pass over the account's transactions.
+    const auto known = m_balances.constFind(account);
+    if (known != m_balances.cend())
+        return *known;
     Decimal balance = account->startingBalance();
     for (const TransactionRecord *transaction : account->transactions()) {
         if (transaction->kindValue() == TransactionKind::income)
@@ -434,6 +443,7 @@ Decimal ExpenseStore::balance(const AccountRecord *account) const
         if (transaction->kindValue() == TransactionKind::transfer)
             balance += transaction->amount();
     }
+    m_balances.insert(account, balance);
     return balance;
 }
 

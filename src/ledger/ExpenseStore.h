@@ -349,6 +349,9 @@ private:
     QList<TransactionRecord *> m_transactions;
     bool m_transactionsListed = false;
 
+    // Balances asked for since the last change.
+    mutable QHash<const AccountRecord *, Decimal> m_balances;
+
     QDateTime m_displayedMonth;
     QDateTime m_selectedDay;
     TravelDirection m_lastSelectionDirection = TravelDirection::forward;

@@ -232,9 +232,24 @@ TEST_F(StoreFixture, BalanceCountsIncomesExpensesAndTransfersBothWays)
     add(10, TransactionKind::transfer, other, bank);
     add(99, TransactionKind::income, other, bank); // not a transfer: nothing arrives
     EXPECT_EQ(store->balance(bank), 110);
-    add(5, TransactionKind::income, bank, nullptr)->setKind(QStringLiteral("refund"));
+    TransactionRecord *refund = add(5, TransactionKind::income, bank, nullptr);
+    EXPECT_EQ(store->balance(bank), 115);
+    refund->setKind(QStringLiteral("refund"));
     EXPECT_EQ(store->balance(bank), 105);
     EXPECT_EQ(store->balance(other), 119);
+    // A balance once asked for follows every later change.
+    refund->setAmount(7);
+    ASSERT_TRUE(store->persistChanges());
+    EXPECT_EQ(store->balance(bank), 103);
+    ASSERT_TRUE(store->update(bank, QStringLiteral("Bank"), 200, std::nullopt));
+    EXPECT_EQ(store->balance(bank), 203);
+    ASSERT_TRUE(store->remove(refund));
+    EXPECT_EQ(store->balance(bank), 210);
+    refund = add(1, TransactionKind::expense, other, nullptr);
+    EXPECT_EQ(store->balance(other), 118);
+    refund->setAccount(bank);
+    EXPECT_EQ(store->balance(other), 119);
+    EXPECT_EQ(store->balance(bank), 209);
 }
 
 TEST_F(StoreFixture, BalanceCurrenciesCountAnAccountWithoutACodeAsTheFallback)
