@@ -20,8 +20,7 @@ AIService::AIService(AIMode mode, const AppConfig &config, AISettings &settings,
     , m_config(config)
     , m_settings(settings)
     , m_proxy(proxy)
-    , m_ownNetwork(network ? nullptr : std::make_unique<QNetworkAccessManager>())
-    , m_network(network ? network : m_ownNetwork.get())
+    , m_network(network)
 { }
 
 AIService::~AIService() = default;
@@ -87,5 +86,10 @@ AIReplyStream *AIService::stream(const AIRequest &request, QObject *parent) cons
     std::variant<std::unique_ptr<AIClient>, AIError> chosen = client();
     if (const AIError *error = std::get_if<AIError>(&chosen))
         return AIReplyStream::failing(*error, parent);
+    // Made on the first request that goes out: with AI off, or never asked, none is needed.
+    if (!m_network) {
+        m_ownNetwork = std::make_unique<QNetworkAccessManager>();
+        m_network = m_ownNetwork.get();
+    }
     return std::get<std::unique_ptr<AIClient>>(chosen)->stream(request, *m_network, parent);
 }

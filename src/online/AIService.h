@@ -67,6 +67,6 @@ private:
     AppConfig m_config;
     AISettings &m_settings;
     const ProxyCredentialSource *m_proxy;
-    std::unique_ptr<QNetworkAccessManager> m_ownNetwork;
-    QNetworkAccessManager *m_network;
+    mutable std::unique_ptr<QNetworkAccessManager> m_ownNetwork;
+    mutable QNetworkAccessManager *m_network;
 };

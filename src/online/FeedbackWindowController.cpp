@@ -8,12 +8,12 @@
 #include <QQuickWindow>
 
 FeedbackWindowController::FeedbackWindowController(const AppConfig &config, HTTPClient &http,
-    StoreFileSummarySource storeFileSummary, QQmlEngine &engine, QObject *parent)
+    StoreFileSummarySource storeFileSummary, QmlWindow::EngineSource engine, QObject *parent)
     : QObject(parent)
     , m_config(config)
     , m_http(http)
     , m_storeFileSummary(std::move(storeFileSummary))
-    , m_engine(engine)
+    , m_engine(std::move(engine))
 { }
 
 FeedbackWindowController::~FeedbackWindowController()
@@ -43,7 +43,7 @@ void FeedbackWindowController::show()
     if (!m_window) {
         auto *form = new FeedbackForm(
             m_config, m_http, [this] { return diagnostics(); }, this);
-        QQuickWindow *window = QmlWindow::create(m_engine, QUrl(QStringLiteral("qrc:/qt/qml/Pennyloft/Online/FeedbackWindow.qml")),
+        QQuickWindow *window = QmlWindow::create(m_engine(), QUrl(QStringLiteral("qrc:/qt/qml/Pennyloft/Online/FeedbackWindow.qml")),
             { { QStringLiteral("form"), QVariant::fromValue(form) } });
         if (!window) {
             delete form;

@@ -3,6 +3,7 @@
 #include "AppConfig.h"
 #include "FeedbackDiagnostics.h"
 #include "FeedbackForm.h"
+#include "QmlWindow.h"
 
 #include <QObject>
 #include <QPointer>
@@ -12,7 +13,6 @@
 
 class HTTPClient;
 class PreferencesStore;
-class QQmlEngine;
 
 // Owns the one "Send Feedback" window. The window is built on first show and brought back by later
 // ones; the form's own close (Cancel, the end of the thank-you screen) drops it, so the next show starts
@@ -28,7 +28,7 @@ public:
     // The client and the engine must outlive the controller. `storeFileSummary` gives the store file's
     // path and size as the diagnostics show them.
     FeedbackWindowController(const AppConfig &config, HTTPClient &http,
-        StoreFileSummarySource storeFileSummary, QQmlEngine &engine, QObject *parent = nullptr);
+        StoreFileSummarySource storeFileSummary, QmlWindow::EngineSource engine, QObject *parent = nullptr);
     ~FeedbackWindowController() override;
 
     // The diagnostics' settings lines come from these preferences; without them there are none. The
@@ -52,7 +52,7 @@ private:
     StoreFileSummarySource m_storeFileSummary;
     RecordCountsSource m_counts;
     QPointer<PreferencesStore> m_preferences;
-    QQmlEngine &m_engine;
+    QmlWindow::EngineSource m_engine;
     QPointer<QQuickWindow> m_window;
     QPointer<FeedbackForm> m_form;
 };

@@ -7,11 +7,11 @@
 #include <QQuickWindow>
 
 WhatsNewController::WhatsNewController(const AppConfig &config, PreferencesStore &preferences,
-    HTTPClient &http, QQmlEngine &engine, QObject *parent)
+    HTTPClient &http, QmlWindow::EngineSource engine, QObject *parent)
     : QObject(parent)
     , m_config(config)
     , m_model(new WhatsNewModel(config, preferences, http, this))
-    , m_engine(engine)
+    , m_engine(std::move(engine))
 { }
 
 WhatsNewController::~WhatsNewController()
@@ -43,7 +43,7 @@ void WhatsNewController::show(const QString &title, const QList<ReleaseNotes::Re
     close();
     auto *view
         = new WhatsNewView(title, releases, failed, m_config.siteURL(QStringLiteral("whatsnew/")), this);
-    QQuickWindow *window = QmlWindow::create(m_engine, QUrl(QStringLiteral("qrc:/qt/qml/Pennyloft/Online/WhatsNewWindow.qml")),
+    QQuickWindow *window = QmlWindow::create(m_engine(), QUrl(QStringLiteral("qrc:/qt/qml/Pennyloft/Online/WhatsNewWindow.qml")),
         { { QStringLiteral("view"), QVariant::fromValue(view) } });
     if (!window) {
         delete view;

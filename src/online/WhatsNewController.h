@@ -1,6 +1,7 @@
 #pragma once
 
 #include "AppConfig.h"
+#include "QmlWindow.h"
 #include "ReleaseNotes.h"
 
 #include <QObject>
@@ -9,7 +10,6 @@
 
 class HTTPClient;
 class PreferencesStore;
-class QQmlEngine;
 
 class WhatsNewModel;
 
@@ -22,7 +22,7 @@ class WhatsNewController : public QObject
 public:
     // The preferences, the client and the engine must outlive the controller.
     WhatsNewController(const AppConfig &config, PreferencesStore &preferences, HTTPClient &http,
-        QQmlEngine &engine, QObject *parent = nullptr);
+        QmlWindow::EngineSource engine, QObject *parent = nullptr);
     ~WhatsNewController() override;
 
     // Shows the running version's notes when it changed since the last launch and they are listed.
@@ -44,6 +44,6 @@ private:
 
     AppConfig m_config;
     WhatsNewModel *m_model;
-    QQmlEngine &m_engine;
+    QmlWindow::EngineSource m_engine;
     QPointer<QQuickWindow> m_window;
 };

@@ -9,6 +9,7 @@
 #include "NetworkHTTPClient.h"
 #include "OnboardingWindowController.h"
 #include "PreferencesStore.h"
+#include "QmlWindow.h"
 #include "SecretServiceStore.h"
 #include "SettingsWindowController.h"
 #include "UpdateManager.h"
@@ -59,7 +60,6 @@ AppState::AppState(const AppConfig &config, UserDefaults &defaults, std::unique_
                    std::unique_ptr<HTTPClient> http, AppStateOptions options, QObject *parent)
     : QObject(parent)
     , m_config(config)
-    , m_engine(std::make_unique<QQmlEngine>())
     , m_expenses(std::make_unique<ExpenseStore>(storeOptions(options)))
     , m_loginItem(std::make_unique<LoginItemManager>(options.autostartFile))
     , m_feedbackWindow(nullptr)
@@ -69,13 +69,13 @@ AppState::AppState(const AppConfig &config, UserDefaults &defaults, std::unique_
     , m_preferences(std::make_unique<PreferencesStore>(defaults))
     , m_updates(std::make_unique<UpdateManager>(m_config, !AppEnvironment::isRunningTests(), defaults, *m_http,
                                                 options.updatePrompts))
-    , m_whatsNew(std::make_unique<WhatsNewController>(m_config, *m_preferences, *m_http, *m_engine))
+    , m_whatsNew(std::make_unique<WhatsNewController>(
+          m_config, *m_preferences, *m_http, QmlWindow::EngineSource([this]() -> QQmlEngine & { return engine(); })))
     , m_aiSettings(std::make_unique<AISettings>(defaults, *m_secrets))
     , m_ai(std::make_unique<AIService>(aiModeNamed(m_config.aiMode), m_config, *m_aiSettings))
     , m_settingsWindow(std::make_unique<SettingsWindowController>(*this))
     , m_onboarding(std::make_unique<OnboardingWindowController>())
 {
-    m_engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
     // The feedback window needs the HTTP client, so it comes after it here.
     m_feedbackWindow = std::make_unique<FeedbackWindowController>(
         m_config, *m_http,
@@ -83,7 +83,7 @@ AppState::AppState(const AppConfig &config, UserDefaults &defaults, std::unique_
             const ExpenseStore::StoreFileSummary summary = ExpenseStore::storeFileSummary();
             return FeedbackDiagnostics::StoreFileSummary{summary.path, summary.bytes};
         },
-        *m_engine);
+        QmlWindow::EngineSource([this]() -> QQmlEngine & { return engine(); }));
     m_feedbackWindow->setPreferences(m_preferences.get());
     m_feedbackWindow->setRecordCounts([store = m_expenses.get()] {
         return FeedbackDiagnostics::RecordCounts{store->accounts().size(),       store->categories().size(),
@@ -99,6 +99,15 @@ AppState::AppState(const AppConfig &config, UserDefaults &defaults, std::unique_
 AppState::~AppState()
 {
     stopSurfaces();
+}
+
+QQmlEngine &AppState::engine() const
+{
+    if (!m_engine) {
+        m_engine = std::make_unique<QQmlEngine>();
+        m_engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
+    }
+    return *m_engine;
 }
 
 void AppState::setPanelPinned(bool pinned)

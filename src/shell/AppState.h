@@ -69,7 +69,8 @@ public:
     AIService &ai() const { return *m_ai; }
     SecretStore &secrets() const { return *m_secrets; }
     HTTPClient &http() const { return *m_http; }
-    QQmlEngine &engine() const { return *m_engine; }
+    // Made when a window is first made: a run that only shows the tray icon never needs it.
+    QQmlEngine &engine() const;
     const std::vector<std::unique_ptr<Surface>> &surfaces() const { return m_surfaces; }
     SettingsWindowController &settingsWindow() const { return *m_settingsWindow; }
     OnboardingWindowController &onboarding() const { return *m_onboarding; }
@@ -103,7 +104,7 @@ signals:
 
 private:
     AppConfig m_config;
-    std::unique_ptr<QQmlEngine> m_engine;
+    mutable std::unique_ptr<QQmlEngine> m_engine;
     std::unique_ptr<ExpenseStore> m_expenses;
     std::unique_ptr<LoginItemManager> m_loginItem;
     std::unique_ptr<FeedbackWindowController> m_feedbackWindow;

@@ -105,6 +105,13 @@ void MenuBarSurface::show()
             position();
         }
     }
+    if (!m_panel->isVisible()) {
+        // Benchmarks time the start to this line: the first frame the panel puts on screen.
+        disconnect(m_firstFrameObserver);
+        m_firstFrameObserver = connect(
+            m_panel, &QQuickWindow::frameSwapped, this, [] { qCDebug(Log::app, "Panel drawn"); },
+            Qt::SingleShotConnection);
+    }
     m_panel->show();
     m_panel->raise();
     m_panel->requestActivate();

@@ -55,4 +55,5 @@ private:
     std::optional<QPoint> m_draggedOrigin;
     ClickGuard m_clickGuard;
     QList<QMetaObject::Connection> m_observers;
+    QMetaObject::Connection m_firstFrameObserver;
 };

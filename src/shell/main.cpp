@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QIcon>
+#include <QQuickWindow>
 
 namespace {
 
@@ -20,11 +21,20 @@ void preferX11()
     }
 }
 
+// Qt Quick's software renderer draws the panel in about half the memory of Mesa's OpenGL, shows it sooner
+// and spends less time per frame; a small panel needs no GPU. QT_QUICK_BACKEND or QSG_RHI_BACKEND still choose.
+void preferSoftwareRenderer()
+{
+    if (qEnvironmentVariableIsEmpty("QT_QUICK_BACKEND") && qEnvironmentVariableIsEmpty("QSG_RHI_BACKEND"))
+        QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
 {
     preferX11();
+    preferSoftwareRenderer();
     QApplication app(argc, argv);
     const AppConfig &config = AppConfig::current();
     QApplication::setApplicationName(config.name);

@@ -15,20 +15,22 @@ Item {
     property real maximumTitleWidth: 1000
     property string help: ""
     property bool opensUpward: false
-    property alias choices: menu.choices
-    readonly property bool menuOpen: menu.opened
+    property var choices: []
+    readonly property bool menuOpen: menu !== null && menu.opened
+    // Made when first opened: most chips on a screen are never opened.
+    property ChoiceMenu menu: null
     readonly property color foreground: active ? SystemColors.primary : SystemColors.secondary
     signal chosen(int index)
 
     implicitWidth: row.implicitWidth + 16
     implicitHeight: row.implicitHeight + 8
     activeFocusOnTab: true
-    Keys.onReturnPressed: menu.openFromKeyboard(root)
-    Keys.onEnterPressed: menu.openFromKeyboard(root)
-    Keys.onSpacePressed: menu.openFromKeyboard(root)
+    Keys.onReturnPressed: madeMenu().openFromKeyboard(root)
+    Keys.onEnterPressed: madeMenu().openFromKeyboard(root)
+    Keys.onSpacePressed: madeMenu().openFromKeyboard(root)
     Accessible.role: Accessible.ButtonMenu
     Accessible.name: title
-    Accessible.onPressAction: menu.open()
+    Accessible.onPressAction: madeMenu().open()
 
     Rectangle {
         anchors.fill: parent
@@ -72,15 +74,25 @@ Item {
         id: mouse
         anchors.fill: parent
         hoverEnabled: true
-        onClicked: menu.open()
+        onClicked: root.madeMenu().open()
     }
-    ToolTip.visible: help !== "" && mouse.containsMouse && !menu.visible
+    ToolTip.visible: help !== "" && mouse.containsMouse && !(menu !== null && menu.visible)
     ToolTip.text: help
     ToolTip.delay: 700
 
-    ChoiceMenu {
-        id: menu
-        y: root.opensUpward ? -height - 2 : root.height + 2
-        onChosen: index => root.chosen(index)
+    function madeMenu() {
+        if (menu === null)
+            menu = menuComponent.createObject(root)
+        return menu
+    }
+
+    Component {
+        id: menuComponent
+
+        ChoiceMenu {
+            y: root.opensUpward ? -height - 2 : root.height + 2
+            choices: root.choices
+            onChosen: index => root.chosen(index)
+        }
     }
 }

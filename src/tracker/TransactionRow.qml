@@ -21,7 +21,9 @@ Item {
     property string dateLabel: ""
     // Called on a click in place of editRequested.
     property var tapAction: null
-    readonly property bool menuOpen: contextMenu.opened
+    readonly property bool menuOpen: contextMenu !== null && contextMenu.opened
+    // Made on the first right-click: a day's list builds many rows again on each month and opens few menus.
+    property ChoiceMenu contextMenu: null
     signal editRequested()
     signal deleteRequested()
 
@@ -115,6 +117,8 @@ Item {
 
     // At the pointer, or under the amount when the keyboard asks; `returnTo` gets the keyboard back after.
     function openMenu(x, y, returnTo) {
+        if (contextMenu === null)
+            contextMenu = contextMenuComponent.createObject(root)
         if (x === undefined) {
             contextMenu.x = width - contextMenu.implicitWidth
             contextMenu.y = height
@@ -126,10 +130,13 @@ Item {
         }
     }
 
-    ChoiceMenu {
-        id: contextMenu
-        objectName: "contextMenu"
-        choices: [ "Edit", { title: "Delete", destructive: true } ]
-        onChosen: index => index === 0 ? root.editRequested() : root.deleteRequested()
+    Component {
+        id: contextMenuComponent
+
+        ChoiceMenu {
+            objectName: "contextMenu"
+            choices: [ "Edit", { title: "Delete", destructive: true } ]
+            onChosen: index => index === 0 ? root.editRequested() : root.deleteRequested()
+        }
     }
 }

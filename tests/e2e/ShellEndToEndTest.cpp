@@ -81,9 +81,12 @@ TEST_F(ShellEndToEnd, TrayPanelShortcutAndSecondLaunch)
     ASSERT_TRUE(session.clickTrayIcon()) << session.errorOutput().toStdString();
     ASSERT_TRUE(session.waitForWindow(panelTitle, false)) << "a click hides it again";
 
-    // A second launch hands over and leaves at once; the running one shows its panel.
+    // A second launch hands over and leaves at once; the running one shows its panel and says when it is
+    // drawn.
+    const qsizetype hidden = session.outputMark();
     EXPECT_EQ(session.runAgain({}), 0);
     EXPECT_TRUE(session.waitForWindow(panelTitle, true));
+    EXPECT_TRUE(session.waitForOutputSince(hidden, QStringLiteral("Panel drawn")));
 
     const qsizetype before = session.outputMark();
     EXPECT_EQ(session.runAgain({ QStringLiteral("--quick-add") }), 0);

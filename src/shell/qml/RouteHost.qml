@@ -1,13 +1,10 @@
 import QtQuick
 import Pennyloft.Design
-import Pennyloft.Editor
-import Pennyloft.Manage
-import Pennyloft.Insights
 import Pennyloft.Tracker
 
 // The panel's content: the calendar, or one of the screens it leads to sliding in over it from the trailing
 // edge. Escape leaves a screen (and on the calendar hides the panel); the arrow keys move the selected day.
-// The one file that imports every screen module: each route's screen is one Component below.
+// Each route's screen is one file of a screen module, named below.
 Item {
     id: root
 
@@ -92,66 +89,28 @@ Item {
             }
         }
 
+        // A screen's file is read the first time its route is entered, not with the panel.
+        onLoadedRouteChanged: {
+            if (loadedRoute === "")
+                routeLoader.source = ""
+            else
+                routeLoader.setSource(root.screens[loadedRoute], loadedRoute === "search"
+                                      ? { search: tracker.searchRoute } : { tracker: root.tracker })
+        }
+
         Loader {
             id: routeLoader
             objectName: "routeLoader"
             anchors.fill: parent
-            active: screen.loadedRoute !== ""
-            sourceComponent: root.screenFor(screen.loadedRoute)
         }
     }
 
-    function screenFor(route) {
-        switch (route) {
-        case "search": return searchRoute
-        case "editor": return editorRoute
-        case "manage": return manageRoute
-        case "budgets": return budgetsRoute
-        case "reports": return reportsRoute
-        case "dashboard": return dashboardRoute
-        }
-        return null
-    }
-
-    Component {
-        id: searchRoute
-        SearchRouteView {
-            search: tracker.searchRoute
-        }
-    }
-
-    Component {
-        id: editorRoute
-        TransactionEditorView {
-            tracker: root.tracker
-        }
-    }
-
-    Component {
-        id: manageRoute
-        ManageView {
-            tracker: root.tracker
-        }
-    }
-
-    Component {
-        id: budgetsRoute
-        BudgetsView {
-            tracker: root.tracker
-        }
-    }
-
-    Component {
-        id: reportsRoute
-        ReportsView {
-            tracker: root.tracker
-        }
-    }
-
-    Component {
-        id: dashboardRoute
-        DashboardView {
-            tracker: root.tracker
-        }
-    }
+    readonly property var screens: ({
+        search: "qrc:/qt/qml/Pennyloft/Tracker/SearchRouteView.qml",
+        editor: "qrc:/qt/qml/Pennyloft/Editor/TransactionEditorView.qml",
+        manage: "qrc:/qt/qml/Pennyloft/Manage/ManageView.qml",
+        budgets: "qrc:/qt/qml/Pennyloft/Insights/BudgetsView.qml",
+        reports: "qrc:/qt/qml/Pennyloft/Insights/ReportsView.qml",
+        dashboard: "qrc:/qt/qml/Pennyloft/Insights/DashboardView.qml"
+    })
 }
