@@ -5,12 +5,16 @@
 
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QFile>
 #include <QLocalSocket>
 #include <QStandardPaths>
 #include <QThread>
 
 #include <sys/socket.h>
+#include <sys/un.h>
 #include <unistd.h>
+
+#include <cstring>
 
 namespace {
 
@@ -23,7 +27,7 @@ QString baseName()
 // The peer must be this user: the socket's mode already says so, the kernel's credentials prove it.
 bool peerIsThisUser(const QLocalSocket &socket)
 {
-    ucred credentials{};
+    ucred credentials {};
     socklen_t length = sizeof credentials;
     if (getsockopt(int(socket.socketDescriptor()), SOL_SOCKET, SO_PEERCRED, &credentials, &length) != 0)
         return false;
@@ -76,14 +80,42 @@ bool SingleInstance::claim()
     QLocalServer::removeServer(socketPath);
     if (!m_server.listen(socketPath)) {
         qCWarning(Log::app(), "Could not listen on %s: %s", qUtf8Printable(socketPath),
-                  qUtf8Printable(m_server.errorString()));
+            qUtf8Printable(m_server.errorString()));
     }
     return true;
 }
 
+QString SingleInstance::socketPath(const QString &directory)
+{
+    return QDir(directory).filePath(baseName() + QStringLiteral(".socket"));
+}
+
+bool SingleInstance::handOverAtOnce(Request request, QString directory)
+{
+    if (directory.isEmpty())
+        directory = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    const QByteArray path = QFile::encodeName(socketPath(directory));
+    sockaddr_un address {};
+    if (directory.isEmpty() || path.size() >= qsizetype(sizeof address.sun_path))
+        return false;
+    address.sun_family = AF_UNIX;
+    std::memcpy(address.sun_path, path.constData(), size_t(path.size()));
+    const int socket = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (socket < 0)
+        return false;
+    // The running instance checks who is calling, as it does for any peer.
+    bool handed = ::connect(socket, reinterpret_cast<const sockaddr *>(&address), sizeof address) == 0;
+    if (handed) {
+        const QByteArray line = word(request) + '\n';
+        handed = ::write(socket, line.constData(), size_t(line.size())) == line.size();
+    }
+    ::close(socket);
+    return handed;
+}
+
 bool SingleInstance::handOver(Request request) const
 {
-    const QString socketPath = QDir(m_directory).filePath(baseName() + QStringLiteral(".socket"));
+    const QString socketPath = SingleInstance::socketPath(m_directory);
     // The running instance may still be starting: give it a moment to listen.
     QDeadlineTimer deadline(3000);
     while (!deadline.hasExpired()) {

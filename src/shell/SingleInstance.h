@@ -23,6 +23,9 @@ public:
     bool claim();
     // Hands `request` to the running instance; false when none answered.
     bool handOver(Request request) const;
+    // The same in one attempt, before anything of Qt is built, so that a second launch costs next to nothing;
+    // false when no instance listens yet, and then the launch goes the usual way.
+    static bool handOverAtOnce(Request request, QString directory = {});
 
     static QByteArray word(Request request);
 
@@ -31,6 +34,7 @@ signals:
 
 private:
     void readRequest(QLocalSocket *socket);
+    static QString socketPath(const QString &directory);
 
     QString m_directory;
     std::unique_ptr<QLockFile> m_lock;

@@ -7,7 +7,10 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QIcon>
+
 #include <QQuickWindow>
+#include <cstring>
+#include <optional>
 
 namespace {
 
@@ -15,18 +18,30 @@ namespace {
 // chose a platform.
 void preferX11()
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariable("XDG_SESSION_TYPE") == u"wayland"
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")
+        && qEnvironmentVariable("XDG_SESSION_TYPE") == u"wayland"
         && !qEnvironmentVariableIsEmpty("DISPLAY")) {
         qputenv("QT_QPA_PLATFORM", "xcb");
     }
 }
 
 // Qt Quick's software renderer draws the panel in about half the memory of Mesa's OpenGL, shows it sooner
-// and spends less time per frame; a small panel needs no GPU. QT_QUICK_BACKEND or QSG_RHI_BACKEND still choose.
+// and spends less time per frame; a small panel needs no GPU. QT_QUICK_BACKEND or QSG_RHI_BACKEND still
+// choose.
 void preferSoftwareRenderer()
 {
     if (qEnvironmentVariableIsEmpty("QT_QUICK_BACKEND") && qEnvironmentVariableIsEmpty("QSG_RHI_BACKEND"))
         QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+}
+
+// The request of a launch with no argument or only --quick-add; none for anything the parser must see.
+std::optional<SingleInstance::Request> plainRequest(int argc, char *argv[])
+{
+    if (argc == 1)
+        return SingleInstance::Request::Show;
+    if (argc == 2 && std::strcmp(argv[1], "--quick-add") == 0)
+        return SingleInstance::Request::QuickAdd;
+    return std::nullopt;
 }
 
 } // namespace
@@ -34,6 +49,9 @@ void preferSoftwareRenderer()
 int main(int argc, char *argv[])
 {
     preferX11();
+    // A second launch hands over before it builds anything: the running one shows its panel that much sooner.
+    if (const auto request = plainRequest(argc, argv); request && SingleInstance::handOverAtOnce(*request))
+        return 0;
     preferSoftwareRenderer();
     QApplication app(argc, argv);
     const AppConfig &config = AppConfig::current();
@@ -45,13 +63,16 @@ int main(int argc, char *argv[])
     QApplication::setQuitOnLastWindowClosed(false);
 
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral("A personal income and expense tracker in the system tray."));
+    parser.setApplicationDescription(
+        QStringLiteral("A personal income and expense tracker in the system tray."));
     parser.addHelpOption();
     parser.addVersionOption();
-    const QCommandLineOption quickAdd(QStringLiteral("quick-add"), QStringLiteral("Open the panel on a new expense."));
+    const QCommandLineOption quickAdd(
+        QStringLiteral("quick-add"), QStringLiteral("Open the panel on a new expense."));
     parser.addOption(quickAdd);
     parser.process(app);
-    const auto request = parser.isSet(quickAdd) ? SingleInstance::Request::QuickAdd : SingleInstance::Request::Show;
+    const auto request
+        = parser.isSet(quickAdd) ? SingleInstance::Request::QuickAdd : SingleInstance::Request::Show;
 
     // One process per user, decided before the store is opened.
     SingleInstance instance;

@@ -24,10 +24,12 @@ TEST(SingleInstance, SecondClaimFailsAndHandsItsRequestOver)
     SingleInstance second(dir.path());
     EXPECT_FALSE(second.claim());
     // The hand-over blocks like a second process would, so it runs beside this event loop.
-    auto shown = std::async(std::launch::async, [&] { return second.handOver(SingleInstance::Request::Show); });
+    auto shown
+        = std::async(std::launch::async, [&] { return second.handOver(SingleInstance::Request::Show); });
     ASSERT_TRUE(requested.wait(patientMs));
     EXPECT_TRUE(shown.get());
-    auto quickAdd = std::async(std::launch::async, [&] { return second.handOver(SingleInstance::Request::QuickAdd); });
+    auto quickAdd
+        = std::async(std::launch::async, [&] { return second.handOver(SingleInstance::Request::QuickAdd); });
     ASSERT_TRUE(requested.wait(patientMs));
     EXPECT_TRUE(quickAdd.get());
 
@@ -36,13 +38,28 @@ TEST(SingleInstance, SecondClaimFailsAndHandsItsRequestOver)
     EXPECT_EQ(requested[1][0].value<SingleInstance::Request>(), SingleInstance::Request::QuickAdd);
 }
 
+// A launch hands over in one attempt before anything of Qt is built; with nobody listening it says so and
+// goes the usual way.
+TEST(SingleInstance, HandingOverAtOnceReachesTheRunningInstanceOnly)
+{
+    QTemporaryDir dir;
+    EXPECT_FALSE(SingleInstance::handOverAtOnce(SingleInstance::Request::Show, dir.path()));
+    SingleInstance first(dir.path());
+    ASSERT_TRUE(first.claim());
+    QSignalSpy requested(&first, &SingleInstance::requested);
+    EXPECT_TRUE(SingleInstance::handOverAtOnce(SingleInstance::Request::QuickAdd, dir.path()));
+    ASSERT_TRUE(requested.wait(patientMs));
+    EXPECT_EQ(requested[0][0].value<SingleInstance::Request>(), SingleInstance::Request::QuickAdd);
+}
+
 TEST(SingleInstance, AnyOtherWordIsIgnored)
 {
     QTemporaryDir dir;
     SingleInstance first(dir.path());
     ASSERT_TRUE(first.claim());
     QSignalSpy requested(&first, &SingleInstance::requested);
-    for (const QByteArray &words : {QByteArray("open /etc/passwd\n"), QByteArray("SHOW\n"), QByteArray(200, 'x')}) {
+    for (const QByteArray &words :
+        { QByteArray("open /etc/passwd\n"), QByteArray("SHOW\n"), QByteArray(200, 'x') }) {
         QLocalSocket socket;
         socket.connectToServer(dir.filePath(QStringLiteral("com.fennic.pennyloft.socket")));
         ASSERT_TRUE(socket.waitForConnected(patientMs));
