@@ -12,11 +12,9 @@ const std::string &FoldedText::of(const QString &text) const
     return m_folded;
 }
 
-bool FoldedText::contains(const QString &text, const SearchFolding::Needle &needle) const
+bool FoldedText::searchFresh(const QString &text, const SearchFolding::Needle &needle) const
 {
-    if (!m_valid || m_searchRound != needle.round) {
-        m_found = of(text).find(needle.folded) != std::string::npos;
-        m_searchRound = needle.round;
-    }
+    m_found = of(text).find(needle.folded) != std::string::npos;
+    m_searchRound = needle.round;
     return m_found;
 }

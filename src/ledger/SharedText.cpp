@@ -11,25 +11,14 @@
 #include <string_view>
 #include <vector>
 
-struct SharedText::Entry {
-    std::string utf8;
-    QString text;
-    // Folded for search when first searched, and kept: a search runs at every key typed into its field.
-    mutable std::string folded;
-    mutable bool isFolded = false;
-    // The last search that looked at this text, and what it found.
-    mutable quint32 searchRound = 0;
-    mutable bool found = false;
-
-    const std::string &foldedText() const
-    {
-        if (!isFolded) {
-            SearchFolding::appendFolded(folded, text);
-            isFolded = true;
-        }
-        return folded;
+const std::string &SharedText::Entry::foldedText() const
+{
+    if (!isFolded) {
+        SearchFolding::appendFolded(folded, text);
+        isFolded = true;
     }
-};
+    return folded;
+}
 
 namespace {
 
@@ -149,13 +138,9 @@ void SharedText::appendFolded(std::string &out) const
         out += m_entry->foldedText();
 }
 
-bool SharedText::contains(const SearchFolding::Needle &needle) const
+bool SharedText::searchFresh(const SearchFolding::Needle &needle) const
 {
-    if (!m_entry)
-        return false;
-    if (m_entry->searchRound != needle.round) {
-        m_entry->found = m_entry->foldedText().find(needle.folded) != std::string::npos;
-        m_entry->searchRound = needle.round;
-    }
+    m_entry->found = m_entry->foldedText().find(needle.folded) != std::string::npos;
+    m_entry->searchRound = needle.round;
     return m_entry->found;
 }

@@ -1,14 +1,12 @@
 #pragma once
 
+#include "SearchFolding.h"
+
 #include <QByteArrayView>
 #include <QString>
 #include <QStringView>
 
 #include <string>
-
-namespace SearchFolding {
-struct Needle;
-}
 
 // A text many records hold alike: names, notes and kinds repeat across a ledger, so each distinct text is
 // kept once for the whole run and a record holds a pointer to it. Texts are never freed; a run meets a few
@@ -25,19 +23,37 @@ public:
     bool isEmpty() const { return m_entry == nullptr; }
     friend bool operator==(SharedText a, SharedText b) { return a.m_entry == b.m_entry; }
 
-    // Whether the text, folded for search, holds the needle; worked out once per search.
-    bool contains(const SearchFolding::Needle &needle) const;
+    // Whether the text, folded for search, holds the needle; worked out once per search. Inline: a search
+    // asks it of every transaction's name and note.
+    bool contains(const SearchFolding::Needle &needle) const
+    {
+        if (!m_entry)
+            return false;
+        return m_entry->searchRound == needle.round ? m_entry->found : searchFresh(needle);
+    }
     // Appends the text folded for search.
     void appendFolded(std::string &out) const;
 
     // One distinct text.
-    struct Entry;
+    struct Entry {
+        std::string utf8;
+        QString text;
+        // Folded for search when first searched, and kept: a search runs at every key typed into its field.
+        mutable std::string folded;
+        mutable bool isFolded = false;
+        // The last search that looked at this text, and what it found.
+        mutable quint32 searchRound = 0;
+        mutable bool found = false;
+
+        const std::string &foldedText() const;
+    };
 
 private:
     explicit SharedText(const Entry *entry)
         : m_entry(entry)
     { }
     static const Entry *intern(QByteArrayView utf8);
+    bool searchFresh(const SearchFolding::Needle &needle) const;
 
     const Entry *m_entry = nullptr;
 };
