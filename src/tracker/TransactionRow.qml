@@ -21,7 +21,9 @@ Item {
     property string dateLabel: ""
     // Called on a click in place of editRequested.
     property var tapAction: null
-    readonly property bool menuOpen: contextMenu.opened
+    readonly property bool menuOpen: menu !== null && menu.opened
+    // Made on first use: a list builds many rows and opens few menus.
+    property ChoiceMenu menu: null
     signal editRequested()
     signal deleteRequested()
 
@@ -115,21 +117,26 @@ Item {
 
     // At the pointer, or under the amount when the keyboard asks; `returnTo` gets the keyboard back after.
     function openMenu(x, y, returnTo) {
+        if (menu === null)
+            menu = contextMenu.createObject(root)
         if (x === undefined) {
-            contextMenu.x = width - contextMenu.implicitWidth
-            contextMenu.y = height
-            contextMenu.openFromKeyboard(returnTo)
+            menu.x = width - menu.implicitWidth
+            menu.y = height
+            menu.openFromKeyboard(returnTo)
         } else {
-            contextMenu.x = x
-            contextMenu.y = y
-            contextMenu.open()
+            menu.x = x
+            menu.y = y
+            menu.open()
         }
     }
 
-    ChoiceMenu {
+    Component {
         id: contextMenu
-        objectName: "contextMenu"
-        choices: [ "Edit", { title: "Delete", destructive: true } ]
-        onChosen: index => index === 0 ? root.editRequested() : root.deleteRequested()
+
+        ChoiceMenu {
+            objectName: "contextMenu"
+            choices: [ "Edit", { title: "Delete", destructive: true } ]
+            onChosen: index => index === 0 ? root.editRequested() : root.deleteRequested()
+        }
     }
 }

@@ -88,8 +88,8 @@ Item {
         }
 
         function test_theContextMenuEditsOrDeletes() {
-            const menu = findChild(dayRow, "contextMenu")
             mouseClick(dayRow, 60, 22, Qt.RightButton)
+            const menu = findChild(dayRow, "contextMenu")
             tryVerify(() => menu.opened)
             // The second choice, Delete: 4 of padding and 24 a choice.
             mouseClick(menu.contentItem, 30, 24 + 12)
