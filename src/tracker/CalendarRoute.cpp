@@ -32,11 +32,11 @@ void CalendarRoute::selectToday()
 void CalendarRoute::selectCell(int index)
 {
     ExpenseStore *store = m_tracker.store();
-    if (store && index >= 0 && index < m_state.cellDates.size())
-        store->select(m_state.cellDates.at(index));
+    if (store && index >= 0 && index < m_days.size())
+        store->select(m_days.at(index).date);
 }
 
-void CalendarRoute::refresh(const CurrencyRules &rules)
+void CalendarRoute::refresh(const CurrencyRules &rules, bool ledgerChanged)
 {
     const ExpenseStore &store = *m_tracker.store();
     const Calendar &calendar = store.calendar();
@@ -46,34 +46,30 @@ void CalendarRoute::refresh(const CurrencyRules &rules)
     const QDate today = calendar.dateOf(now);
     const QDate selected = calendar.dateOf(store.selectedDay());
 
-    State state;
-    state.monthTitle = CalendarGrid::monthTitle(month, calendar, m_tracker.calendarSymbols());
-    state.awayFromThisMonth = shownDay.year() != today.year() || shownDay.month() != today.month();
-    state.showsBudgetDot = anyBudgetNeedsAttention(rules);
-    state.selectionArrivesFromTrailing = store.lastSelectionDirection() == TravelDirection::forward;
+    if (ledgerChanged || month != m_countedMonth) {
+        const CalendarGrid grid(month, calendar, m_tracker.calendarSymbols());
+        m_days = grid.days();
+        m_activity = DayActivity::inMonth(store.transactionsInMonth(month), calendar);
+        m_countedMonth = month;
+        update(m_weekdaySymbols, grid.weekdaySymbols(), &CalendarRoute::weekdaySymbolsChanged);
+        update(m_showsBudgetDot, anyBudgetNeedsAttention(rules), &CalendarRoute::showsBudgetDotChanged);
+    }
+    update(m_monthTitle, CalendarGrid::monthTitle(month, calendar, m_tracker.calendarSymbols()),
+        &CalendarRoute::monthTitleChanged);
+    update(m_awayFromThisMonth, shownDay.year() != today.year() || shownDay.month() != today.month(),
+        &CalendarRoute::awayFromThisMonthChanged);
+    update(m_selectionArrivesFromTrailing, store.lastSelectionDirection() == TravelDirection::forward,
+        &CalendarRoute::selectionArrivesFromTrailingChanged);
 
-    const CalendarGrid grid(month, calendar, m_tracker.calendarSymbols());
-    state.weekdaySymbols = grid.weekdaySymbols();
-    const QMap<int, DayActivity> activity = DayActivity::inMonth(store.transactionsInMonth(month), calendar);
-    for (const CalendarCell &cell : grid.days()) {
+    QList<CalendarCells::Cell> cells;
+    cells.reserve(m_days.size());
+    for (const CalendarCell &cell : std::as_const(m_days)) {
         const QDate day = cell.day;
         // Days of the neighbouring months never show activity.
-        const DayActivity dots = cell.inMonth ? activity.value(day.day()) : DayActivity();
-        state.cells.append(QVariantMap {
-            { QStringLiteral("day"), day.day() },
-            { QStringLiteral("inMonth"), cell.inMonth },
-            { QStringLiteral("selected"), day == selected },
-            { QStringLiteral("today"), day == today },
-            { QStringLiteral("income"), dots.income },
-            { QStringLiteral("expense"), dots.expense },
-        });
-        state.cellDates.append(cell.date);
+        const DayActivity dots = cell.inMonth ? m_activity.value(day.day()) : DayActivity();
+        cells.append({ day.day(), cell.inMonth, day == selected, day == today, dots.income, dots.expense });
     }
-
-    if (state == m_state)
-        return;
-    m_state = std::move(state);
-    emit changed();
+    m_cells.setCells(cells);
 }
 
 bool CalendarRoute::anyBudgetNeedsAttention(const CurrencyRules &rules) const

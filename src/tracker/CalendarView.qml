@@ -43,15 +43,19 @@ Column {
             Item {
                 id: cell
 
-                required property var modelData
                 required property int index
-                readonly property bool selected: modelData.selected
-                readonly property bool today: modelData.today && !modelData.selected
+                required property int day
+                required property bool inMonth
+                required property bool income
+                required property bool expense
+                required property bool selected
+                required property bool today
+                readonly property bool ringed: today && !selected
 
                 width: root.width / 7
                 height: 34
                 Accessible.role: Accessible.Button
-                Accessible.name: modelData.day
+                Accessible.name: day
                 Accessible.onPressAction: root.calendar.selectCell(index)
 
                 Column {
@@ -66,36 +70,36 @@ Column {
                         Rectangle {
                             anchors.fill: parent
                             radius: 11
-                            visible: cell.selected || cell.today
+                            visible: cell.selected || cell.ringed
                             color: cell.selected ? Tokens.accentBlue : "transparent"
-                            border.width: cell.today ? 1.5 : 0
+                            border.width: cell.ringed ? 1.5 : 0
                             border.color: Tokens.accentBlue
                         }
                         Text {
                             anchors.centerIn: parent
-                            text: cell.modelData.day
+                            text: cell.day
                             font.pixelSize: 11
-                            font.weight: cell.selected || cell.today ? Font.DemiBold : Font.Normal
+                            font.weight: cell.selected || cell.ringed ? Font.DemiBold : Font.Normal
                             color: cell.selected ? "white"
-                                 : cell.today ? Tokens.accentBlue
-                                 : cell.modelData.inMonth ? SystemColors.primary : Tokens.textMuted
+                                 : cell.ringed ? Tokens.accentBlue
+                                 : cell.inMonth ? SystemColors.primary : Tokens.textMuted
                         }
                     }
                     Row {
                         height: 4
                         spacing: 3
                         anchors.horizontalCenter: parent.horizontalCenter
-                        opacity: cell.modelData.inMonth ? 1 : 0
+                        opacity: cell.inMonth ? 1 : 0
 
                         Rectangle {
-                            visible: cell.modelData.income
+                            visible: cell.income
                             width: 4
                             height: 4
                             radius: 2
                             color: Tokens.accentGreen
                         }
                         Rectangle {
-                            visible: cell.modelData.expense
+                            visible: cell.expense
                             width: 4
                             height: 4
                             radius: 2

@@ -42,7 +42,7 @@ ExpenseTracker::ExpenseTracker(Options options, QObject *parent)
 {
     m_refreshTimer.setSingleShot(true);
     m_refreshTimer.setInterval(0);
-    connect(&m_refreshTimer, &QTimer::timeout, this, &ExpenseTracker::refresh);
+    connect(&m_refreshTimer, &QTimer::timeout, this, &ExpenseTracker::bringUpToDate);
     m_midnightTimer.setSingleShot(true);
     connect(&m_midnightTimer, &QTimer::timeout, this, &ExpenseTracker::noticeDayChange);
 }
@@ -93,10 +93,11 @@ void ExpenseTracker::start()
 
     const auto schedule = [this] { scheduleRefresh(); };
     for (auto signal : { &ExpenseStore::transactionsChanged, &ExpenseStore::accountsChanged,
-             &ExpenseStore::categoriesChanged, &ExpenseStore::peopleChanged, &ExpenseStore::budgetsChanged,
-             &ExpenseStore::displayedMonthChanged, &ExpenseStore::selectedDayChanged,
-             &ExpenseStore::lastSelectionDirectionChanged })
+             &ExpenseStore::categoriesChanged, &ExpenseStore::peopleChanged, &ExpenseStore::budgetsChanged })
         connect(m_store, signal, this, schedule);
+    for (auto signal : { &ExpenseStore::displayedMonthChanged, &ExpenseStore::selectedDayChanged,
+             &ExpenseStore::lastSelectionDirectionChanged })
+        connect(m_store, signal, this, [this] { scheduleNavigationRefresh(); });
     connect(m_store, &ExpenseStore::recordChanged, this, schedule);
     for (auto signal : { &PreferencesStore::currencyCodeChanged,
              &PreferencesStore::multiCurrencyEnabledChanged, &PreferencesStore::showAmountsChanged })
@@ -141,28 +142,52 @@ void ExpenseTracker::noticeDayChange()
 
 void ExpenseTracker::scheduleRefresh()
 {
+    m_ledgerChanged = true;
+    scheduleNavigationRefresh();
+}
+
+void ExpenseTracker::scheduleNavigationRefresh()
+{
     if (!m_refreshTimer.isActive())
         m_refreshTimer.start();
 }
 
 void ExpenseTracker::refresh()
 {
+    m_ledgerChanged = true;
+    bringUpToDate();
+}
+
+void ExpenseTracker::bringUpToDate()
+{
     if (!m_started || !m_store || !m_preferences)
         return;
     m_refreshTimer.stop();
+    const bool ledgerChanged = std::exchange(m_ledgerChanged, false);
 
+    bool newDay = false;
     if (!m_daySection || m_daySection->day() != m_store->selectedDay()) {
         if (m_daySection)
             QTimer::singleShot(leavingSectionLifetime, m_daySection.data(), &QObject::deleteLater);
         m_daySection = new DaySection(*this, m_store->selectedDay());
-        emit daySectionChanged();
+        newDay = true;
     }
+    const QDateTime month = m_store->displayedMonth();
+    const bool monthMoved = month != m_refreshedMonth;
+    m_refreshedMonth = month;
 
     const CurrencyRules rules = currencyRules();
-    m_calendarRoute->refresh(rules);
-    m_daySection->refresh(rules);
-    m_monthSummary->refresh(rules);
-    m_searchRoute->refresh(rules);
+    m_calendarRoute->refresh(rules, ledgerChanged);
+    // The view reads the slide's side from the calendar, so it is told once the calendar is current. It gets
+    // the new section still empty: a list filled before its scroll bar exists flashes the bar.
+    if (newDay)
+        emit daySectionChanged();
+    if (ledgerChanged || newDay)
+        m_daySection->refresh(rules);
+    if (ledgerChanged || monthMoved)
+        m_monthSummary->refresh(rules, ledgerChanged);
+    if (ledgerChanged)
+        m_searchRoute->refresh(rules);
 
     const QString title = titleFor(m_route);
     if (title != m_routeTitle) {

@@ -134,7 +134,11 @@ signals:
 private:
     ExpenseTracker(Options options, QObject *parent);
     void start();
+    // After a change to the ledger, the preferences or the clock: every section counts again.
     void scheduleRefresh();
+    // After the selection or the displayed month moved: only what shows them follows.
+    void scheduleNavigationRefresh();
+    void bringUpToDate();
     void setRoute(Route route);
     void replaceDraft(const TransactionDraft &draft);
     void panelShown();
@@ -153,6 +157,9 @@ private:
     QTimer m_midnightTimer;
     // The day the calendar marks as today.
     QDate m_today;
+    // Something besides the selection and the displayed month changed since the last refresh.
+    bool m_ledgerChanged = true;
+    QDateTime m_refreshedMonth;
 
     Route m_route = Route::calendar;
     TransactionDraft m_draft;

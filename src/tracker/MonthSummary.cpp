@@ -45,7 +45,7 @@ void MonthSummary::toggleAmounts()
         preferences->setShowAmounts(!preferences->showAmounts());
 }
 
-void MonthSummary::refresh(const CurrencyRules &rules)
+void MonthSummary::refresh(const CurrencyRules &rules, bool ledgerChanged)
 {
     const ExpenseStore &store = *m_tracker.store();
     const PreferencesStore &preferences = *m_tracker.preferences();
@@ -91,7 +91,10 @@ void MonthSummary::refresh(const CurrencyRules &rules)
         else if (transaction->kindValue() == TransactionKind::expense && personFilter.includes(*transaction))
             state.spent += transaction->amount();
     }
-    if (picked) {
+    // The balance runs over every month: another month alone leaves it as it was.
+    if (!ledgerChanged) {
+        state.balance = m_state.balance;
+    } else if (picked) {
         state.balance = store.balance(picked);
     } else {
         for (const AccountRecord *account : store.accounts()) {

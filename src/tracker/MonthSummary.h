@@ -79,7 +79,8 @@ public:
     Q_INVOKABLE void toggleCurrencyHint() { setShowCurrencyHint(!m_showCurrencyHint); }
     Q_INVOKABLE void toggleAmounts();
 
-    void refresh(const CurrencyRules &rules);
+    // `ledgerChanged`: something besides the displayed month may have changed.
+    void refresh(const CurrencyRules &rules, bool ledgerChanged);
 
 signals:
     void changed();

@@ -1,8 +1,16 @@
 #include "CalendarRoute.h"
 #include "AppBus.h"
+#include "CalendarGrid.h"
 #include "DayActivity.h"
 #include "RecurringRule.h"
 #include "TrackerFixture.h"
+
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QSignalSpy>
+
+#include <memory>
 
 namespace {
 
@@ -11,22 +19,22 @@ class CalendarRouteTest : public TrackerFixture
 protected:
     CalendarRoute &route() { return *tracker().calendarRoute(); }
 
+    CalendarCells &cells() { return *route().cells(); }
+
     // The cell of a day of the displayed month.
-    QVariantMap cellOf(int day)
+    CalendarCells::Cell cellOf(int day)
     {
-        for (const QVariant &cell : route().cells()) {
-            const QVariantMap map = cell.toMap();
-            if (map.value(u"inMonth"_qs).toBool() && map.value(u"day"_qs).toInt() == day)
-                return map;
+        for (const CalendarCells::Cell &cell : cells().cells()) {
+            if (cell.inMonth && cell.day == day)
+                return cell;
         }
         return {};
     }
 
     QString dots(int day)
     {
-        const QVariantMap cell = cellOf(day);
-        return QString::fromLatin1(cell.value(u"income"_qs).toBool() ? "+" : "")
-            + QString::fromLatin1(cell.value(u"expense"_qs).toBool() ? "-" : "");
+        const CalendarCells::Cell cell = cellOf(day);
+        return QString::fromLatin1(cell.income ? "+" : "") + QString::fromLatin1(cell.expense ? "-" : "");
     }
 };
 
@@ -69,15 +77,18 @@ TEST_F(CalendarRouteTest, NeighbouringMonthsDaysNeverShowActivity)
     add("Gym", "30", TransactionKind::expense, utc(2024, 4, 2), cash);
     add("Lunch", "12", TransactionKind::expense, utc(2024, 3, 29), cash);
     settle();
-    const QVariantList cells = route().cells();
-    ASSERT_EQ(cells.size(), 42);
-    const QVariantMap leading = cells.at(4).toMap();
-    EXPECT_EQ(leading.value(u"day"_qs), 29);
-    EXPECT_FALSE(leading.value(u"inMonth"_qs).toBool());
-    EXPECT_FALSE(leading.value(u"expense"_qs).toBool());
-    const QVariantMap trailing = cells.at(37).toMap();
-    EXPECT_EQ(trailing.value(u"day"_qs), 2);
-    EXPECT_FALSE(trailing.value(u"expense"_qs).toBool());
+    ASSERT_EQ(cells().rowCount(), 42);
+    // What the view reads, by the roles' names.
+    const QHash<int, QByteArray> roles = cells().roleNames();
+    const auto role = [&](int row, const char *name) {
+        return cells().data(cells().index(row), roles.key(name));
+    };
+    EXPECT_EQ(role(4, "day"), 29);
+    EXPECT_EQ(role(4, "inMonth"), false);
+    EXPECT_EQ(role(4, "expense"), false);
+    EXPECT_EQ(role(37, "day"), 2);
+    EXPECT_EQ(role(37, "expense"), false);
+    EXPECT_EQ(role(33, "expense"), true) << "the 29th of March";
     EXPECT_EQ(dots(29), u"-"_qs);
 }
 
@@ -85,9 +96,9 @@ TEST_F(CalendarRouteTest, TodayAndTheSelectionAreMarked)
 {
     store().select(utc(2024, 3, 20));
     settle();
-    EXPECT_TRUE(cellOf(15).value(u"today"_qs).toBool());
-    EXPECT_FALSE(cellOf(15).value(u"selected"_qs).toBool());
-    EXPECT_TRUE(cellOf(20).value(u"selected"_qs).toBool());
+    EXPECT_TRUE(cellOf(15).today);
+    EXPECT_FALSE(cellOf(15).selected);
+    EXPECT_TRUE(cellOf(20).selected);
     EXPECT_EQ(route().monthTitle(), u"Mar, 2024"_qs);
     EXPECT_EQ(route().weekdaySymbols().join(QString()), u"SMTWTFS"_qs);
 }
@@ -100,7 +111,183 @@ TEST_F(CalendarRouteTest, ClickingATrailingDaySelectsItAndShowsItsMonth)
     EXPECT_EQ(store().selectedDay(), utc(2024, 4, 2, 0));
     EXPECT_EQ(route().monthTitle(), u"Apr, 2024"_qs);
     EXPECT_TRUE(route().selectionArrivesFromTrailing());
-    EXPECT_TRUE(cellOf(2).value(u"selected"_qs).toBool());
+    EXPECT_TRUE(cellOf(2).selected);
+}
+
+// Spies on everything the grid's view could hear of.
+struct GridSpies {
+    explicit GridSpies(CalendarRoute &route)
+        : rows(route.cells(), &QAbstractItemModel::dataChanged)
+        , inserted(route.cells(), &QAbstractItemModel::rowsInserted)
+        , removed(route.cells(), &QAbstractItemModel::rowsRemoved)
+        , reset(route.cells(), &QAbstractItemModel::modelReset)
+        , weekdays(&route, &CalendarRoute::weekdaySymbolsChanged)
+        , title(&route, &CalendarRoute::monthTitleChanged)
+    { }
+
+    QSignalSpy rows;
+    QSignalSpy inserted;
+    QSignalSpy removed;
+    QSignalSpy reset;
+    QSignalSpy weekdays;
+    QSignalSpy title;
+};
+
+TEST_F(CalendarRouteTest, ASelectionInsideTheMonthReportsOnlyTheTwoCellsWhoseSelectionChanged)
+{
+    store().select(utc(2024, 3, 20));
+    settle();
+    GridSpies spies(route());
+    QSignalSpy budgetDot(&route(), &CalendarRoute::showsBudgetDotChanged);
+    QSignalSpy away(&route(), &CalendarRoute::awayFromThisMonthChanged);
+
+    tracker().arrowKey(Qt::Key_Right);
+    settle();
+    // March 2024 starts on a Friday: the 20th is row 24.
+    ASSERT_EQ(spies.rows.size(), 2);
+    QList<int> rows;
+    for (const QList<QVariant> &change : spies.rows) {
+        const QModelIndex first = change.at(0).toModelIndex();
+        EXPECT_EQ(change.at(1).toModelIndex(), first);
+        EXPECT_EQ(change.at(2).value<QList<int>>(), QList<int> { CalendarCells::selectedRole });
+        rows.append(first.row());
+    }
+    EXPECT_EQ(rows, (QList<int> { 24, 25 }));
+    EXPECT_TRUE(cellOf(21).selected);
+    EXPECT_FALSE(cellOf(20).selected);
+    for (const QSignalSpy *quiet : { &spies.inserted, &spies.removed, &spies.reset, &spies.weekdays,
+             &spies.title, &budgetDot, &away })
+        EXPECT_EQ(quiet->size(), 0) << quiet->signal().constData();
+}
+
+struct MonthChangeCase {
+    const char *label;
+    QDate from;
+    QDate to;
+    int rowsBefore;
+    int rowsAfter;
+};
+
+const MonthChangeCase monthChangeCases[] = {
+    { "six weeks to five", QDate(2024, 3, 31), QDate(2024, 4, 1), 42, 35 },
+    { "five weeks to six", QDate(2024, 4, 1), QDate(2024, 3, 31), 35, 42 },
+    { "five weeks to five", QDate(2024, 1, 31), QDate(2024, 2, 1), 35, 35 },
+    { "four weeks to five", QDate(2026, 2, 28), QDate(2026, 3, 1), 28, 35 },
+    { "five weeks to four", QDate(2026, 1, 31), QDate(2026, 2, 1), 35, 28 },
+};
+
+TEST_F(CalendarRouteTest, AMonthChangeUpdatesTheRowsInPlaceAndTheGridIsRight)
+{
+    m_clock.set(utc(2024, 4, 3));
+    for (const MonthChangeCase &row : monthChangeCases) {
+        SCOPED_TRACE(row.label);
+        store().select(QDateTime(row.from, QTime(12, 0), Qt::UTC));
+        settle();
+        ASSERT_EQ(cells().rowCount(), row.rowsBefore);
+        GridSpies spies(route());
+
+        store().select(QDateTime(row.to, QTime(12, 0), Qt::UTC));
+        settle();
+        const CalendarGrid grid(store().displayedMonth(), store().calendar(), tracker().calendarSymbols());
+        ASSERT_EQ(cells().rowCount(), row.rowsAfter);
+        for (int i = 0; i < cells().rowCount(); ++i) {
+            const CalendarCells::Cell &cell = cells().cells().at(i);
+            const QDate day = grid.days().at(i).day;
+            EXPECT_EQ(cell.day, day.day()) << "row " << i;
+            EXPECT_EQ(cell.inMonth, grid.days().at(i).inMonth) << "row " << i;
+            EXPECT_EQ(cell.selected, day == row.to) << "row " << i;
+            EXPECT_EQ(cell.today, day == QDate(2024, 4, 3)) << "row " << i;
+        }
+        EXPECT_EQ(spies.reset.size(), 0);
+        EXPECT_EQ(spies.inserted.size(), row.rowsAfter > row.rowsBefore ? 1 : 0);
+        EXPECT_EQ(spies.removed.size(), row.rowsAfter < row.rowsBefore ? 1 : 0);
+        EXPECT_EQ(spies.title.size(), 1);
+        EXPECT_EQ(spies.weekdays.size(), 0) << "the locale stayed";
+        // Every row told of a change names the roles it changed.
+        for (const QList<QVariant> &change : spies.rows)
+            EXPECT_FALSE(change.at(2).value<QList<int>>().isEmpty());
+    }
+}
+
+// The grid's view over the route, with each cell's delegate by row.
+class CalendarViewTest : public CalendarRouteTest
+{
+protected:
+    std::unique_ptr<QQuickItem> createView()
+    {
+        m_engine.addImportPath(u"qrc:/qt/qml"_qs);
+        QQmlComponent component(&m_engine);
+        component.setData("import Pennyloft.Tracker\nCalendarView { width: 280 }\n", QUrl());
+        if (component.isError()) {
+            ADD_FAILURE() << component.errorString().toStdString();
+            return {};
+        }
+        std::unique_ptr<QQuickItem> view(qobject_cast<QQuickItem *>(component.createWithInitialProperties(
+            { { u"calendar"_qs, QVariant::fromValue(&route()) } })));
+        EXPECT_TRUE(view) << component.errorString().toStdString();
+        return view;
+    }
+
+    static QList<QQuickItem *> delegates(QQuickItem &view)
+    {
+        QObject *repeater = nullptr;
+        for (QObject *child : view.findChild<QQuickItem *>(u"dayGrid"_qs)->children()) {
+            if (child->inherits("QQuickRepeater"))
+                repeater = child;
+        }
+        QList<QQuickItem *> items;
+        if (!repeater)
+            return items;
+        for (int i = 0; i < repeater->property("count").toInt(); ++i) {
+            QQuickItem *item = nullptr;
+            QMetaObject::invokeMethod(repeater, "itemAt", Q_RETURN_ARG(QQuickItem *, item), Q_ARG(int, i));
+            items.append(item);
+        }
+        return items;
+    }
+
+    static QList<int> selectedDays(const QList<QQuickItem *> &items)
+    {
+        QList<int> days;
+        for (const QQuickItem *item : items) {
+            if (item->property("selected").toBool())
+                days.append(item->property("day").toInt());
+        }
+        return days;
+    }
+
+    QQmlEngine m_engine;
+};
+
+TEST_F(CalendarViewTest, CellsKeepTheirDelegatesAcrossSelectionsAndMonths)
+{
+    store().select(utc(2024, 3, 20));
+    settle();
+    const std::unique_ptr<QQuickItem> view = createView();
+    ASSERT_TRUE(view);
+    const QList<QQuickItem *> march = delegates(*view);
+    ASSERT_EQ(march.size(), 42);
+    EXPECT_EQ(selectedDays(march), QList<int> { 20 });
+    EXPECT_TRUE(march.at(19)->property("today").toBool()) << "the 15th";
+
+    tracker().arrowKey(Qt::Key_Right);
+    settle();
+    EXPECT_EQ(delegates(*view), march) << "a selection inside the month builds no cell again";
+    EXPECT_EQ(selectedDays(march), QList<int> { 21 });
+
+    // April 2024 fills five weeks: its cells are the first 35 of March's.
+    route().nextMonth();
+    settle();
+    const QList<QQuickItem *> april = delegates(*view);
+    EXPECT_EQ(april, march.mid(0, 35));
+    QList<int> days;
+    for (const QQuickItem *item : april)
+        days.append(item->property("day").toInt());
+    EXPECT_EQ(days.mid(0, 3), (QList<int> { 31, 1, 2 }));
+    EXPECT_EQ(days.last(), 4);
+    EXPECT_TRUE(selectedDays(april).isEmpty()) << "the selection stayed in March";
+    EXPECT_FALSE(april.at(0)->property("inMonth").toBool());
+    EXPECT_TRUE(april.at(1)->property("inMonth").toBool());
 }
 
 TEST_F(CalendarRouteTest, MonthButtonsMoveOnlyTheDisplayedMonth)
@@ -116,8 +303,8 @@ TEST_F(CalendarRouteTest, MonthButtonsMoveOnlyTheDisplayedMonth)
     EXPECT_EQ(store().selectedDay(), utc(2024, 3, 20));
     EXPECT_TRUE(route().awayFromThisMonth());
     EXPECT_EQ(route().todayHelp(), u"Back to today"_qs);
-    for (const QVariant &cell : route().cells())
-        EXPECT_FALSE(cell.toMap().value(u"selected"_qs).toBool()) << "the selection lies outside the grid";
+    for (const CalendarCells::Cell &cell : cells().cells())
+        EXPECT_FALSE(cell.selected) << "the selection lies outside the grid";
 
     route().previousMonth();
     route().previousMonth();
@@ -135,12 +322,12 @@ TEST_F(CalendarRouteTest, MonthButtonsMoveOnlyTheDisplayedMonth)
 TEST_F(CalendarRouteTest, ADayPassingWhileHiddenIsSeenWhenThePanelShows)
 {
     settle();
-    EXPECT_TRUE(cellOf(15).value(u"today"_qs).toBool());
+    EXPECT_TRUE(cellOf(15).today);
     m_clock.set(utc(2024, 4, 2));
     AppBus::instance().postPanelShown();
     settle();
     EXPECT_TRUE(route().awayFromThisMonth()) << "the current month is April now";
-    EXPECT_FALSE(cellOf(15).value(u"today"_qs).toBool());
+    EXPECT_FALSE(cellOf(15).today);
 }
 
 TEST_F(CalendarRouteTest, TheBudgetDotShowsFromEightyPercentInTheAppCurrency)

@@ -227,8 +227,14 @@ TEST_F(ExpenseTrackerTest, ArrowKeysMoveTheSelectedDayAcrossMonthsAndYears)
         store().select(QDateTime(row.from, QTime(12, 0), Qt::UTC));
         settle();
         DaySection *before = tracker().daySection();
+        // The side the view slides the new section in from, as it reads it when the section comes.
+        std::optional<bool> fromTrailing;
+        const QMetaObject::Connection heard = QObject::connect(&tracker(), &ExpenseTracker::daySectionChanged,
+            [&] { fromTrailing = tracker().calendarRoute()->selectionArrivesFromTrailing(); });
         EXPECT_TRUE(tracker().arrowKey(row.key));
         settle();
+        QObject::disconnect(heard);
+        EXPECT_EQ(fromTrailing, row.forward);
         EXPECT_EQ(store().calendar().dateOf(store().selectedDay()), row.to);
         EXPECT_EQ(store().calendar().dateOf(store().displayedMonth()).month(), row.to.month());
         EXPECT_NE(tracker().daySection(), before) << "a new day section slides in";
@@ -253,10 +259,9 @@ namespace {
 QList<int> todayCells(ExpenseTracker &tracker)
 {
     QList<int> days;
-    for (const QVariant &cell : tracker.calendarRoute()->cells()) {
-        const QVariantMap map = cell.toMap();
-        if (map.value(u"today"_qs).toBool() && map.value(u"inMonth"_qs).toBool())
-            days.append(map.value(u"day"_qs).toInt());
+    for (const CalendarCells::Cell &cell : tracker.calendarRoute()->cells()->cells()) {
+        if (cell.today && cell.inMonth)
+            days.append(cell.day);
     }
     return days;
 }

@@ -1,4 +1,5 @@
 #include "MonthSummary.h"
+#include "CalendarRoute.h"
 #include "DaySection.h"
 #include "TrackerFixture.h"
 
@@ -103,6 +104,27 @@ TEST_F(MonthSummaryTest, APickedAccountScopesTheFiguresToItself)
 
     summary().pickAccount(0);
     EXPECT_EQ(summary().accountLabel(), u"All"_qs);
+}
+
+TEST_F(MonthSummaryTest, EachMonthCountsItsOwnFiguresWhileTheBalanceFollowsTheLedger)
+{
+    AccountRecord *cash = account("Cash", std::nullopt, "20");
+    add("Pay", "1000", TransactionKind::income, utc(2024, 3, 1), cash);
+    add("Later", "5", TransactionKind::expense, utc(2024, 5, 3), cash);
+    EXPECT_EQ(figures(), QStringList({ u"$1,000.00"_qs, u"$0.00"_qs, u"$1,015.00"_qs }));
+
+    tracker().calendarRoute()->nextMonth();
+    EXPECT_EQ(figures(), QStringList({ u"$0.00"_qs, u"$0.00"_qs, u"$1,015.00"_qs }));
+    store().select(utc(2024, 5, 10));
+    EXPECT_EQ(figures(), QStringList({ u"$0.00"_qs, u"$5.00"_qs, u"$1,015.00"_qs }));
+
+    add("Lunch", "10", TransactionKind::expense, utc(2024, 3, 2), cash);
+    EXPECT_EQ(figures(), QStringList({ u"$0.00"_qs, u"$5.00"_qs, u"$1,005.00"_qs }))
+        << "an entry of another month moves the balance";
+    tracker().arrowKey(Qt::Key_Left);
+    tracker().calendarRoute()->previousMonth();
+    tracker().calendarRoute()->previousMonth();
+    EXPECT_EQ(figures(), QStringList({ u"$1,000.00"_qs, u"$10.00"_qs, u"$1,005.00"_qs }));
 }
 
 TEST_F(MonthSummaryTest, ADeletedPickedAccountStopsCounting)
