@@ -384,7 +384,9 @@ bool ModelContext::readAll(
 
     // The transactions, by far the most rows, are read in two halves of their ids at once: the upper half by
     // a second connection on a thread of its own, which opens its read transaction as the first half begins.
-    SQLiteStatement bounds = reader.prepare("SELECT min(id), max(id) FROM TransactionRecord", error);
+    // Each bound alone is a step down the table's tree; asked for together they would cost a scan.
+    SQLiteStatement bounds = reader.prepare(
+        "SELECT (SELECT min(id) FROM TransactionRecord), (SELECT max(id) FROM TransactionRecord)", error);
     if (!bounds.isValid() || bounds.step() != SQLiteStatement::Step::row)
         return false;
     const qint64 first = bounds.int64(0);
