@@ -20,6 +20,7 @@
 #include <QPalette>
 #include <QQmlEngine>
 #include <QStyleHints>
+#include <QThread>
 
 namespace {
 
@@ -57,20 +58,25 @@ QPalette paletteFor(bool dark)
 } // namespace
 
 AppState::AppState(const AppConfig &config, UserDefaults &defaults, std::unique_ptr<SecretStore> secrets,
-                   std::unique_ptr<HTTPClient> http, AppStateOptions options, QObject *parent)
+    std::unique_ptr<HTTPClient> http, AppStateOptions options, QObject *parent)
     : QObject(parent)
     , m_config(config)
-    , m_expenses(std::make_unique<ExpenseStore>(storeOptions(options)))
+    , m_openingStore(std::async(std::launch::async,
+          [store = storeOptions(options), mainThread = QThread::currentThread()] {
+              auto opened = std::make_unique<ExpenseStore>(store);
+              opened->moveToThread(mainThread);
+              return opened;
+          }))
     , m_loginItem(std::make_unique<LoginItemManager>(options.autostartFile))
     , m_feedbackWindow(nullptr)
     , m_secrets(secrets ? std::move(secrets)
                         : std::make_unique<SecretServiceStore>(config.bundleID + QStringLiteral(".secrets")))
     , m_http(http ? std::move(http) : std::make_unique<NetworkHTTPClient>())
     , m_preferences(std::make_unique<PreferencesStore>(defaults))
-    , m_updates(std::make_unique<UpdateManager>(m_config, !AppEnvironment::isRunningTests(), defaults, *m_http,
-                                                options.updatePrompts))
-    , m_whatsNew(std::make_unique<WhatsNewController>(
-          m_config, *m_preferences, *m_http, QmlWindow::EngineSource([this]() -> QQmlEngine & { return engine(); })))
+    , m_updates(std::make_unique<UpdateManager>(
+          m_config, !AppEnvironment::isRunningTests(), defaults, *m_http, options.updatePrompts))
+    , m_whatsNew(std::make_unique<WhatsNewController>(m_config, *m_preferences, *m_http,
+          QmlWindow::EngineSource([this]() -> QQmlEngine & { return engine(); })))
     , m_aiSettings(std::make_unique<AISettings>(defaults, *m_secrets))
     , m_ai(std::make_unique<AIService>(aiModeNamed(m_config.aiMode), m_config, *m_aiSettings))
     , m_settingsWindow(std::make_unique<SettingsWindowController>(*this))
@@ -81,14 +87,15 @@ AppState::AppState(const AppConfig &config, UserDefaults &defaults, std::unique_
         m_config, *m_http,
         [] {
             const ExpenseStore::StoreFileSummary summary = ExpenseStore::storeFileSummary();
-            return FeedbackDiagnostics::StoreFileSummary{summary.path, summary.bytes};
+            return FeedbackDiagnostics::StoreFileSummary { summary.path, summary.bytes };
         },
         QmlWindow::EngineSource([this]() -> QQmlEngine & { return engine(); }));
     m_feedbackWindow->setPreferences(m_preferences.get());
-    m_feedbackWindow->setRecordCounts([store = m_expenses.get()] {
-        return FeedbackDiagnostics::RecordCounts{store->accounts().size(),       store->categories().size(),
-                                                 store->transactions().size(),   store->recurringRules().size(),
-                                                 store->budgets().size(),        store->people().size()};
+    m_feedbackWindow->setRecordCounts([this] {
+        const ExpenseStore *store = expenses();
+        return FeedbackDiagnostics::RecordCounts { store->accounts().size(), store->categories().size(),
+            store->transactions().size(), store->recurringRules().size(), store->budgets().size(),
+            store->people().size() };
     });
     // Ctrl+, and Ctrl+0 from any window, those of the online layer included.
     connect(&WindowCommands::instance(), &WindowCommands::settingsRequested, this, &AppState::openSettings);
@@ -99,6 +106,13 @@ AppState::AppState(const AppConfig &config, UserDefaults &defaults, std::unique_
 AppState::~AppState()
 {
     stopSurfaces();
+}
+
+ExpenseStore *AppState::expenses() const
+{
+    if (!m_expenses)
+        m_expenses = m_openingStore.get();
+    return m_expenses.get();
 }
 
 QQmlEngine &AppState::engine() const

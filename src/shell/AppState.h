@@ -16,6 +16,7 @@
 #include <QPointer>
 #include <QtQml/qqmlregistration.h>
 
+#include <future>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -50,18 +51,21 @@ class AppState : public QObject
     Q_PROPERTY(LoginItemManager *loginItem READ loginItem CONSTANT)
     Q_PROPERTY(UpdateManager *updates READ updates CONSTANT)
     Q_PROPERTY(bool panelPinned READ panelPinned WRITE setPanelPinned NOTIFY panelPinnedChanged)
-    Q_PROPERTY(bool quickAddHotKeyRegistered READ quickAddHotKeyRegistered NOTIFY quickAddHotKeyRegisteredChanged)
+    Q_PROPERTY(
+        bool quickAddHotKeyRegistered READ quickAddHotKeyRegistered NOTIFY quickAddHotKeyRegisteredChanged)
 
 public:
     // `secrets` null: the keyring store of this application.
     AppState(const AppConfig &config, UserDefaults &defaults, std::unique_ptr<SecretStore> secrets,
-             std::unique_ptr<HTTPClient> http, AppStateOptions options = {}, QObject *parent = nullptr);
+        std::unique_ptr<HTTPClient> http, AppStateOptions options = {}, QObject *parent = nullptr);
     ~AppState() override;
 
     const AppConfig &config() const { return m_config; }
     QString name() const { return m_config.name; }
     PreferencesStore *preferences() const { return m_preferences.get(); }
-    ExpenseStore *expenses() const { return m_expenses.get(); }
+    // The store is opened on a thread of its own while the rest of the application starts; the first to ask
+    // for it waits until it is open.
+    ExpenseStore *expenses() const;
     LoginItemManager *loginItem() const { return m_loginItem.get(); }
     UpdateManager *updates() const { return m_updates.get(); }
     WhatsNewController &whatsNew() const { return *m_whatsNew; }
@@ -105,7 +109,8 @@ signals:
 private:
     AppConfig m_config;
     mutable std::unique_ptr<QQmlEngine> m_engine;
-    std::unique_ptr<ExpenseStore> m_expenses;
+    mutable std::future<std::unique_ptr<ExpenseStore>> m_openingStore;
+    mutable std::unique_ptr<ExpenseStore> m_expenses;
     std::unique_ptr<LoginItemManager> m_loginItem;
     std::unique_ptr<FeedbackWindowController> m_feedbackWindow;
     std::unique_ptr<SecretStore> m_secrets;

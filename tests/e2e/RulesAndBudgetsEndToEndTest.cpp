@@ -6,6 +6,7 @@
 #include "SQLiteDatabase.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
 #include <QProcess>
@@ -50,7 +51,8 @@ QStringList stored(const DesktopSession &session, const char *sql)
 QStringList storedRules(const DesktopSession &session)
 {
     return stored(session,
-        "SELECT r.name || ' ' || r.amount || ' ' || r.kind || ' ' || r.frequency || ' ' || r.anchor || ' ' || "
+        "SELECT r.name || ' ' || r.amount || ' ' || r.kind || ' ' || r.frequency || ' ' || r.anchor || ' ' "
+        "|| "
         "c.name || ' ' || a.name FROM RecurringRule r JOIN CategoryRecord c ON c.id = r.category "
         "JOIN AccountRecord a ON a.id = r.account ORDER BY r.id");
 }
@@ -58,14 +60,16 @@ QStringList storedRules(const DesktopSession &session)
 QStringList storedTransactions(const DesktopSession &session)
 {
     return stored(session,
-        "SELECT t.name || ' ' || t.amount || ' ' || date(t.date / 1000, 'unixepoch') FROM TransactionRecord t "
+        "SELECT t.name || ' ' || t.amount || ' ' || date(t.date / 1000, 'unixepoch') FROM TransactionRecord "
+        "t "
         "ORDER BY t.id");
 }
 
 QStringList storedBudgets(const DesktopSession &session)
 {
     return stored(session,
-        "SELECT c.name || ' ' || b.monthlyLimit || ' ' || b.carriesOver || ' ' || ifnull(b.currencyCode, '-') "
+        "SELECT c.name || ' ' || b.monthlyLimit || ' ' || b.carriesOver || ' ' || ifnull(b.currencyCode, "
+        "'-') "
         "FROM BudgetRecord b JOIN CategoryRecord c ON c.id = b.category ORDER BY b.id");
 }
 
@@ -120,13 +124,37 @@ QImage budgetsIcon(const QRect &panel)
     return settledPanel(panel).copy(QRect(centre - QPoint(14, 14), QSize(28, 28)));
 }
 
+// Waits until the budgets icon is, or is no longer, `reference` (a busy machine may still be sliding the
+// header in when the panel first looks settled); whether it came to that.
+bool budgetsIconBecomes(const QRect &panel, const QImage &reference, bool equal)
+{
+    return QTest::qWaitFor([&] { return (budgetsIcon(panel) == reference) == equal; }, patientMs);
+}
+
+// The budgets icon once it shows the same picture twice over a moment.
+QImage steadyBudgetsIcon(const QRect &panel)
+{
+    QElapsedTimer waited;
+    waited.start();
+    QImage last = budgetsIcon(panel);
+    while (waited.elapsed() < patientMs) {
+        QTest::qWait(300);
+        QImage now = budgetsIcon(panel);
+        if (now == last)
+            return now;
+        last = std::move(now);
+    }
+    ADD_FAILURE() << "the budgets icon kept changing";
+    return last;
+}
+
 // Turns the mouse wheel over the middle of the page, towards its end.
 void scrollDown(const QRect &panel, int clicks)
 {
     DesktopSession::movePointer(at(panel, 166, 300));
     QProcess::execute(QStringLiteral("xdotool"),
-        { QStringLiteral("click"), QStringLiteral("--repeat"), QString::number(clicks), QStringLiteral("--delay"),
-            QStringLiteral("80"), QStringLiteral("5") });
+        { QStringLiteral("click"), QStringLiteral("--repeat"), QString::number(clicks),
+            QStringLiteral("--delay"), QStringLiteral("80"), QStringLiteral("5") });
 }
 
 using RulesAndBudgetsEndToEnd = DesktopTest;
@@ -144,7 +172,7 @@ TEST_F(RulesAndBudgetsEndToEnd, ARuleFillsInItsDueDayAndABudgetPastItsWarningSho
     ASSERT_TRUE(session.clickTrayIcon());
     ASSERT_TRUE(session.waitForWindow(panelTitle, true)) << session.errorOutput().toStdString();
     const QRect panel = *session.visibleWindow(panelTitle);
-    const QImage iconWithoutDot = budgetsIcon(panel);
+    const QImage iconWithoutDot = steadyBudgetsIcon(panel);
 
     // The management screen: no rules and no budgets yet.
     goTo(session, panel, u"manage"_qs, [&] { DesktopSession::click(headerButton(panel, 0)); });
@@ -166,7 +194,7 @@ TEST_F(RulesAndBudgetsEndToEnd, ARuleFillsInItsDueDayAndABudgetPastItsWarningSho
     ASSERT_TRUE(QTest::qWaitFor([&] { return !storedBudgets(session).isEmpty(); }, patientMs));
     EXPECT_EQ(storedBudgets(session), QStringList { u"Abode 100 1 -"_qs });
     goTo(session, panel, u"calendar"_qs, [] { DesktopSession::keys(QStringLiteral("Escape")); });
-    EXPECT_EQ(budgetsIcon(panel), iconWithoutDot);
+    EXPECT_TRUE(budgetsIconBecomes(panel, iconWithoutDot, true));
 
     // A monthly expense rule on the 1st, which has come this month, typed and chosen by keyboard alone.
     goTo(session, panel, u"manage"_qs, [&] { DesktopSession::click(headerButton(panel, 0)); });
@@ -192,7 +220,7 @@ TEST_F(RulesAndBudgetsEndToEnd, ARuleFillsInItsDueDayAndABudgetPastItsWarningSho
 
     // 90 spent of 100 plus last month's unspent 100: no dot yet.
     goTo(session, panel, u"calendar"_qs, [] { DesktopSession::keys(QStringLiteral("Escape")); });
-    EXPECT_EQ(budgetsIcon(panel), iconWithoutDot);
+    EXPECT_TRUE(budgetsIconBecomes(panel, iconWithoutDot, true));
 
     // Both sections, then the budget's card: the carry-over switch alone saves, and Cancel keeps it.
     goTo(session, panel, u"manage"_qs, [&] { DesktopSession::click(headerButton(panel, 0)); });
@@ -206,7 +234,8 @@ TEST_F(RulesAndBudgetsEndToEnd, ARuleFillsInItsDueDayAndABudgetPastItsWarningSho
     shoot(panel, QStringLiteral("budget-card-dark.png"));
     DesktopSession::keys(QStringLiteral("Tab"));
     DesktopSession::keys(QStringLiteral("space"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return storedBudgets(session) == QStringList { u"Abode 100 0 -"_qs }; }, patientMs))
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return storedBudgets(session) == QStringList { u"Abode 100 0 -"_qs }; }, patientMs))
         << storedBudgets(session).join(u'|').toStdString();
     DesktopSession::keys(QStringLiteral("Tab"));
     DesktopSession::keys(QStringLiteral("Return"));
@@ -227,7 +256,7 @@ TEST_F(RulesAndBudgetsEndToEnd, ARuleFillsInItsDueDayAndABudgetPastItsWarningSho
     // Back on the calendar: the budget is past 80 % of its plain limit and the header shows its dot; the
     // occurrence stands on the 1st.
     goTo(session, panel, u"calendar"_qs, [] { DesktopSession::keys(QStringLiteral("Escape")); });
-    EXPECT_NE(budgetsIcon(panel), iconWithoutDot);
+    EXPECT_TRUE(budgetsIconBecomes(panel, iconWithoutDot, false));
     press(QStringLiteral("Left"), today.day() - 1);
     shoot(panel, QStringLiteral("rule-occurrence-on-the-1st-dark.png"));
 
