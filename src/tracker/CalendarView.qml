@@ -86,6 +86,8 @@ Column {
                         }
                     }
                     Row {
+                        // Never zero wide: the column would leave a day without dots out and set its number lower.
+                        width: Math.max(1, implicitWidth)
                         height: 4
                         spacing: 3
                         anchors.horizontalCenter: parent.horizontalCenter
