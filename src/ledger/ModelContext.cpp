@@ -385,12 +385,20 @@ bool ModelContext::readAll(
     // The transactions, by far the most rows, are read in two halves of their ids at once: the upper half by
     // a second connection on a thread of its own, which opens its read transaction as the first half begins.
     // Each bound alone is a step down the table's tree; asked for together they would cost a scan.
-    SQLiteStatement bounds = reader.prepare(
-        "SELECT (SELECT min(id) FROM TransactionRecord), (SELECT max(id) FROM TransactionRecord)", error);
-    if (!bounds.isValid() || bounds.step() != SQLiteStatement::Step::row)
-        return false;
-    const qint64 first = bounds.int64(0);
-    const qint64 last = bounds.int64(1);
+    qint64 first = 0;
+    qint64 last = 0;
+    {
+        SQLiteStatement bounds = reader.prepare(
+            "SELECT (SELECT min(id) FROM TransactionRecord), (SELECT max(id) FROM TransactionRecord)", error);
+        if (!bounds.isValid())
+            return false;
+        if (bounds.step() != SQLiteStatement::Step::row) {
+            *error = reader.lastError();
+            return false;
+        }
+        first = bounds.int64(0);
+        last = bounds.int64(1);
+    }
     const qint64 middle = last - first >= rowsWorthSplitting ? first + (last - first) / 2 : last;
     std::vector<StoredRecord> upper;
     QString upperError;
