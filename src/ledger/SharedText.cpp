@@ -22,8 +22,7 @@ const std::string &SharedText::Entry::foldedText() const
 
 namespace {
 
-// Texts are short, and most are looked up once each while a ledger is read: the length and up to the first
-// sixteen bytes, a word at a time, spread them well enough, and the rest of a long text is folded in too.
+// Texts are short, and most are looked up once each while a ledger is read: a word at a time, mixed after each.
 quint64 hashOf(std::string_view bytes)
 {
     constexpr quint64 multiplier = 0x9E3779B97F4A7C15ULL;

@@ -9,8 +9,9 @@
 #include <string>
 
 // A text many records hold alike: names, notes and kinds repeat across a ledger, so each distinct text is
-// kept once for the whole run and a record holds a pointer to it. Texts are never freed; a run meets a few
-// thousand. Equal texts are the same object, so comparing is comparing pointers.
+// kept once for the whole run and a record holds a pointer to it. Texts are never freed: records live as long
+// as the run too. Equal texts are the same object, so comparing is comparing pointers. The search memo is for
+// the main thread, as search is.
 class SharedText
 {
 public:
