@@ -36,18 +36,8 @@ Ledger &ledger()
 {
     static Ledger *instance = [] {
         auto *made = new Ledger;
-        const QString path = made->folder.filePath(QStringLiteral("ledger.store"));
-        QString error;
-        if (!LedgerGenerator::write(path, shape, &error)) {
-            std::fprintf(stderr, "Could not generate the ledger: %s\n", qPrintable(error));
-            std::exit(1);
-        }
-        ExpenseStore::Options options;
-        options.storeURL = path;
-        options.now = shape.end;
-        options.calendar = Calendar(QTimeZone(QByteArrayLiteral("Europe/Berlin")));
-        options.locale = QLocale(QLocale::English, QLocale::UnitedStates);
-        made->store = std::make_unique<ExpenseStore>(options);
+        made->store = LedgerGenerator::writeAndOpen(made->folder.filePath(QStringLiteral("ledger.store")),
+            shape, shape.end, QTimeZone(QByteArrayLiteral("Europe/Berlin")));
         // The last full month of the ledger, where the screens would look.
         made->store->moveDisplayedMonth(-1);
         made->defaults

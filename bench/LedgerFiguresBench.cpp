@@ -28,21 +28,11 @@ const std::optional<QString> appCurrency = QStringLiteral("USD");
 ExpenseStore &store()
 {
     static QTemporaryDir folder;
-    static ExpenseStore *instance = [] {
-        const QString path = folder.filePath(QStringLiteral("ledger.store"));
-        QString error;
-        if (!LedgerGenerator::write(path, shape, &error)) {
-            std::fprintf(stderr, "Could not generate the ledger: %s\n", qPrintable(error));
-            std::exit(1);
-        }
-        ExpenseStore::Options options;
-        options.storeURL = path;
-        // Opening makes every occurrence the rules owe over the ten years.
-        options.now = shape.end;
-        options.calendar = Calendar(QTimeZone(QByteArrayLiteral("Europe/Berlin")));
-        options.locale = QLocale(QLocale::English, QLocale::UnitedStates);
-        return new ExpenseStore(options);
-    }();
+    // Opening makes every occurrence the rules owe over the ten years.
+    static ExpenseStore *instance
+        = LedgerGenerator::writeAndOpen(folder.filePath(QStringLiteral("ledger.store")), shape, shape.end,
+            QTimeZone(QByteArrayLiteral("Europe/Berlin")))
+              .release();
     return *instance;
 }
 

@@ -33,20 +33,10 @@ QTemporaryDir &folder()
 
 ExpenseStore &store()
 {
-    static ExpenseStore *instance = [] {
-        const QString path = folder().filePath(QStringLiteral("ledger.store"));
-        QString error;
-        if (!LedgerGenerator::write(path, shape, &error)) {
-            std::fprintf(stderr, "Could not generate the ledger: %s\n", qPrintable(error));
-            std::exit(1);
-        }
-        ExpenseStore::Options options;
-        options.storeURL = path;
-        options.now = shape.end.addDays(-10);
-        options.calendar = Calendar(QTimeZone(QByteArrayLiteral("Europe/Berlin")));
-        options.locale = QLocale(QLocale::English, QLocale::UnitedStates);
-        return new ExpenseStore(options);
-    }();
+    static ExpenseStore *instance
+        = LedgerGenerator::writeAndOpen(folder().filePath(QStringLiteral("ledger.store")), shape,
+            shape.end.addDays(-10), QTimeZone(QByteArrayLiteral("Europe/Berlin")))
+              .release();
     return *instance;
 }
 

@@ -4,6 +4,7 @@
 #include "BudgetRecord.h"
 #include "CategoryRecord.h"
 #include "DefaultCategories.h"
+#include "ExpenseStore.h"
 #include "ModelContext.h"
 #include "PersonRecord.h"
 #include "RecurringRule.h"
@@ -12,6 +13,8 @@
 #include <QList>
 #include <QStringList>
 
+#include <cstdio>
+#include <cstdlib>
 #include <random>
 
 namespace {
@@ -108,6 +111,22 @@ bool write(const QString &path, const LedgerShape &shape, QString *error)
         }
     }
     return context->save(error) && context->checkpoint(error);
+}
+
+std::unique_ptr<ExpenseStore> writeAndOpen(
+    const QString &path, const LedgerShape &shape, const QDateTime &now, const QTimeZone &zone)
+{
+    QString error;
+    if (!write(path, shape, &error)) {
+        std::fprintf(stderr, "Could not generate the ledger: %s\n", qPrintable(error));
+        std::exit(1);
+    }
+    ExpenseStore::Options options;
+    options.storeURL = path;
+    options.now = now;
+    options.calendar = Calendar(zone);
+    options.locale = QLocale(QLocale::English, QLocale::UnitedStates);
+    return std::make_unique<ExpenseStore>(options);
 }
 
 } // namespace LedgerGenerator

@@ -2,6 +2,11 @@
 
 #include <QDateTime>
 #include <QString>
+#include <QTimeZone>
+
+#include <memory>
+
+class ExpenseStore;
 
 // A made-up ledger of a given shape, for benchmarks: deterministic for a seed, with transfers, people,
 // rule-made transactions and names worth searching for.
@@ -22,5 +27,10 @@ namespace LedgerGenerator {
 
 // Writes a new store file of that shape at `path`, which must not exist. False, with the reason, on failure.
 bool write(const QString &path, const LedgerShape &shape, QString *error);
+
+// Writes a ledger of that shape at `path` and opens it as of `now`, under a calendar in `zone` and the en_US
+// order of names; ends the program when the ledger cannot be written.
+std::unique_ptr<ExpenseStore> writeAndOpen(
+    const QString &path, const LedgerShape &shape, const QDateTime &now, const QTimeZone &zone);
 
 } // namespace LedgerGenerator
