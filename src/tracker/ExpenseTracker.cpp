@@ -185,7 +185,7 @@ void ExpenseTracker::bringUpToDate()
     if (ledgerChanged || newDay)
         m_daySection->refresh(rules);
     if (ledgerChanged || monthMoved)
-        m_monthSummary->refresh(rules, ledgerChanged);
+        m_monthSummary->refresh(rules);
     if (ledgerChanged)
         m_searchRoute->refresh(rules);
 

@@ -45,7 +45,7 @@ void MonthSummary::toggleAmounts()
         preferences->setShowAmounts(!preferences->showAmounts());
 }
 
-void MonthSummary::refresh(const CurrencyRules &rules, bool ledgerChanged)
+void MonthSummary::refresh(const CurrencyRules &rules)
 {
     const ExpenseStore &store = *m_tracker.store();
     const PreferencesStore &preferences = *m_tracker.preferences();
@@ -91,10 +91,8 @@ void MonthSummary::refresh(const CurrencyRules &rules, bool ledgerChanged)
         else if (transaction->kindValue() == TransactionKind::expense && personFilter.includes(*transaction))
             state.spent += transaction->amount();
     }
-    // The balance runs over every month: another month alone leaves it as it was.
-    if (!ledgerChanged) {
-        state.balance = m_state.balance;
-    } else if (picked) {
+    // The store keeps each account's balance until a record changes: another month costs nothing here.
+    if (picked) {
         state.balance = store.balance(picked);
     } else {
         for (const AccountRecord *account : store.accounts()) {

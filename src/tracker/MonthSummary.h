@@ -79,8 +79,7 @@ public:
     Q_INVOKABLE void toggleCurrencyHint() { setShowCurrencyHint(!m_showCurrencyHint); }
     Q_INVOKABLE void toggleAmounts();
 
-    // `ledgerChanged`: something besides the displayed month may have changed.
-    void refresh(const CurrencyRules &rules, bool ledgerChanged);
+    void refresh(const CurrencyRules &rules);
 
 signals:
     void changed();
