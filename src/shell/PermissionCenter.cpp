@@ -39,7 +39,10 @@ QFuture<PermissionStatus> canList(QStandardPaths::StandardLocation location)
     auto promise = std::make_shared<QPromise<PermissionStatus>>();
     QFuture<PermissionStatus> future = promise->future();
     promise->start();
-    QThreadPool::globalInstance()->start([promise, folder = places.first().toStdString()] {
+    // A folder on a stale network mount can hang its listing: never on the pool that helps draw the panel,
+    // and never on one that quitting would wait for.
+    static auto *listings = new QThreadPool;
+    listings->start([promise, folder = places.first().toStdString()] {
         std::error_code error;
         std::filesystem::directory_iterator listing(folder, error);
         promise->addResult(error ? PermissionStatus::denied : PermissionStatus::granted);

@@ -9,6 +9,7 @@
 #include <QIcon>
 
 #include <QQuickWindow>
+#include <QThreadPool>
 #include <cstring>
 #include <optional>
 
@@ -34,6 +35,17 @@ void preferSoftwareRenderer()
         QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
 }
 
+// Qt's raster engine hands each fill taller than about a hundred lines to the global thread pool, split over
+// every core. The software renderer repaints the panel's sliding day that way on each frame, and waking all
+// the pool's threads for slices of a small window costs more CPU than the slices save; one helper keeps the
+// hand-off and drops the rest. Nothing else of ours runs on that pool.
+void drawFillsOnOneHelper()
+{
+    if (QQuickWindow::sceneGraphBackend() == u"software"
+        || qEnvironmentVariable("QT_QUICK_BACKEND") == u"software")
+        QThreadPool::globalInstance()->setMaxThreadCount(1);
+}
+
 // The request of a launch with no argument or only --quick-add; none for anything the parser must see.
 std::optional<SingleInstance::Request> plainRequest(int argc, char *argv[])
 {
@@ -54,6 +66,7 @@ int main(int argc, char *argv[])
         return 0;
     preferSoftwareRenderer();
     QApplication app(argc, argv);
+    drawFillsOnOneHelper();
     const AppConfig &config = AppConfig::current();
     QApplication::setApplicationName(config.name);
     QApplication::setApplicationVersion(config.versionString());
