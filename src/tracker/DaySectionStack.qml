@@ -1,41 +1,100 @@
 import QtQuick
-import QtQuick.Controls.Basic
 import Pennyloft.Tracker
 
 // Each newly selected day's section slides in from the side the selection travelled to, while the previous
-// day's slides out to the other side.
-StackView {
+// day's slides out to the other side, both fading. Two pages take turns, so an arrow key builds only the new
+// day's rows, never a whole page.
+Item {
     id: root
 
     required property ExpenseTracker tracker
     property bool fromTrailing: true
+    // The page of the selected day; the other one is leaving or hidden.
+    property DaySectionView current: first
+    readonly property DaySectionView leaving: current === first ? second : first
+    // 0 as a slide starts, 1 once it has settled.
+    property real progress: 1
 
     clip: true
-    Component.onCompleted: push(page, { section: tracker.daySection }, StackView.Immediate)
+    Component.onCompleted: first.section = tracker.daySection
 
-    Component {
-        id: page
-        DaySectionView {}
+    // Whole pixels: a picture placed between pixels would be resampled on every frame.
+    readonly property real enteringX: Math.round((fromTrailing ? 1 : -1) * width * (1 - progress))
+    readonly property real leavingX: Math.round((fromTrailing ? -1 : 1) * width * progress)
+
+    // The pages never move. As a slide starts, each is drawn once into a picture made for that slide, and
+    // only the pictures move: a frame moves two images instead of every row. Once settled the day's page
+    // shows itself again, live. Only that page takes the pointer and the keyboard.
+    property bool sliding: false
+
+    DaySectionView {
+        id: first
+        objectName: "firstDayPage"
+        width: root.width
+        height: root.height
+        enabled: root.current === first
+        visible: enabled || root.sliding
+    }
+    DaySectionView {
+        id: second
+        objectName: "secondDayPage"
+        width: root.width
+        height: root.height
+        enabled: root.current === second
+        visible: enabled || root.sliding
+    }
+    Loader {
+        active: root.sliding
+        sourceComponent: Item {
+            ShaderEffectSource {
+                sourceItem: first
+                hideSource: true
+                width: root.width
+                height: root.height
+                x: first.enabled ? root.enteringX : root.leavingX
+                opacity: first.enabled ? root.progress : 1 - root.progress
+            }
+            ShaderEffectSource {
+                sourceItem: second
+                hideSource: true
+                width: root.width
+                height: root.height
+                x: second.enabled ? root.enteringX : root.leavingX
+                opacity: second.enabled ? root.progress : 1 - root.progress
+            }
+        }
+    }
+
+    NumberAnimation {
+        id: slide
+        target: root
+        property: "progress"
+        from: 0
+        to: 1
+        // The day's spring (response 0.18 s, damping 0.85) is within 2 px of rest after 150 ms; so is this curve,
+        // which then stops instead of drawing frames that move less than a pixel.
+        duration: 180
+        easing.type: Easing.OutCubic
+        // The page that left lets go of its day, which the tracker deletes a little later.
+        onFinished: {
+            root.sliding = false
+            root.leaving.section = null
+        }
     }
 
     Connections {
         target: root.tracker
         function onDaySectionChanged() {
+            slide.stop()
             root.fromTrailing = root.tracker.calendarRoute.selectionArrivesFromTrailing
-            root.replace(null, page, { section: root.tracker.daySection }, StackView.ReplaceTransition)
-        }
-    }
-
-    replaceEnter: Transition {
-        ParallelAnimation {
-            NumberAnimation { property: "x"; from: root.fromTrailing ? root.width : -root.width; to: 0; duration: 220; easing.type: Easing.OutCubic }
-            NumberAnimation { property: "opacity"; from: 0; to: 1; duration: 220; easing.type: Easing.OutCubic }
-        }
-    }
-    replaceExit: Transition {
-        ParallelAnimation {
-            NumberAnimation { property: "x"; from: 0; to: root.fromTrailing ? -root.width : root.width; duration: 220; easing.type: Easing.OutCubic }
-            NumberAnimation { property: "opacity"; from: 1; to: 0; duration: 220; easing.type: Easing.OutCubic }
+            const entering = root.leaving
+            entering.section = root.tracker.daySection
+            root.current = entering
+            root.progress = 0
+            // Pictures of an earlier slide would show the pages as they were then.
+            root.sliding = false
+            root.sliding = true
+            slide.start()
         }
     }
 }

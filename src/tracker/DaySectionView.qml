@@ -5,11 +5,24 @@ import Pennyloft.Design
 import Pennyloft.Tracker
 
 // The selected day: its heading with the person filter and Add, the day's totals, then its transactions, the
-// empty text, or the prompt to make a first account.
+// empty text, or the prompt to make a first account. Without a section (a page waiting for its next day) it
+// shows nothing and holds no rows.
 ColumnLayout {
     id: root
 
-    required property DaySection section
+    property DaySection section: null
+    // What the page shows of its section; nothing without one.
+    readonly property string dayTitle: section?.title ?? ""
+    readonly property bool showsPersonMenu: section?.showsPersonMenu ?? false
+    readonly property string personFilterLabel: section?.personFilterLabel ?? ""
+    readonly property bool personFilterActive: section?.personFilterActive ?? false
+    readonly property string expenseTotal: section?.expenseTotal ?? ""
+    readonly property string incomeTotal: section?.incomeTotal ?? ""
+    readonly property string saveError: section?.saveError ?? ""
+    readonly property bool showsNoAccountsPrompt: section?.showsNoAccountsPrompt ?? false
+    readonly property bool showsList: section?.showsList ?? false
+    readonly property string emptyText: section?.emptyText ?? ""
+    readonly property var personNames: section?.personNames ?? []
 
     spacing: 0
 
@@ -24,7 +37,7 @@ ColumnLayout {
 
         Text {
             objectName: "dayTitle"
-            text: root.section.title
+            text: root.dayTitle
             font.pixelSize: 12
             font.weight: Font.DemiBold
             color: SystemColors.primary
@@ -34,12 +47,12 @@ ColumnLayout {
         }
         MenuChip {
             objectName: "personFilterMenu"
-            visible: root.section.showsPersonMenu
+            visible: root.showsPersonMenu
             symbol: "person.2"
-            title: root.section.personFilterLabel
-            active: root.section.personFilterActive
+            title: root.personFilterLabel
+            active: root.personFilterActive
             help: "Filter by who the spending is for"
-            choices: ["All", "Self"].concat(root.section.personNames)
+            choices: ["All", "Self"].concat(root.personNames)
             onChosen: index => root.section.pickPersonFilter(index)
         }
         SecondaryButtonStyle {
@@ -53,7 +66,7 @@ ColumnLayout {
 
     RowLayout {
         objectName: "dayTotals"
-        visible: root.section.expenseTotal !== "" || root.section.incomeTotal !== ""
+        visible: root.expenseTotal !== "" || root.incomeTotal !== ""
         spacing: 6
         Layout.fillWidth: true
         Layout.leftMargin: 16
@@ -61,15 +74,15 @@ ColumnLayout {
         Layout.bottomMargin: 4
 
         Text {
-            visible: root.section.expenseTotal !== ""
-            text: root.section.expenseTotal
+            visible: root.expenseTotal !== ""
+            text: root.expenseTotal
             font.pixelSize: 11
             font.weight: Font.Medium
             color: Tokens.accentRed
         }
         Text {
-            visible: root.section.incomeTotal !== ""
-            text: root.section.incomeTotal
+            visible: root.incomeTotal !== ""
+            text: root.incomeTotal
             font.pixelSize: 11
             font.weight: Font.Medium
             color: Tokens.accentGreen
@@ -82,7 +95,7 @@ ColumnLayout {
     Text {
         objectName: "saveError"
         visible: text !== ""
-        text: root.section.saveError
+        text: root.saveError
         textFormat: Text.PlainText
         wrapMode: Text.WordWrap
         font.pixelSize: 11
@@ -95,7 +108,7 @@ ColumnLayout {
 
     ColumnLayout {
         objectName: "noAccountsPrompt"
-        visible: root.section.showsNoAccountsPrompt
+        visible: root.showsNoAccountsPrompt
         spacing: 6
         Layout.fillWidth: true
         Layout.topMargin: 14
@@ -132,7 +145,7 @@ ColumnLayout {
 
     Item {
         objectName: "emptyDay"
-        visible: !root.section.showsNoAccountsPrompt && !root.section.showsList
+        visible: !root.showsNoAccountsPrompt && !root.showsList
         Layout.fillWidth: true
         Layout.fillHeight: true
 
@@ -148,7 +161,7 @@ ColumnLayout {
             }
             Text {
                 objectName: "emptyText"
-                text: root.section.emptyText
+                text: root.emptyText
                 font.pixelSize: 11
                 color: SystemColors.secondary
                 anchors.horizontalCenter: parent.horizontalCenter
@@ -158,7 +171,7 @@ ColumnLayout {
 
     ListView {
         objectName: "dayList"
-        visible: root.section.showsList
+        visible: root.showsList
         clip: true
         spacing: 2
         leftMargin: 2
@@ -166,7 +179,8 @@ ColumnLayout {
         topMargin: 4
         bottomMargin: 4
         boundsBehavior: Flickable.StopAtBounds
-        model: root.section.transactions
+        cacheBuffer: 0
+        model: root.section?.transactions ?? null
         Layout.fillWidth: true
         Layout.fillHeight: true
         ScrollBar.vertical: ScrollBar {}
@@ -190,7 +204,7 @@ ColumnLayout {
 
     // Keeps the prompt and the header at the top when nothing else fills the section.
     Item {
-        visible: root.section.showsNoAccountsPrompt
+        visible: root.showsNoAccountsPrompt
         Layout.fillHeight: true
     }
 }

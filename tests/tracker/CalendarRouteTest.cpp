@@ -2,6 +2,8 @@
 #include "AppBus.h"
 #include "CalendarGrid.h"
 #include "DayActivity.h"
+#include "DaySection.h"
+#include "Patience.h"
 #include "RecurringRule.h"
 #include "TrackerFixture.h"
 
@@ -9,6 +11,7 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QSignalSpy>
+#include <QTest>
 
 #include <memory>
 
@@ -80,9 +83,8 @@ TEST_F(CalendarRouteTest, NeighbouringMonthsDaysNeverShowActivity)
     ASSERT_EQ(cells().rowCount(), 42);
     // What the view reads, by the roles' names.
     const QHash<int, QByteArray> roles = cells().roleNames();
-    const auto role = [&](int row, const char *name) {
-        return cells().data(cells().index(row), roles.key(name));
-    };
+    const auto role
+        = [&](int row, const char *name) { return cells().data(cells().index(row), roles.key(name)); };
     EXPECT_EQ(role(4, "day"), 29);
     EXPECT_EQ(role(4, "inMonth"), false);
     EXPECT_EQ(role(4, "expense"), false);
@@ -155,8 +157,8 @@ TEST_F(CalendarRouteTest, ASelectionInsideTheMonthReportsOnlyTheTwoCellsWhoseSel
     EXPECT_EQ(rows, (QList<int> { 24, 25 }));
     EXPECT_TRUE(cellOf(21).selected);
     EXPECT_FALSE(cellOf(20).selected);
-    for (const QSignalSpy *quiet : { &spies.inserted, &spies.removed, &spies.reset, &spies.weekdays,
-             &spies.title, &budgetDot, &away })
+    for (const QSignalSpy *quiet :
+        { &spies.inserted, &spies.removed, &spies.reset, &spies.weekdays, &spies.title, &budgetDot, &away })
         EXPECT_EQ(quiet->size(), 0) << quiet->signal().constData();
 }
 
@@ -222,8 +224,8 @@ protected:
             ADD_FAILURE() << component.errorString().toStdString();
             return {};
         }
-        std::unique_ptr<QQuickItem> view(qobject_cast<QQuickItem *>(component.createWithInitialProperties(
-            { { u"calendar"_qs, QVariant::fromValue(&route()) } })));
+        std::unique_ptr<QQuickItem> view(qobject_cast<QQuickItem *>(
+            component.createWithInitialProperties({ { u"calendar"_qs, QVariant::fromValue(&route()) } })));
         EXPECT_TRUE(view) << component.errorString().toStdString();
         return view;
     }
@@ -288,6 +290,50 @@ TEST_F(CalendarViewTest, CellsKeepTheirDelegatesAcrossSelectionsAndMonths)
     EXPECT_TRUE(selectedDays(april).isEmpty()) << "the selection stayed in March";
     EXPECT_FALSE(april.at(0)->property("inMonth").toBool());
     EXPECT_TRUE(april.at(1)->property("inMonth").toBool());
+}
+
+// The day's two pages taking turns: the new day on the page that comes in, the one before on the page that
+// leaves, until the slide ends and the leaving page lets go of its day before the tracker deletes it.
+TEST_F(CalendarViewTest, TheDayPagesTakeTurnsAndTheLeavingOneLetsGoOfItsDay)
+{
+    store().select(utc(2024, 3, 20));
+    settle();
+    m_engine.addImportPath(u"qrc:/qt/qml"_qs);
+    QQmlComponent component(&m_engine);
+    component.setData("import Pennyloft.Tracker\nDaySectionStack { width: 300; height: 240 }\n", QUrl());
+    const std::unique_ptr<QQuickItem> stack(qobject_cast<QQuickItem *>(
+        component.createWithInitialProperties({ { u"tracker"_qs, QVariant::fromValue(&tracker()) } })));
+    ASSERT_TRUE(stack) << component.errorString().toStdString();
+    QQuickItem *first = stack->findChild<QQuickItem *>(u"firstDayPage"_qs);
+    QQuickItem *second = stack->findChild<QQuickItem *>(u"secondDayPage"_qs);
+    ASSERT_TRUE(first && second);
+    const auto section = [](QQuickItem *page) { return page->property("section").value<DaySection *>(); };
+    const auto current = [&] { return stack->property("current").value<QQuickItem *>(); };
+    EXPECT_EQ(section(first), tracker().daySection());
+    EXPECT_EQ(section(second), nullptr);
+
+    DaySection *twentieth = tracker().daySection();
+    tracker().arrowKey(Qt::Key_Right);
+    settle();
+    DaySection *twentyFirst = tracker().daySection();
+    EXPECT_EQ(current(), second);
+    EXPECT_EQ(section(second), twentyFirst);
+    EXPECT_EQ(section(first), twentieth) << "the page that leaves still shows its day";
+    EXPECT_TRUE(second->isEnabled());
+    EXPECT_FALSE(first->isEnabled()) << "only the day's own page takes the pointer and the keys";
+
+    // A key before the slide ends: the page that was leaving comes back with the newest day.
+    tracker().arrowKey(Qt::Key_Right);
+    settle();
+    EXPECT_EQ(current(), first);
+    EXPECT_EQ(section(first), tracker().daySection());
+    EXPECT_EQ(section(second), twentyFirst);
+
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !stack->property("sliding").toBool(); }, patientMs));
+    EXPECT_EQ(section(second), nullptr) << "the leaving page let go of its day";
+    EXPECT_FALSE(second->isVisible());
+    EXPECT_EQ(section(first), tracker().daySection());
+    EXPECT_TRUE(first->isVisible());
 }
 
 TEST_F(CalendarRouteTest, MonthButtonsMoveOnlyTheDisplayedMonth)
