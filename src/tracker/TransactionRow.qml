@@ -49,54 +49,62 @@ Item {
                 root.editRequested()
         }
 
-        Column {
-            visible: root.dateLabel !== ""
-            spacing: 1
+        // A day's rows carry neither a date nor, mostly, a transfer badge: those parts are made only for the
+        // rows that show them, as a month's turn makes a day's rows anew.
+        Loader {
+            active: root.dateLabel !== ""
+            visible: active
+            sourceComponent: Column {
+                spacing: 1
 
-            Text {
-                objectName: "dateLabel"
-                anchors.right: parent.right
-                text: root.dateLabel
-                font.pixelSize: 10
-                color: SystemColors.tertiary
-            }
-            Text {
-                anchors.right: parent.right
-                text: root.amountText
-                font.pixelSize: 12
-                font.weight: Font.DemiBold
-                color: root.amountColor
+                Text {
+                    objectName: "dateLabel"
+                    anchors.right: parent.right
+                    text: root.dateLabel
+                    font.pixelSize: 10
+                    color: SystemColors.tertiary
+                }
+                Text {
+                    anchors.right: parent.right
+                    text: root.amountText
+                    font.pixelSize: 12
+                    font.weight: Font.DemiBold
+                    color: root.amountColor
+                }
             }
         }
         Row {
             visible: root.dateLabel === ""
             spacing: 4
 
-            Row {
-                objectName: "transferBadge"
-                visible: root.transferBadge !== ""
-                spacing: 2
+            Loader {
+                active: root.transferBadge !== ""
+                visible: active
                 anchors.verticalCenter: parent.verticalCenter
+                sourceComponent: Row {
+                    objectName: "transferBadge"
+                    spacing: 2
 
-                SymbolImage {
-                    name: root.transferBadge === "in" ? "arrow.down" : "arrow.up"
-                    size: 9
-                    color: Tokens.accentBlue
-                    anchors.verticalCenter: parent.verticalCenter
+                    SymbolImage {
+                        name: root.transferBadge === "in" ? "arrow.down" : "arrow.up"
+                        size: 9
+                        color: Tokens.accentBlue
+                        anchors.verticalCenter: parent.verticalCenter
+                    }
+                    Text {
+                        text: root.transferBadge
+                        font.pixelSize: 9
+                        font.weight: Font.Medium
+                        color: Tokens.accentBlue
+                        anchors.verticalCenter: parent.verticalCenter
+                    }
+                    HoverHandler {
+                        id: badgeHover
+                    }
+                    ToolTip.visible: badgeHover.hovered
+                    ToolTip.text: root.transferBadge === "in" ? "Landed in the picked account" : "Left the picked account"
+                    ToolTip.delay: 700
                 }
-                Text {
-                    text: root.transferBadge
-                    font.pixelSize: 9
-                    font.weight: Font.Medium
-                    color: Tokens.accentBlue
-                    anchors.verticalCenter: parent.verticalCenter
-                }
-                HoverHandler {
-                    id: badgeHover
-                }
-                ToolTip.visible: badgeHover.hovered
-                ToolTip.text: root.transferBadge === "in" ? "Landed in the picked account" : "Left the picked account"
-                ToolTip.delay: 700
             }
             Text {
                 objectName: "amount"
