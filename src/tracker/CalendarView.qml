@@ -31,89 +31,90 @@ Column {
         }
     }
 
-    Grid {
-        objectName: "dayGrid"
+    // One pointer area for the whole grid: each day is a few flat items, as every frame of a slide walks them.
+    Item {
         width: root.width
-        columns: 7
-        rowSpacing: 4
+        height: grid.height
 
-        Repeater {
-            model: root.calendar.cells
+        Grid {
+            id: grid
+            objectName: "dayGrid"
+            width: root.width
+            columns: 7
+            rowSpacing: 4
 
-            Item {
-                id: cell
+            Repeater {
+                model: root.calendar.cells
 
-                required property int index
-                required property int day
-                required property bool inMonth
-                required property bool income
-                required property bool expense
-                required property bool selected
-                required property bool today
-                readonly property bool ringed: today && !selected
+                Item {
+                    id: cell
 
-                width: root.width / 7
-                height: 34
-                Accessible.role: Accessible.Button
-                Accessible.name: day
-                Accessible.onPressAction: root.calendar.selectCell(index)
+                    required property int index
+                    required property int day
+                    required property bool inMonth
+                    required property bool income
+                    required property bool expense
+                    required property bool selected
+                    required property bool today
+                    readonly property bool ringed: today && !selected
 
-                Column {
-                    anchors.centerIn: parent
-                    spacing: 1
+                    width: root.width / 7
+                    height: 34
+                    Accessible.role: Accessible.Button
+                    Accessible.name: day
+                    Accessible.onPressAction: root.calendar.selectCell(index)
 
-                    Item {
+                    // The number's disc with the dots 1 px below, the pair centred in the cell on whole pixels.
+                    readonly property real dotsX: Math.floor((22 - ((income ? 4 : 0) + (expense ? 4 : 0)
+                                                                    + (income && expense ? 3 : 0))) / 2)
+                    Rectangle {
+                        id: disc
+                        x: Math.floor((cell.width - width) / 2)
+                        y: Math.floor((cell.height - height - 5) / 2)
                         width: 22
                         height: 22
-                        anchors.horizontalCenter: parent.horizontalCenter
-
-                        Rectangle {
-                            anchors.fill: parent
-                            radius: 11
-                            visible: cell.selected || cell.ringed
-                            color: cell.selected ? Tokens.accentBlue : "transparent"
-                            border.width: cell.ringed ? 1.5 : 0
-                            border.color: Tokens.accentBlue
-                        }
-                        Text {
-                            anchors.centerIn: parent
-                            text: cell.day
-                            font.pixelSize: 11
-                            font.weight: cell.selected || cell.ringed ? Font.DemiBold : Font.Normal
-                            color: cell.selected ? "white"
-                                 : cell.ringed ? Tokens.accentBlue
-                                 : cell.inMonth ? SystemColors.primary : Tokens.textMuted
-                        }
+                        radius: 11
+                        visible: cell.selected || cell.ringed
+                        color: cell.selected ? Tokens.accentBlue : "transparent"
+                        border.width: cell.ringed ? 1.5 : 0
+                        border.color: Tokens.accentBlue
                     }
-                    Row {
-                        // Never zero wide: the column would leave a day without dots out and set its number lower.
-                        width: Math.max(1, implicitWidth)
+                    Text {
+                        anchors.centerIn: disc
+                        text: cell.day
+                        font.pixelSize: 11
+                        font.weight: cell.selected || cell.ringed ? Font.DemiBold : Font.Normal
+                        color: cell.selected ? "white"
+                             : cell.ringed ? Tokens.accentBlue
+                             : cell.inMonth ? SystemColors.primary : Tokens.textMuted
+                    }
+                    Rectangle {
+                        visible: cell.inMonth && cell.income
+                        x: disc.x + cell.dotsX
+                        y: disc.y + disc.height + 1
+                        width: 4
                         height: 4
-                        spacing: 3
-                        anchors.horizontalCenter: parent.horizontalCenter
-                        opacity: cell.inMonth ? 1 : 0
-
-                        Rectangle {
-                            visible: cell.income
-                            width: 4
-                            height: 4
-                            radius: 2
-                            color: Tokens.accentGreen
-                        }
-                        Rectangle {
-                            visible: cell.expense
-                            width: 4
-                            height: 4
-                            radius: 2
-                            color: Tokens.accentRed
-                        }
+                        radius: 2
+                        color: Tokens.accentGreen
+                    }
+                    Rectangle {
+                        visible: cell.inMonth && cell.expense
+                        x: disc.x + cell.dotsX + (cell.income ? 7 : 0)
+                        y: disc.y + disc.height + 1
+                        width: 4
+                        height: 4
+                        radius: 2
+                        color: Tokens.accentRed
                     }
                 }
-
-                MouseArea {
-                    anchors.fill: parent
-                    onClicked: root.calendar.selectCell(cell.index)
-                }
+            }
+        }
+        MouseArea {
+            anchors.fill: parent
+            onClicked: mouse => {
+                const cell = grid.childAt(mouse.x, mouse.y)
+                if (cell && cell.index !== undefined)
+                    root.calendar.selectCell(cell.index)
             }
         }
     }
