@@ -17,13 +17,17 @@ Item {
         border.width: 1
         border.color: Appearance.dark ? Qt.rgba(1, 1, 1, 0.14) : Qt.rgba(0, 0, 0, 0.1)
     }
+    // Only as tall as the sheen is visible: below it the gradient is clear, and a software-drawn frame
+    // would still blend every clear pixel of whatever changes there, such as a sliding day.
     Rectangle {
-        anchors.fill: parent
-        anchors.margins: 1
+        x: 1
+        y: 1
+        width: parent.width - 2
+        height: Math.round((parent.height - 2) * 0.35)
         radius: root.cornerRadius - 1
         gradient: Gradient {
             GradientStop { position: 0; color: Qt.rgba(1, 1, 1, Appearance.dark ? 0.06 : 0.35) }
-            GradientStop { position: 0.35; color: Qt.rgba(1, 1, 1, 0) }
+            GradientStop { position: 1; color: Qt.rgba(1, 1, 1, 0) }
         }
     }
     Item {
