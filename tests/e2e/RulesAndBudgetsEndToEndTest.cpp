@@ -172,6 +172,9 @@ TEST_F(RulesAndBudgetsEndToEnd, ARuleFillsInItsDueDayAndABudgetPastItsWarningSho
     ASSERT_TRUE(session.clickTrayIcon());
     ASSERT_TRUE(session.waitForWindow(panelTitle, true)) << session.errorOutput().toStdString();
     const QRect panel = *session.visibleWindow(panelTitle);
+    // The icon is taken once the whole panel has settled: a loaded machine can draw its first frames so
+    // slowly that the icon alone looks still while the panel is still coming in.
+    settledPanel(panel);
     const QImage iconWithoutDot = steadyBudgetsIcon(panel);
 
     // The management screen: no rules and no budgets yet.
