@@ -1,7 +1,5 @@
 #include "SharedText.h"
 
-#include "SearchFolding.h"
-
 #include <QMutex>
 
 #include <algorithm>
@@ -11,18 +9,10 @@
 #include <string_view>
 #include <vector>
 
-const std::string &SharedText::Entry::foldedText() const
-{
-    if (!isFolded) {
-        SearchFolding::appendFolded(folded, text);
-        isFolded = true;
-    }
-    return folded;
-}
-
 namespace {
 
-// Texts are short, and most are looked up once each while a ledger is read: a word at a time, mixed after each.
+// Texts are short, and most are looked up once each while a ledger is read: a word at a time, mixed after
+// each.
 quint64 hashOf(std::string_view bytes)
 {
     constexpr quint64 multiplier = 0x9E3779B97F4A7C15ULL;
@@ -134,12 +124,5 @@ QString SharedText::toString() const
 void SharedText::appendFolded(std::string &out) const
 {
     if (m_entry)
-        out += m_entry->foldedText();
-}
-
-bool SharedText::searchFresh(const SearchFolding::Needle &needle) const
-{
-    m_entry->found = m_entry->foldedText().find(needle.folded) != std::string::npos;
-    m_entry->searchRound = needle.round;
-    return m_entry->found;
+        out += m_entry->folded.of(m_entry->text);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "FoldedText.h"
 #include "SearchFolding.h"
 
 #include <QByteArrayView>
@@ -28,9 +29,7 @@ public:
     // asks it of every transaction's name and note.
     bool contains(const SearchFolding::Needle &needle) const
     {
-        if (!m_entry)
-            return false;
-        return m_entry->searchRound == needle.round ? m_entry->found : searchFresh(needle);
+        return m_entry && m_entry->folded.contains(m_entry->text, needle);
     }
     // Appends the text folded for search.
     void appendFolded(std::string &out) const;
@@ -40,13 +39,7 @@ public:
         std::string utf8;
         QString text;
         // Folded for search when first searched, and kept: a search runs at every key typed into its field.
-        mutable std::string folded;
-        mutable bool isFolded = false;
-        // The last search that looked at this text, and what it found.
-        mutable quint32 searchRound = 0;
-        mutable bool found = false;
-
-        const std::string &foldedText() const;
+        FoldedText folded;
     };
 
 private:
@@ -54,7 +47,6 @@ private:
         : m_entry(entry)
     { }
     static const Entry *intern(QByteArrayView utf8);
-    bool searchFresh(const SearchFolding::Needle &needle) const;
 
     const Entry *m_entry = nullptr;
 };
