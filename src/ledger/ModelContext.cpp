@@ -248,8 +248,8 @@ bool bindFields(const ModelContext &context, SQLiteStatement &statement, const R
 // Below this many rows, a second reader costs more than it saves.
 constexpr qint64 rowsWorthSplitting = 20'000;
 
-// A read-only connection of its own for reading beside another; each page is read once, so a large cache
-// would only hold on to memory.
+// A read-only connection for reading the file once; each page is read once, so a large cache would only hold
+// on to memory.
 SQLiteDatabase openReader(const QString &path, std::chrono::milliseconds lockTimeout, QString *error)
 {
     SQLiteDatabase reader = SQLiteDatabase::open(path, SQLiteDatabase::Mode::readOnly, error);
@@ -292,10 +292,9 @@ std::unique_ptr<ModelContext> ModelContext::open(
     bool isNew = true;
     if (QFileInfo::exists(path)) {
         // Nothing is written before the file has been checked and read.
-        SQLiteDatabase reader = SQLiteDatabase::open(path, SQLiteDatabase::Mode::readOnly, error);
+        SQLiteDatabase reader = openReader(path, lockTimeout, error);
         if (!reader.isValid())
             return nullptr;
-        reader.setBusyTimeout(lockTimeout);
         if (!context->read(reader, path, lockTimeout, &isNew, error))
             return nullptr;
     }
@@ -366,7 +365,6 @@ bool ModelContext::read(SQLiteDatabase &reader, const QString &path, std::chrono
 bool ModelContext::readAll(
     SQLiteDatabase &reader, const QString &path, std::chrono::milliseconds lockTimeout, QString *error)
 {
-    reader.exec("PRAGMA cache_size = -256");
     // One read transaction, so every table is read as of the same moment.
     if (!reader.exec("BEGIN", error))
         return false;
