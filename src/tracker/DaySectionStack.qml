@@ -46,21 +46,18 @@ Item {
     Loader {
         active: root.sliding
         sourceComponent: Item {
-            ShaderEffectSource {
-                sourceItem: first
-                hideSource: true
-                width: root.width
-                height: root.height
-                x: first.enabled ? root.enteringX : root.leavingX
-                opacity: first.enabled ? root.progress : 1 - root.progress
-            }
-            ShaderEffectSource {
-                sourceItem: second
-                hideSource: true
-                width: root.width
-                height: root.height
-                x: second.enabled ? root.enteringX : root.leavingX
-                opacity: second.enabled ? root.progress : 1 - root.progress
+            Repeater {
+                model: [first, second]
+
+                ShaderEffectSource {
+                    required property DaySectionView modelData
+                    sourceItem: modelData
+                    hideSource: true
+                    width: root.width
+                    height: root.height
+                    x: modelData.enabled ? root.enteringX : root.leavingX
+                    opacity: modelData.enabled ? root.progress : 1 - root.progress
+                }
             }
         }
     }
