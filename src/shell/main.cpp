@@ -7,9 +7,9 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QIcon>
-
 #include <QQuickWindow>
 #include <QThreadPool>
+
 #include <cstring>
 #include <optional>
 
