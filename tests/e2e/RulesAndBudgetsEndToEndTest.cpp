@@ -6,7 +6,6 @@
 #include "SQLiteDatabase.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
 #include <QProcess>
@@ -124,28 +123,30 @@ QImage budgetsIcon(const QRect &panel)
     return settledPanel(panel).copy(QRect(centre - QPoint(14, 14), QSize(28, 28)));
 }
 
-// Waits until the budgets icon is, or is no longer, `reference` (a busy machine may still be sliding the
-// header in when the panel first looks settled); whether it came to that.
-bool budgetsIconBecomes(const QRect &panel, const QImage &reference, bool equal)
+// Whether the budgets icon shows its dot: the only strongly red pixels around the icon are the dot's. (The
+// icon itself is compared by colour, not pixel for pixel: a glyph's edges may be drawn a shade apart after
+// the routes have moved.)
+bool showsBudgetDot(const QImage &icon)
 {
-    return QTest::qWaitFor([&] { return (budgetsIcon(panel) == reference) == equal; }, patientMs);
+    for (int y = 0; y < icon.height(); ++y) {
+        for (int x = 0; x < icon.width(); ++x) {
+            const QRgb pixel = icon.pixel(x, y);
+            if (qRed(pixel) - std::max(qGreen(pixel), qBlue(pixel)) > 80)
+                return true;
+        }
+    }
+    return false;
 }
 
-// The budgets icon once it shows the same picture twice over a moment.
-QImage steadyBudgetsIcon(const QRect &panel)
+// Waits until the budgets icon does, or does not, show its dot (a busy machine may still be sliding the
+// header in when the panel first looks settled). On failure the panel is saved beside the screenshots.
+testing::AssertionResult budgetDotBecomes(const QRect &panel, bool shown)
 {
-    QElapsedTimer waited;
-    waited.start();
-    QImage last = budgetsIcon(panel);
-    while (waited.elapsed() < patientMs) {
-        QTest::qWait(300);
-        QImage now = budgetsIcon(panel);
-        if (now == last)
-            return now;
-        last = std::move(now);
-    }
-    ADD_FAILURE() << "the budgets icon kept changing";
-    return last;
+    if (QTest::qWaitFor([&] { return showsBudgetDot(budgetsIcon(panel)) == shown; }, patientMs))
+        return testing::AssertionSuccess();
+    DesktopSession::grab(panel).save(screenshots + u"/failed-budget-dot.png"_qs);
+    return testing::AssertionFailure()
+        << "the budgets icon " << (shown ? "never showed" : "kept") << " its dot";
 }
 
 // Turns the mouse wheel over the middle of the page, towards its end.
@@ -172,10 +173,7 @@ TEST_F(RulesAndBudgetsEndToEnd, ARuleFillsInItsDueDayAndABudgetPastItsWarningSho
     ASSERT_TRUE(session.clickTrayIcon());
     ASSERT_TRUE(session.waitForWindow(panelTitle, true)) << session.errorOutput().toStdString();
     const QRect panel = *session.visibleWindow(panelTitle);
-    // The icon is taken once the whole panel has settled: a loaded machine can draw its first frames so
-    // slowly that the icon alone looks still while the panel is still coming in.
-    settledPanel(panel);
-    const QImage iconWithoutDot = steadyBudgetsIcon(panel);
+    EXPECT_TRUE(budgetDotBecomes(panel, false));
 
     // The management screen: no rules and no budgets yet.
     goTo(session, panel, u"manage"_qs, [&] { DesktopSession::click(headerButton(panel, 0)); });
@@ -197,7 +195,7 @@ TEST_F(RulesAndBudgetsEndToEnd, ARuleFillsInItsDueDayAndABudgetPastItsWarningSho
     ASSERT_TRUE(QTest::qWaitFor([&] { return !storedBudgets(session).isEmpty(); }, patientMs));
     EXPECT_EQ(storedBudgets(session), QStringList { u"Abode 100 1 -"_qs });
     goTo(session, panel, u"calendar"_qs, [] { DesktopSession::keys(QStringLiteral("Escape")); });
-    EXPECT_TRUE(budgetsIconBecomes(panel, iconWithoutDot, true));
+    EXPECT_TRUE(budgetDotBecomes(panel, false));
 
     // A monthly expense rule on the 1st, which has come this month, typed and chosen by keyboard alone.
     goTo(session, panel, u"manage"_qs, [&] { DesktopSession::click(headerButton(panel, 0)); });
@@ -223,7 +221,7 @@ TEST_F(RulesAndBudgetsEndToEnd, ARuleFillsInItsDueDayAndABudgetPastItsWarningSho
 
     // 90 spent of 100 plus last month's unspent 100: no dot yet.
     goTo(session, panel, u"calendar"_qs, [] { DesktopSession::keys(QStringLiteral("Escape")); });
-    EXPECT_TRUE(budgetsIconBecomes(panel, iconWithoutDot, true));
+    EXPECT_TRUE(budgetDotBecomes(panel, false));
 
     // Both sections, then the budget's card: the carry-over switch alone saves, and Cancel keeps it.
     goTo(session, panel, u"manage"_qs, [&] { DesktopSession::click(headerButton(panel, 0)); });
@@ -259,7 +257,7 @@ TEST_F(RulesAndBudgetsEndToEnd, ARuleFillsInItsDueDayAndABudgetPastItsWarningSho
     // Back on the calendar: the budget is past 80 % of its plain limit and the header shows its dot; the
     // occurrence stands on the 1st.
     goTo(session, panel, u"calendar"_qs, [] { DesktopSession::keys(QStringLiteral("Escape")); });
-    EXPECT_TRUE(budgetsIconBecomes(panel, iconWithoutDot, false));
+    EXPECT_TRUE(budgetDotBecomes(panel, true));
     press(QStringLiteral("Left"), today.day() - 1);
     shoot(panel, QStringLiteral("rule-occurrence-on-the-1st-dark.png"));
 
