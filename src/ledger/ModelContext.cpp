@@ -245,8 +245,11 @@ bool bindFields(const ModelContext &context, SQLiteStatement &statement, const R
     return valid && readable;
 }
 
-// Below this many rows, a second reader costs more than it saves.
-constexpr qint64 rowsWorthSplitting = 20'000;
+// Below this many rows, another reader costs more than it saves.
+constexpr qint64 rowsWorthAReader = 10'000;
+// More readers than this gain little: the records are attached and linked on one thread once all are read.
+// (On fewer cores the readers take turns at a cost of a connection each, a millisecond or so.)
+constexpr qint64 maxReaders = 4;
 
 // A read-only connection for reading the file once; each page is read once, so a large cache would only hold
 // on to memory.
@@ -380,9 +383,9 @@ bool ModelContext::readAll(
             attachStored(std::move(stored.record), stored.rowID, true);
     }
 
-    // The transactions, by far the most rows, are read in two halves of their ids at once: the upper half by
-    // a second connection on a thread of its own, which opens its read transaction as the first half begins.
-    // Each bound alone is a step down the table's tree; asked for together they would cost a scan.
+    // The transactions, by far the most rows, are read in parts of their ids at once, one connection and
+    // thread for each part but the first, which this reader takes. Each bound alone is a step down the
+    // table's tree; asked for together they would cost a scan.
     qint64 first = 0;
     qint64 last = 0;
     {
@@ -397,37 +400,45 @@ bool ModelContext::readAll(
         first = bounds.int64(0);
         last = bounds.int64(1);
     }
-    const qint64 middle = last - first >= rowsWorthSplitting ? first + (last - first) / 2 : last;
-    std::vector<StoredRecord> upper;
-    QString upperError;
-    std::future<bool> upperRead;
-    if (middle < last) {
-        upperRead = std::async(std::launch::async, [&] {
-            SQLiteDatabase second = openReader(path, lockTimeout, &upperError);
-            if (!second.isValid() || !second.exec("BEGIN", &upperError))
+    const qint64 span = last - first + 1;
+    const qint64 parts = std::clamp<qint64>((span + rowsWorthAReader - 1) / rowsWorthAReader, 1, maxReaders);
+    const auto boundOf = [&](qint64 part) { return first + span * part / parts; };
+    std::vector<std::vector<StoredRecord>> read(static_cast<size_t>(parts));
+    std::vector<QString> partErrors(static_cast<size_t>(parts));
+    std::vector<std::future<bool>> others;
+    for (qint64 part = 1; part < parts; ++part) {
+        others.push_back(std::async(std::launch::async, [&, part] {
+            QString *partError = &partErrors[static_cast<size_t>(part)];
+            SQLiteDatabase other = openReader(path, lockTimeout, partError);
+            if (!other.isValid() || !other.exec("BEGIN", partError))
                 return false;
-            SQLiteStatement rows = rangeOfTransactions(second, middle + 1, last, &upperError);
+            SQLiteStatement rows
+                = rangeOfTransactions(other, boundOf(part), boundOf(part + 1) - 1, partError);
             return rows.isValid()
-                && readRows(rows, second, RecordType::transaction, byRow, upper, &upperError);
-        });
+                && readRows(
+                    rows, other, RecordType::transaction, byRow, read[static_cast<size_t>(part)], partError);
+        }));
     }
-    std::vector<StoredRecord> lower;
-    SQLiteStatement rows = rangeOfTransactions(reader, first, middle, error);
-    const bool lowerRead
-        = rows.isValid() && readRows(rows, reader, RecordType::transaction, byRow, lower, error);
-    const bool upperDone = !upperRead.valid() || upperRead.get();
-    if (!lowerRead)
-        return false;
-    if (!upperDone) {
-        *error = upperError;
-        return false;
+    SQLiteStatement rows = rangeOfTransactions(reader, first, boundOf(1) - 1, error);
+    bool allRead
+        = rows.isValid() && readRows(rows, reader, RecordType::transaction, byRow, read.front(), error);
+    for (size_t part = 1; part < static_cast<size_t>(parts); ++part) {
+        if (!others[part - 1].get() && allRead) {
+            *error = partErrors[part];
+            allRead = false;
+        }
     }
+    if (!allRead)
+        return false;
     reader.exec("COMMIT");
 
     auto &owned = m_owned[index(RecordType::transaction)];
-    owned.reserve(lower.size() + upper.size());
-    for (auto *half : { &lower, &upper }) {
-        for (StoredRecord &stored : *half)
+    size_t count = 0;
+    for (const auto &part : read)
+        count += part.size();
+    owned.reserve(count);
+    for (auto &part : read) {
+        for (StoredRecord &stored : part)
             attachStored(std::move(stored.record), stored.rowID, false);
     }
     // The transactions enter the lists of the records they link to once all are read, so that each list is

@@ -464,9 +464,9 @@ TEST_F(StoreFixture, AnUnreadableAmountKeepsTheFileUntouchedAndSaysPreciselyWher
     EXPECT_EQ(fileBytes(storePath()), bytes);
 }
 
-// A large ledger is read in two halves at once: every row of both comes back, in the list's order and linked,
-// and an unreadable value in the later half is named as precisely as one in the first.
-TEST_F(StoreFixture, ALargeLedgerReadsBackWholeAndAnUnreadableRowInEitherHalfIsNamed)
+// A large ledger is read in parts at once: every row of each comes back, in the list's order and linked, and
+// an unreadable value in the last part is named as precisely as one in the first.
+TEST_F(StoreFixture, ALargeLedgerReadsBackWholeAndAnUnreadableRowInAnyPartIsNamed)
 {
     {
         const auto store = open();
@@ -504,7 +504,7 @@ TEST_F(StoreFixture, ALargeLedgerReadsBackWholeAndAnUnreadableRowInEitherHalfIsN
         EXPECT_EQ(store->balance(store->accounts().first()), *Decimal::fromString(*expected));
         EXPECT_EQ(store->search(QStringLiteral("t76"), {}, nullptr, {}, {}, {}).size(), 389);
     }
-    for (const qint64 row : { 2, 29999 }) {
+    for (const qint64 row : { 2, 15000, 29999 }) {
         SCOPED_TRACE(row);
         setUserVersion(storePath(), "UPDATE TransactionRecord SET amount = '1.25' WHERE amount = 'x'");
         setUserVersion(storePath(),
