@@ -13,9 +13,14 @@
 #include <QList>
 #include <QStringList>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <random>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -34,7 +39,9 @@ const QStringList &words()
 
 namespace LedgerGenerator {
 
-bool write(const QString &path, const LedgerShape &shape, QString *error)
+namespace {
+
+bool writeHere(const QString &path, const LedgerShape &shape, QString *error)
 {
     auto context = ModelContext::open(path, std::chrono::milliseconds(3000), error);
     if (!context)
@@ -111,6 +118,35 @@ bool write(const QString &path, const LedgerShape &shape, QString *error)
         }
     }
     return context->save(error) && context->checkpoint(error);
+}
+
+} // namespace
+
+bool write(const QString &path, const LedgerShape &shape, QString *error)
+{
+    // Written by a child process: the records made here would otherwise be freed into this process's slab
+    // and handed out again, in the order they were freed, to the store the benchmark then opens, which a
+    // user's fresh start never sees. The benchmarks have no threads of their own yet, so forking is sound.
+    std::fflush(nullptr);
+    const pid_t child = fork();
+    if (child < 0) {
+        *error = QString::fromLocal8Bit(std::strerror(errno));
+        return false;
+    }
+    if (child == 0) {
+        QString failure;
+        const bool written = writeHere(path, shape, &failure);
+        if (!written)
+            std::fprintf(stderr, "%s\n", qPrintable(failure));
+        std::fflush(nullptr);
+        _exit(written ? 0 : 1);
+    }
+    int status = 0;
+    while (waitpid(child, &status, 0) < 0 && errno == EINTR) { }
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 0)
+        return true;
+    *error = QStringLiteral("the writing process failed");
+    return false;
 }
 
 std::unique_ptr<ExpenseStore> writeAndOpen(
