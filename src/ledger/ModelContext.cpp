@@ -400,9 +400,16 @@ bool ModelContext::readAll(
         first = bounds.int64(0);
         last = bounds.int64(1);
     }
-    const qint64 span = last - first + 1;
-    const qint64 parts = std::clamp<qint64>((span + rowsWorthAReader - 1) / rowsWorthAReader, 1, maxReaders);
-    const auto boundOf = [&](qint64 part) { return first + span * part / parts; };
+    // Ids may lie anywhere in SQLite's 64-bit range: the parts are cut in unsigned steps, which cannot
+    // overflow.
+    const quint64 widthLess1 = static_cast<quint64>(last) - static_cast<quint64>(first);
+    const auto parts = static_cast<qint64>(
+        std::min<quint64>(widthLess1 / rowsWorthAReader + 1, static_cast<quint64>(maxReaders)));
+    const quint64 step = widthLess1 / static_cast<quint64>(parts) + 1;
+    const auto lowestOf = [&](qint64 part) {
+        return static_cast<qint64>(static_cast<quint64>(first) + step * static_cast<quint64>(part));
+    };
+    const auto highestOf = [&](qint64 part) { return part == parts - 1 ? last : lowestOf(part + 1) - 1; };
     std::vector<std::vector<StoredRecord>> read(static_cast<size_t>(parts));
     std::vector<QString> partErrors(static_cast<size_t>(parts));
     std::vector<std::future<bool>> others;
@@ -412,14 +419,13 @@ bool ModelContext::readAll(
             SQLiteDatabase other = openReader(path, lockTimeout, partError);
             if (!other.isValid() || !other.exec("BEGIN", partError))
                 return false;
-            SQLiteStatement rows
-                = rangeOfTransactions(other, boundOf(part), boundOf(part + 1) - 1, partError);
+            SQLiteStatement rows = rangeOfTransactions(other, lowestOf(part), highestOf(part), partError);
             return rows.isValid()
                 && readRows(
                     rows, other, RecordType::transaction, byRow, read[static_cast<size_t>(part)], partError);
         }));
     }
-    SQLiteStatement rows = rangeOfTransactions(reader, first, boundOf(1) - 1, error);
+    SQLiteStatement rows = rangeOfTransactions(reader, first, highestOf(0), error);
     bool allRead
         = rows.isValid() && readRows(rows, reader, RecordType::transaction, byRow, read.front(), error);
     for (size_t part = 1; part < static_cast<size_t>(parts); ++part) {

@@ -519,6 +519,25 @@ TEST_F(StoreFixture, ALargeLedgerReadsBackWholeAndAnUnreadableRowInAnyPartIsName
     }
 }
 
+// Ids at both ends of SQLite's range (short of the very last, which leaves no id for the next row) make the
+// widest span of parts there can be: no row falls between them.
+TEST_F(StoreFixture, TransactionsWithIdsAtTheEndsOfTheirRangeReadBack)
+{
+    {
+        const auto store = open();
+        store->addAccount(QStringLiteral("Bank"), 10, std::nullopt);
+    }
+    setUserVersion(storePath(),
+        "INSERT INTO TransactionRecord (id, name, amount, kind, note, date, account) VALUES "
+        "(-9223372036854775808, 'Lowest', '1', 'expense', '', 1700000000000, 1), "
+        "(0, 'Middle', '2', 'expense', '', 1700000000000, 1), "
+        "(9223372036854775806, 'Highest', '4', 'expense', '', 1700000000000, 1)");
+    const auto store = open();
+    ASSERT_TRUE(store->dataFileProblem().isEmpty()) << store->dataFileProblem().toStdString();
+    EXPECT_EQ(store->transactions().size(), 3);
+    EXPECT_EQ(store->balance(store->accounts().first()), Decimal(3));
+}
+
 TEST_F(StoreLifecycle, NoDataFolderMeansAStoreInMemory)
 {
     QFile blocker(dataHome());
