@@ -465,7 +465,7 @@ TEST_F(StoreFixture, AnUnreadableAmountKeepsTheFileUntouchedAndSaysPreciselyWher
 }
 
 // A large ledger is read in parts at once: every row of each comes back, in the list's order and linked, and
-// an unreadable value in the last part is named as precisely as one in the first.
+// an unreadable value in any part is named as precisely as one in the first.
 TEST_F(StoreFixture, ALargeLedgerReadsBackWholeAndAnUnreadableRowInAnyPartIsNamed)
 {
     {
@@ -517,17 +517,10 @@ TEST_F(StoreFixture, ALargeLedgerReadsBackWholeAndAnUnreadableRowInAnyPartIsName
             QStringLiteral("TransactionRecord %1 holds an unreadable amount: \"x\"").arg(row));
         EXPECT_TRUE(store->transactions().isEmpty());
     }
-}
-
-// Ids at both ends of SQLite's range (short of the very last, which leaves no id for the next row) make the
-// widest span of parts there can be: no row falls between them.
-TEST_F(StoreFixture, TransactionsWithIdsAtTheEndsOfTheirRangeReadBack)
-{
-    {
-        const auto store = open();
-        store->addAccount(QStringLiteral("Bank"), 10, std::nullopt);
-    }
+    // Ids at both ends of SQLite's range (short of the very last, which leaves no id for the next row) make
+    // the widest parts there can be: no row falls between them.
     setUserVersion(storePath(),
+        "DELETE FROM TransactionRecord; "
         "INSERT INTO TransactionRecord (id, name, amount, kind, note, date, account) VALUES "
         "(-9223372036854775808, 'Lowest', '1', 'expense', '', 1700000000000, 1), "
         "(0, 'Middle', '2', 'expense', '', 1700000000000, 1), "
@@ -535,7 +528,7 @@ TEST_F(StoreFixture, TransactionsWithIdsAtTheEndsOfTheirRangeReadBack)
     const auto store = open();
     ASSERT_TRUE(store->dataFileProblem().isEmpty()) << store->dataFileProblem().toStdString();
     EXPECT_EQ(store->transactions().size(), 3);
-    EXPECT_EQ(store->balance(store->accounts().first()), Decimal(3));
+    EXPECT_EQ(store->balance(store->accounts().first()), Decimal(10 - 1 - 2 - 4));
 }
 
 TEST_F(StoreLifecycle, NoDataFolderMeansAStoreInMemory)
