@@ -14,6 +14,7 @@
 #include "StoreLocations.h"
 #include "TransactionRecord.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 #include <algorithm>
@@ -21,6 +22,9 @@
 #include <utility>
 
 namespace {
+
+// The most occurrences of one rule a pass of the rules makes: a weekly rule's 19 years, a monthly one's 83.
+constexpr qsizetype occurrencesPerPass = 1'000;
 
 // Up to this many changed transactions the list is patched in place; beyond it, it is sorted anew.
 constexpr size_t patchLimit = 64;
@@ -113,7 +117,11 @@ ExpenseStore::ExpenseStore(Options options, QObject *parent)
     openContext(options);
     m_context->setChangeObserver([this](Record *record) {
         m_balances.clear();
-        emit recordChanged(record);
+        ++m_revision;
+        if (m_batchDepth > 0)
+            m_changedInBatch = true;
+        else
+            emit recordChanged(record);
     });
     seedDefaultCategoriesIfNeeded();
     refresh();
@@ -175,8 +183,16 @@ void ExpenseStore::openContext(const Options &options)
 
     QString error;
     m_context = ModelContext::open(*target, options.lockTimeout, &error);
-    if (!m_context)
+    if (!m_context) {
         fallBackToMemory(error, *target);
+    } else if (m_context->isReadOnly()) {
+        // Everything reads; no change would save. Said at once rather than at the first failed save.
+        qCCritical(Log::app(), "The data file is read-only, so no change will be saved: %s",
+            qUtf8Printable(*target));
+        m_dataFileWarning = QStringLiteral("Your data file is read-only — changes won't be saved.");
+        // Where it is, for whoever mends its permissions.
+        m_dataFileProblem = QDir::toNativeSeparators(QFileInfo(*target).absoluteFilePath());
+    }
 }
 
 void ExpenseStore::fallBackToMemory(const QString &reason, const QString &path)
@@ -263,6 +279,7 @@ void ExpenseStore::refresh()
         list = std::move(fresh);
         return true;
     };
+    const quint64 revisionBefore = m_revision;
     const bool accountsDiffer = replace(m_accounts, accounts);
     const bool categoriesDiffer = replace(m_categories, categories);
     const bool rulesDiffer = replace(m_recurringRules, rules);
@@ -270,8 +287,12 @@ void ExpenseStore::refresh()
     const bool peopleDiffer = replace(m_people, people);
     const QList<TransactionRecord *> transactionsBefore = m_transactions;
     refreshTransactions();
+    const bool transactionsDiffer = !sameRecords(transactionsBefore, m_transactions);
+    if (transactionsDiffer || accountsDiffer || categoriesDiffer || rulesDiffer || budgetsDiffer
+        || peopleDiffer)
+        m_revision = revisionBefore + 1;
 
-    if (!sameRecords(transactionsBefore, m_transactions))
+    if (transactionsDiffer)
         emit transactionsChanged();
     if (accountsDiffer)
         emit accountsChanged();
@@ -726,8 +747,31 @@ bool ExpenseStore::remove(RecurringRule *rule)
     return save();
 }
 
+// Writes made together, saved and reloaded, then announced with one recordChanged(): announced one by one,
+// each of thousands would have every screen work out what it shows again.
+class ExpenseStore::Batch
+{
+public:
+    explicit Batch(ExpenseStore &store)
+        : m_store(store)
+    {
+        ++m_store.m_batchDepth;
+    }
+    ~Batch()
+    {
+        if (--m_store.m_batchDepth == 0 && std::exchange(m_store.m_changedInBatch, false))
+            emit m_store.recordChanged(nullptr);
+    }
+    Batch(const Batch &) = delete;
+    Batch &operator=(const Batch &) = delete;
+
+private:
+    ExpenseStore &m_store;
+};
+
 std::optional<int> ExpenseStore::clearMonth(const QDateTime &month)
 {
+    const Batch batch(*this);
     const QList<TransactionRecord *> cleared = transactionsInMonth(month);
     for (TransactionRecord *transaction : cleared) {
         suppressOccurrence(transaction);
@@ -740,6 +784,7 @@ std::optional<int> ExpenseStore::clearMonth(const QDateTime &month)
 
 bool ExpenseStore::clearAllData()
 {
+    const Batch batch(*this);
     const auto removeAll = [this](const auto &records) {
         for (Record *record : records)
             m_context->remove(record);
@@ -857,11 +902,15 @@ void ExpenseStore::settleDaysBefore(RecurringRule *rule, const QDateTime &asOf)
 {
     // A new schedule or a resume applies from the day it was made on: the days before it count as done, so
     // past months are neither doubled nor back-filled.
-    const QList<QDate> open = openDays(rule, m_calendar.dateOf(asOf).addDays(-1));
-    if (open.isEmpty())
+    suppressDays(rule, openDays(rule, m_calendar.dateOf(asOf).addDays(-1)));
+}
+
+void ExpenseStore::suppressDays(RecurringRule *rule, const QList<QDate> &done)
+{
+    if (done.isEmpty())
         return;
     QList<QDate> days = rule->suppressedDates().value_or(QList<QDate>());
-    days.append(open);
+    days.append(done);
     rule->setSuppressedDates(days);
 }
 
@@ -872,7 +921,22 @@ void ExpenseStore::materializeRecurringRules(const QDateTime &asOf)
     for (RecurringRule *rule : m_recurringRules) {
         if (!owns(rule) || !rule->isActive() || !rule->account())
             continue;
-        for (const QDate day : openDays(rule, upTo)) {
+        QList<QDate> open = openDays(rule, upTo);
+        if (open.size() > occurrencesPerPass) {
+            // No rule made on a screen owes this many at once: its start date was written far in the past by
+            // hand. The latest are made; the days before them count as done, so no later pass makes them.
+            const qsizetype skipped = open.size() - occurrencesPerPass;
+            qCWarning(Log::app(),
+                "Recurring rule %lld had %lld occurrences due: made the latest %lld and counted the %lld "
+                "before %s as done",
+                rule->persistentModelID().row, static_cast<long long>(open.size()),
+                static_cast<long long>(occurrencesPerPass), static_cast<long long>(skipped),
+                qUtf8Printable(open.at(skipped).toString(Qt::ISODate)));
+            suppressDays(rule, open.first(skipped));
+            open.remove(0, skipped);
+            made = true;
+        }
+        for (const QDate day : std::as_const(open)) {
             auto occurrence = std::make_unique<TransactionRecord>(rule->name(), rule->amount(),
                 rule->kindValue(), rule->note(), m_calendar.startOfDay(day), rule->category(),
                 rule->account(), nullptr, rule, nullptr);

@@ -157,6 +157,9 @@ public:
     const Calendar &calendar() const { return m_calendar; }
 
     // Set for the whole run when the store file could not be opened and the records live in memory only.
+    // Moves on with every write to a record and every change of a list, so a view can tell whether what it
+    // worked out from the records is still current.
+    quint64 revision() const { return m_revision; }
     QString dataFileWarning() const { return m_dataFileWarning; }
     // Why the file could not be opened, precisely enough to mend it; empty while it is open.
     QString dataFileProblem() const { return m_dataFileProblem; }
@@ -312,11 +315,14 @@ signals:
     void displayedMonthChanged();
     void selectedDayChanged();
     void lastSelectionDirectionChanged();
-    // A field of the record was written, or a failed save put it back.
+    // A field of the record was written, or a failed save put it back; no record when an operation that
+    // writes many at once (clearing a month, erasing everything) has finished, saved and reloaded.
     void recordChanged(Record *record);
     void saveFailed(const QString &error);
 
 private:
+    class Batch;
+
     void openContext(const Options &options);
     void fallBackToMemory(const QString &reason, const QString &path = {});
     bool seedDefaultCategoriesIfNeeded();
@@ -331,6 +337,7 @@ private:
     // The due days up to upTo that the rule has neither made nor had suppressed.
     QList<QDate> openDays(const RecurringRule *rule, QDate upTo) const;
     void settleDaysBefore(RecurringRule *rule, const QDateTime &asOf);
+    void suppressDays(RecurringRule *rule, const QList<QDate> &done);
     std::optional<QString> countingCurrency(const std::optional<QString> &appCurrency) const;
     void setDisplayedMonth(const QDateTime &month);
     void setSelectedDay(const QDateTime &day);
@@ -351,6 +358,10 @@ private:
 
     // Balances asked for since the last change.
     mutable QHash<const AccountRecord *, Decimal> m_balances;
+    quint64 m_revision = 0;
+    // While above zero, record writes are counted, not announced (see Batch in the source).
+    int m_batchDepth = 0;
+    bool m_changedInBatch = false;
 
     QDateTime m_displayedMonth;
     QDateTime m_selectedDay;

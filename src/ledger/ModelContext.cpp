@@ -8,12 +8,14 @@
 #include "StoreSchema.h"
 #include "TransactionRecord.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QStringList>
 
 #include <algorithm>
 #include <future>
+#include <limits>
 #include <utility>
 
 namespace {
@@ -49,7 +51,19 @@ public:
         return m_row.int64(column);
     }
 
-    QDateTime instant(int column) { return QDateTime::fromMSecsSinceEpoch(integer(column), Qt::UTC); }
+    // Milliseconds since the epoch within the calendar's years 1 to 9999, as the store's days are: an instant
+    // outside them is no date a person wrote, and counting days from it would never end.
+    qint64 instantMSecs(int column)
+    {
+        constexpr qint64 earliest = -62'135'596'800'000; // 0001-01-01T00:00:00Z
+        constexpr qint64 latest = 253'402'300'799'999; // 9999-12-31T23:59:59.999Z
+        const qint64 value = integer(column);
+        if (value < earliest || value > latest)
+            fail(column);
+        return std::clamp(value, earliest, latest);
+    }
+
+    QDateTime instant(int column) { return QDateTime::fromMSecsSinceEpoch(instantMSecs(column), Qt::UTC); }
 
     Decimal decimal(int column)
     {
@@ -142,7 +156,7 @@ std::unique_ptr<Record> makeRecord(RecordType type, RowReader &row)
             row.link<CategoryRecord>(4), row.decimal(1), row.boolean(2), row.optionalText(3));
     case RecordType::transaction:
         return std::make_unique<TransactionRecord>(row.sharedText(1), row.decimal(2), row.sharedText(3),
-            row.sharedText(4), row.integer(5), row.link<CategoryRecord>(6), row.link<AccountRecord>(7),
+            row.sharedText(4), row.instantMSecs(5), row.link<CategoryRecord>(6), row.link<AccountRecord>(7),
             row.link<AccountRecord>(8), row.link<RecurringRule>(9), row.link<PersonRecord>(10), row.day(11));
     }
     return nullptr;
@@ -251,11 +265,27 @@ constexpr qint64 rowsWorthAReader = 10'000;
 // (On fewer cores the readers take turns at a cost of a connection each, a millisecond or so.)
 constexpr qint64 maxReaders = 4;
 
+// A file kept in write-ahead-log mode (bytes 18 and 19 of its header are 2) whose log is gone holds all its
+// rows itself, and no program writes it: one that did would have made the log. Reading it as it stands
+// makes no log and no index beside it, which a refused file must not gain.
+SQLiteDatabase::Mode readingMode(const QString &path)
+{
+    if (QFileInfo::exists(path + QStringLiteral("-wal")))
+        return SQLiteDatabase::Mode::readOnly;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return SQLiteDatabase::Mode::readOnly;
+    const QByteArray header = file.read(20);
+    const bool logged
+        = header.size() == 20 && header.startsWith("SQLite format 3") && header[18] == 2 && header[19] == 2;
+    return logged ? SQLiteDatabase::Mode::unchanging : SQLiteDatabase::Mode::readOnly;
+}
+
 // A read-only connection for reading the file once; each page is read once, so a large cache would only hold
 // on to memory.
 SQLiteDatabase openReader(const QString &path, std::chrono::milliseconds lockTimeout, QString *error)
 {
-    SQLiteDatabase reader = SQLiteDatabase::open(path, SQLiteDatabase::Mode::readOnly, error);
+    SQLiteDatabase reader = SQLiteDatabase::open(path, readingMode(path), error);
     if (reader.isValid()) {
         reader.setBusyTimeout(lockTimeout);
         reader.exec("PRAGMA cache_size = -256");
@@ -500,9 +530,32 @@ void ModelContext::attachStored(std::unique_ptr<Record> record, qint64 rowID, bo
     raw->m_stored = true;
     if (link)
         raw->linkInverses();
+    // A row at the very last id leaves the next one at that id; a new record then takes a free one.
     qint64 &next = m_nextRowID[index(raw->recordType())];
-    next = std::max(next, rowID + 1);
+    next = std::max(next, rowID == std::numeric_limits<qint64>::max() ? rowID : rowID + 1);
     m_owned[index(raw->recordType())].push_back(std::move(record));
+}
+
+qint64 ModelContext::freeRowID(RecordType type)
+{
+    qint64 &next = m_nextRowID[index(type)];
+    if (next < std::numeric_limits<qint64>::max())
+        return next++;
+    // The ids have run up to the end of the range (a file whose rows someone numbered there): the lowest
+    // positive id no record of the type holds, deleted ones included, since their rows may still be saved.
+    std::vector<qint64> taken;
+    taken.reserve(m_owned[index(type)].size());
+    for (const auto &record : m_owned[index(type)])
+        taken.push_back(record->m_rowID);
+    std::sort(taken.begin(), taken.end());
+    qint64 candidate = 1;
+    for (const qint64 id : taken) {
+        if (id > candidate)
+            break;
+        if (id == candidate)
+            ++candidate;
+    }
+    return candidate;
 }
 
 void ModelContext::adopt(std::unique_ptr<Record> record)
@@ -510,13 +563,21 @@ void ModelContext::adopt(std::unique_ptr<Record> record)
     Record *raw = record.get();
     Q_ASSERT(raw->m_state == Record::State::detached);
     raw->m_context = this;
-    raw->m_rowID = m_nextRowID[index(raw->recordType())]++;
+    raw->m_rowID = freeRowID(raw->recordType());
     raw->m_state = Record::State::managed;
     raw->m_stored = false;
     raw->linkInverses();
     m_inserted.push_back(raw);
     touch(raw);
-    m_owned[index(raw->recordType())].push_back(std::move(record));
+    auto &owned = m_owned[index(raw->recordType())];
+    if (owned.empty() || owned.back()->m_rowID < raw->m_rowID) {
+        owned.push_back(std::move(record));
+        return;
+    }
+    // A free id below the end of the range: the records stay in the order of their ids.
+    const auto at = std::lower_bound(owned.begin(), owned.end(), raw->m_rowID,
+        [](const std::unique_ptr<Record> &held, qint64 id) { return held->m_rowID < id; });
+    owned.insert(at, std::move(record));
 }
 
 void ModelContext::remove(Record *record)

@@ -56,6 +56,9 @@ public:
         return record && record->m_context == this && record->isManaged();
     }
 
+    // Whether the file may only be read (its permissions allow no more): every save would fail.
+    bool isReadOnly() const { return m_db.isReadOnly(); }
+
     bool hasChanges() const { return !m_inserted.empty() || !m_snapshots.empty(); }
     bool save(QString *error);
     // Moves everything written so far from the journal into the file, so the file stands alone.
@@ -110,6 +113,7 @@ private:
     void recordDidChange(Record *record);
     void touch(Record *record);
     void adopt(std::unique_ptr<Record> record);
+    qint64 freeRowID(RecordType type);
     void attachStored(std::unique_ptr<Record> record, qint64 rowID, bool link);
     void applyDeleteRules(Record *record);
 

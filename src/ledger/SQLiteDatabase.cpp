@@ -1,5 +1,7 @@
 #include "SQLiteDatabase.h"
 
+#include <QUrl>
+
 #include <sqlite3.h>
 
 #include <utility>
@@ -25,9 +27,14 @@ SQLiteDatabase::~SQLiteDatabase()
 SQLiteDatabase SQLiteDatabase::open(const QString &path, Mode mode, QString *error)
 {
     int flags = SQLITE_OPEN_NOMUTEX;
+    QByteArray name = path.toUtf8();
     switch (mode) {
     case Mode::readOnly:
         flags |= SQLITE_OPEN_READONLY;
+        break;
+    case Mode::unchanging:
+        flags |= SQLITE_OPEN_READONLY | SQLITE_OPEN_URI;
+        name = "file:" + QUrl::toPercentEncoding(path, "/") + "?immutable=1";
         break;
     case Mode::readWrite:
         flags |= SQLITE_OPEN_READWRITE;
@@ -37,7 +44,6 @@ SQLiteDatabase SQLiteDatabase::open(const QString &path, Mode mode, QString *err
         break;
     }
     SQLiteDatabase database;
-    const QByteArray name = path.toUtf8();
     const int result = sqlite3_open_v2(name.constData(), &database.m_db, flags, nullptr);
     if (result != SQLITE_OK) {
         if (error)
@@ -47,6 +53,11 @@ SQLiteDatabase SQLiteDatabase::open(const QString &path, Mode mode, QString *err
         sqlite3_extended_result_codes(database.m_db, 1);
     }
     return database;
+}
+
+bool SQLiteDatabase::isReadOnly() const
+{
+    return m_db && sqlite3_db_readonly(m_db, "main") == 1;
 }
 
 SQLiteDatabase SQLiteDatabase::openInMemory(QString *error)

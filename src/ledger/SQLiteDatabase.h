@@ -12,7 +12,9 @@ struct sqlite3;
 class SQLiteDatabase
 {
 public:
-    enum class Mode { readOnly, readWrite, readWriteCreate };
+    // `unchanging` reads a file that nobody writes meanwhile: read-only, taking no locks and making none of
+    // the companion files SQLite keeps beside a file it reads (a write-ahead log and its index).
+    enum class Mode { readOnly, unchanging, readWrite, readWriteCreate };
 
     SQLiteDatabase() = default;
     SQLiteDatabase(SQLiteDatabase &&other) noexcept;
@@ -25,6 +27,8 @@ public:
     static SQLiteDatabase openInMemory(QString *error);
 
     bool isValid() const { return m_db != nullptr; }
+    // Whether writes are refused: opened read-only, or a file that may only be read.
+    bool isReadOnly() const;
     void close();
 
     // How long a statement waits for another connection's lock before it fails.

@@ -190,6 +190,46 @@ TEST_F(Materialization, AMadeTransactionCopiesTheRuleAndSpeaksItsKindAsRead)
     EXPECT_EQ(store->transactions().first()->kind(), QStringLiteral("expense"));
 }
 
+// A start date written by hand into the year 1 leaves some 105,000 weekly occurrences due: one pass makes
+// only the latest thousand and says so in the log; the days before count as done, so no later pass (nor
+// the next start) makes them either.
+TEST_F(Materialization, AStartDateCenturiesAgoMakesOnlyTheLatestThousandAndSaysSo)
+{
+    const QDate today(2024, 3, 15);
+    {
+        auto store = openIn(QTimeZone::utc(), today);
+        addRule(*store, RecurringFrequency::weekly, 2, today, today, QTimeZone::utc());
+    }
+    {
+        QString error;
+        SQLiteDatabase db = SQLiteDatabase::open(storePath(), SQLiteDatabase::Mode::readWrite, &error);
+        // Midnight of 1 January of the year 1, UTC.
+        ASSERT_TRUE(db.exec("UPDATE RecurringRule SET startDate = -62135596800000", &error))
+            << error.toStdString();
+    }
+    LogCapture log;
+    {
+        auto store = openIn(QTimeZone::utc(), today);
+        ASSERT_TRUE(store->dataFileProblem().isEmpty()) << store->dataFileProblem().toStdString();
+        const RecurringRule *rule = store->recurringRules().first();
+        // The two of March were made when the rule was added.
+        ASSERT_EQ(rule->transactions().size(), 1002);
+        const QStringList made = madeDays(rule, store->calendar());
+        EXPECT_EQ(made.last(), QStringLiteral("2024-03-11"));
+        EXPECT_EQ(made.first(), QStringLiteral("2005-01-03"));
+        store->materializeRecurringRules(noon(today.addDays(1), QTimeZone::utc()));
+        EXPECT_EQ(rule->transactions().size(), 1002);
+    }
+    const QStringList warnings = log.messages(QtWarningMsg);
+    ASSERT_EQ(warnings.size(), 1);
+    EXPECT_EQ(warnings.first(),
+        QStringLiteral("Recurring rule 1 had 105564 occurrences due: made the latest 1000 and counted the "
+                       "104564 before 2005-01-03 as done"));
+    auto store = openIn(QTimeZone::utc(), today.addDays(7));
+    EXPECT_EQ(store->recurringRules().first()->transactions().size(), 1003);
+    EXPECT_EQ(log.messages(QtWarningMsg).size(), 1);
+}
+
 TEST_F(Materialization, NothingDueMeansNoSaveAndNoSignal)
 {
     auto store = openIn(QTimeZone::utc(), QDate(2024, 3, 15));

@@ -310,6 +310,31 @@ TEST_F(Mutations, AFailureHalfwayThroughASaveUndoesTheWholeSave)
     EXPECT_EQ(rule->transactions().size(), 2);
 }
 
+// Clearing a month or everything writes many records at once: observers hear of it once, after the lists
+// are reloaded, not once per record (each would have every screen work out its figures again).
+TEST_F(Mutations, ClearingAMonthOrEverythingIsAnnouncedOnce)
+{
+    for (int day = 1; day <= 28; ++day)
+        store->addTransaction(QStringLiteral("Snack"), 2, TransactionKind::expense, {}, utc(2024, 2, day),
+            food, bank, nullptr, anna);
+    QSignalSpy records(store.get(), &ExpenseStore::recordChanged);
+    QSignalSpy transactions(store.get(), &ExpenseStore::transactionsChanged);
+    int listedWhenHeard = -1;
+    QObject::connect(store.get(), &ExpenseStore::recordChanged, store.get(),
+        [&] { listedWhenHeard = static_cast<int>(store->transactions().size()); });
+
+    EXPECT_EQ(store->clearMonth(utc(2024, 2, 10)), 28);
+    EXPECT_EQ(records.size(), 1);
+    EXPECT_EQ(transactions.size(), 1);
+    EXPECT_EQ(listedWhenHeard, 3);
+
+    EXPECT_TRUE(store->clearAllData());
+    EXPECT_EQ(records.size(), 2);
+    EXPECT_EQ(listedWhenHeard, 0);
+    EXPECT_EQ(store->clearMonth(utc(2024, 2, 10)), 0);
+    EXPECT_EQ(records.size(), 2) << "nothing written, nothing heard";
+}
+
 TEST_F(Mutations, ObserversHearOfRealChangesOnly)
 {
     QSignalSpy transactions(store.get(), &ExpenseStore::transactionsChanged);

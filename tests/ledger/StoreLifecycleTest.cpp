@@ -7,6 +7,10 @@
 #include <QDirIterator>
 #include <QSignalSpy>
 
+#include <linux/capability.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
 namespace {
 
 const QStringList collatedDefaults = strings({
@@ -400,7 +404,7 @@ TEST_P(Unopenable, FileIsNeverWrittenAndTheStoreRunsInMemory)
     std::unique_ptr<SQLiteDatabase> holder;
     GetParam().prepare(storePath());
     const QByteArray bytes = fileBytes(storePath());
-    const QByteArray journal = fileBytes(storePath() + QStringLiteral("-wal"));
+    const QStringList files = filesUnder(m_folder.path());
 
     LogCapture log;
     {
@@ -412,9 +416,8 @@ TEST_P(Unopenable, FileIsNeverWrittenAndTheStoreRunsInMemory)
         EXPECT_TRUE(store->addAccount(QStringLiteral("Cash"), 0, std::nullopt));
     }
     EXPECT_EQ(log.messages(QtCriticalMsg).size(), 1);
-    // Reading may add SQLite's empty companion files; the data stays as it was.
     EXPECT_EQ(fileBytes(storePath()), bytes);
-    EXPECT_EQ(fileBytes(storePath() + QStringLiteral("-wal")), journal);
+    EXPECT_EQ(filesUnder(m_folder.path()), files) << "no companion file appears beside it";
 }
 
 INSTANTIATE_TEST_SUITE_P(Store, Unopenable,
@@ -446,6 +449,100 @@ INSTANTIATE_TEST_SUITE_P(Store, Unopenable,
                 QDir().mkpath(path);
             } }),
     [](const auto &testCase) { return std::string(testCase.param.name); });
+
+// A rule's start date edited by hand to an instant outside the calendar's years 1 to 9999: the file is
+// refused as it stands, with the value named, before a single day is counted from it.
+struct HostileStart {
+    const char *name;
+    const char *milliseconds;
+};
+
+class HostileStartDate : public StoreFixture, public ::testing::WithParamInterface<HostileStart>
+{
+};
+
+TEST_P(HostileStartDate, IsAnUnreadableValueAndTheFileStaysAsItWas)
+{
+    {
+        const auto store = open();
+        AccountRecord *bank = store->addAccount(QStringLiteral("Bank"), 0, std::nullopt);
+        ASSERT_TRUE(store->addRecurringRule(QStringLiteral("Gym"), 30, TransactionKind::expense, {},
+            RecurringFrequency::weekly, 2, utc(2024, 3, 1), nullptr, bank, utc(2024, 3, 15)));
+    }
+    setUserVersion(storePath(),
+        QByteArray(QByteArray("UPDATE RecurringRule SET startDate = ") + GetParam().milliseconds)
+            .constData());
+    const QByteArray bytes = fileBytes(storePath());
+    const QStringList files = filesUnder(m_folder.path());
+
+    const auto store = open();
+    EXPECT_EQ(
+        store->dataFileWarning(), QStringLiteral("Can't open your data file — changes won't be saved."));
+    EXPECT_EQ(store->dataFileProblem(),
+        QStringLiteral("RecurringRule 1 holds an unreadable startDate: \"%1\"")
+            .arg(QLatin1String(GetParam().milliseconds)));
+    EXPECT_TRUE(store->transactions().isEmpty());
+    EXPECT_EQ(fileBytes(storePath()), bytes);
+    EXPECT_EQ(filesUnder(m_folder.path()), files);
+}
+
+INSTANTIATE_TEST_SUITE_P(Store, HostileStartDate,
+    ::testing::Values(HostileStart { "TheLowestInstantThereIs", "-9223372036854775808" },
+        HostileStart { "AroundTheYearMinus251000", "-7983000000000000" },
+        HostileStart { "AMillisecondBeforeTheYear1", "-62135596800001" },
+        HostileStart { "TheFirstMillisecondOfTheYear10000", "253402300800000" },
+        HostileStart { "TheHighestInstantThereIs", "9223372036854775807" }),
+    [](const auto &testCase) { return std::string(testCase.param.name); });
+
+// While it lives, this thread meets file permissions as any user does: root's power to write a file whose
+// mode allows only reading is set aside (and taken up again after), so the test runs the same as root.
+class PermissionsApply
+{
+public:
+    PermissionsApply()
+    {
+        if (syscall(SYS_capget, &m_header, m_saved) != 0)
+            return;
+        __user_cap_data_struct lowered[2] = { m_saved[0], m_saved[1] };
+        lowered[0].effective &= ~((1U << CAP_DAC_OVERRIDE) | (1U << CAP_FOWNER));
+        m_lowered = syscall(SYS_capset, &m_header, lowered) == 0;
+    }
+    ~PermissionsApply()
+    {
+        if (m_lowered)
+            syscall(SYS_capset, &m_header, m_saved);
+    }
+    PermissionsApply(const PermissionsApply &) = delete;
+    PermissionsApply &operator=(const PermissionsApply &) = delete;
+
+private:
+    __user_cap_header_struct m_header { _LINUX_CAPABILITY_VERSION_3, 0 };
+    __user_cap_data_struct m_saved[2] {};
+    bool m_lowered = false;
+};
+
+TEST_F(StoreFixture, AReadOnlyFileReadsAndSaysAtOnceThatNoChangeWillBeSaved)
+{
+    open()->addPerson(QStringLiteral("Anna"));
+    ASSERT_TRUE(QFile::setPermissions(storePath(), QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+    const QByteArray bytes = fileBytes(storePath());
+    const PermissionsApply asAnyUser;
+    LogCapture log;
+    {
+        const auto store = open();
+        EXPECT_EQ(store->dataFileWarning(),
+            QStringLiteral("Your data file is read-only — changes won't be saved."));
+        EXPECT_EQ(store->dataFileProblem(), QFileInfo(storePath()).absoluteFilePath());
+        EXPECT_EQ(namesOf(store->people()), strings({ "Anna" }));
+        EXPECT_FALSE(store->addPerson(QStringLiteral("Ben")));
+        EXPECT_EQ(namesOf(store->people()), strings({ "Anna" }));
+    }
+    const QStringList errors = log.messages(QtCriticalMsg);
+    ASSERT_FALSE(errors.isEmpty());
+    EXPECT_TRUE(errors.first().startsWith(QStringLiteral("The data file is read-only")))
+        << errors.first().toStdString();
+    EXPECT_EQ(fileBytes(storePath()), bytes);
+}
 
 TEST_F(StoreFixture, AnUnreadableAmountKeepsTheFileUntouchedAndSaysPreciselyWhere)
 {
@@ -529,6 +626,41 @@ TEST_F(StoreFixture, ALargeLedgerReadsBackWholeAndAnUnreadableRowInAnyPartIsName
     ASSERT_TRUE(store->dataFileProblem().isEmpty()) << store->dataFileProblem().toStdString();
     EXPECT_EQ(store->transactions().size(), 3);
     EXPECT_EQ(store->balance(store->accounts().first()), Decimal(10 - 1 - 2 - 4));
+}
+
+// Rows someone numbered at the very end of SQLite's range leave no next id: the store opens, new records take
+// free ids below, and everything reads back.
+TEST_F(StoreFixture, RowsAtTheLastIdOpenAndNewRecordsStillSave)
+{
+    {
+        const auto store = open();
+        store->addAccount(QStringLiteral("Bank"), 0, std::nullopt);
+    }
+    setUserVersion(storePath(),
+        "UPDATE AccountRecord SET id = 9223372036854775807; "
+        "UPDATE CategoryRecord SET id = 9223372036854775807 WHERE name = 'Coffee & Tea'; "
+        "INSERT INTO TransactionRecord (id, name, amount, kind, note, date, account, category) VALUES "
+        "(9223372036854775807, 'Last', '4', 'expense', '', 1700000000000, 9223372036854775807, "
+        "9223372036854775807)");
+    {
+        const auto store = open();
+        ASSERT_TRUE(store->dataFileProblem().isEmpty()) << store->dataFileProblem().toStdString();
+        ASSERT_EQ(store->accounts().size(), 1);
+        AccountRecord *bank = store->accounts().first();
+        EXPECT_TRUE(store->addAccount(QStringLiteral("Cash"), 1, std::nullopt));
+        EXPECT_TRUE(store->addCategory(QStringLiteral("Snacks"), QStringLiteral("tag"), false));
+        for (const char *name : { "First new", "Second new" })
+            EXPECT_TRUE(store->addTransaction(QString::fromLatin1(name), 1, TransactionKind::expense, {},
+                utc(2023, 11, 14, 22, 13, 20), nullptr, bank, nullptr, nullptr));
+        EXPECT_TRUE(store->saveFailureMessage().isEmpty()) << store->saveFailureMessage().toStdString();
+        // Among equal dates (and creation times) the higher id comes first, as everywhere.
+        EXPECT_EQ(names(store->transactions()), strings({ "Last", "Second new", "First new" }));
+    }
+    const auto store = open();
+    EXPECT_EQ(names(store->transactions()), strings({ "Last", "Second new", "First new" }));
+    ASSERT_EQ(namesOf(store->accounts()), strings({ "Cash", "Bank" }));
+    EXPECT_EQ(store->balance(store->accounts().last()), Decimal(-6));
+    EXPECT_EQ(store->categories().size(), 44);
 }
 
 TEST_F(StoreLifecycle, NoDataFolderMeansAStoreInMemory)
