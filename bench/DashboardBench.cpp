@@ -1,14 +1,9 @@
 #include "BenchFigures.h"
 #include "DashboardModel.h"
-#include "ExpenseStore.h"
-#include "ExpenseTracker.h"
-#include "LedgerGenerator.h"
-#include "PreferencesStore.h"
-#include "UserDefaults.h"
+#include "TrackedLedger.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
@@ -24,32 +19,11 @@ using namespace BenchFigures;
 
 LedgerShape shape;
 
-struct Ledger {
-    QTemporaryDir folder;
-    std::unique_ptr<ExpenseStore> store;
-    std::unique_ptr<UserDefaults> defaults;
-    std::unique_ptr<PreferencesStore> preferences;
-    std::unique_ptr<ExpenseTracker> tracker;
-};
-
-Ledger &ledger()
+TrackedLedger &ledger()
 {
-    static Ledger *instance = [] {
-        auto *made = new Ledger;
-        made->store = LedgerGenerator::writeAndOpen(made->folder.filePath(QStringLiteral("ledger.store")),
-            shape, shape.end, QTimeZone(QByteArrayLiteral("Europe/Berlin")));
-        // The last full month of the ledger, where the screens would look.
-        made->store->moveDisplayedMonth(-1);
-        made->defaults
-            = std::make_unique<UserDefaults>(made->folder.filePath(QStringLiteral("preferences.json")));
-        made->preferences = std::make_unique<PreferencesStore>(*made->defaults);
-        made->preferences->setCurrencyCode(QStringLiteral("USD"));
-        ExpenseTracker::Options trackerOptions;
-        trackerOptions.clock = Clock::fixed(shape.end);
-        trackerOptions.locale = Locale(QStringLiteral("en_US"));
-        made->tracker = std::make_unique<ExpenseTracker>(*made->store, *made->preferences, trackerOptions);
-        return made;
-    }();
+    // The last full month of the ledger, where the screens would look.
+    static auto *instance
+        = new TrackedLedger(shape, shape.end, QTimeZone(QByteArrayLiteral("Europe/Berlin")), 1);
     return *instance;
 }
 

@@ -84,10 +84,15 @@ void ManagementScreen::start()
              &ExpenseStore::recurringRulesChanged, &ExpenseStore::displayedMonthChanged })
         connect(ledger, signal, this, follow);
     connect(ledger, &ExpenseStore::recordChanged, this, follow);
+    // The settings change the rows without a change of the store.
+    const auto followSettings = [this, follow] {
+        m_accountRows.reset();
+        follow();
+    };
     for (auto signal :
         { &PreferencesStore::currencyCodeChanged, &PreferencesStore::multiCurrencyEnabledChanged })
-        connect(m_tracker->preferences(), signal, this, follow);
-    connect(&MoneyFormat::instance(), &MoneyFormat::amountsHiddenChanged, this, follow);
+        connect(m_tracker->preferences(), signal, this, followSettings);
+    connect(&MoneyFormat::instance(), &MoneyFormat::amountsHiddenChanged, this, followSettings);
     follow();
 }
 
@@ -204,9 +209,13 @@ QString ManagementScreen::currencyLabel(const QString &code) const
 
 QVariantList ManagementScreen::accountRows() const
 {
-    QVariantList rows;
     if (!started())
-        return rows;
+        return {};
+    // Every balance is a pass over the account's transactions: worked out once per change of the store,
+    // however many bindings read the rows and however many signals one change sends.
+    if (m_accountRows && m_accountRows->first == store().revision())
+        return m_accountRows->second;
+    QVariantList rows;
     const CurrencyRules rules = m_tracker->currencyRules();
     for (const AccountRecord *account : store().accounts()) {
         const Decimal balance = store().balance(account);
@@ -223,6 +232,7 @@ QVariantList ManagementScreen::accountRows() const
                 rules.speaksMultiple() ? account->currencyCode().value_or(QString()) : QString() },
         });
     }
+    m_accountRows.emplace(store().revision(), rows);
     return rows;
 }
 

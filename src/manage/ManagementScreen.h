@@ -237,6 +237,8 @@ private:
     QString m_newAccountCurrency;
     QString m_editAccountCurrency;
     CategoryRecord *m_armedCategory = nullptr;
+    // The account rows as of a revision of the store; none after a change of the settings they show.
+    mutable std::optional<std::pair<quint64, QVariantList>> m_accountRows;
     // "Couldn't save: …" of the section's last change, cleared by its next success.
     QString m_accountSaveError;
     QString m_personSaveError;
