@@ -6,8 +6,10 @@
 
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QCoreApplication>
 #include <QIcon>
 #include <QQuickWindow>
+#include <QStyleHints>
 #include <QThreadPool>
 
 #include <cstring>
@@ -56,25 +58,23 @@ std::optional<SingleInstance::Request> plainRequest(int argc, char *argv[])
     return std::nullopt;
 }
 
-} // namespace
-
-int main(int argc, char *argv[])
+// The end-to-end tests wait for a picture of the panel to stay the same: a blinking caret never would.
+void holdTheCaretStill()
 {
-    preferX11();
-    // A second launch hands over before it builds anything: the running one shows its panel that much sooner.
-    if (const auto request = plainRequest(argc, argv); request && SingleInstance::handOverAtOnce(*request))
-        return 0;
-    preferSoftwareRenderer();
-    QApplication app(argc, argv);
-    drawFillsOnOneHelper();
-    const AppConfig &config = AppConfig::current();
-    QApplication::setApplicationName(config.name);
-    QApplication::setApplicationVersion(config.versionString());
-    QApplication::setDesktopFileName(config.bundleID);
-    QApplication::setWindowIcon(QIcon(QStringLiteral(":/qt/qml/Pennyloft/Design/icons/pennyloft.svg")));
-    // Closing the Settings, onboarding, feedback or What's New window never quits.
-    QApplication::setQuitOnLastWindowClosed(false);
+    if (qEnvironmentVariableIsSet("PENNYLOFT_STEADY_CARET"))
+        QGuiApplication::styleHints()->setCursorFlashTime(0);
+}
 
+void nameTheApplication()
+{
+    const AppConfig &config = AppConfig::current();
+    QCoreApplication::setApplicationName(config.name);
+    QCoreApplication::setApplicationVersion(config.versionString());
+}
+
+// The launch's request, from the options; --help, --version and an unknown option answer and end the process.
+SingleInstance::Request readOptions(const QCoreApplication &app)
+{
     QCommandLineParser parser;
     parser.setApplicationDescription(
         QStringLiteral("A personal income and expense tracker in the system tray."));
@@ -84,8 +84,46 @@ int main(int argc, char *argv[])
         QStringLiteral("quick-add"), QStringLiteral("Open the panel on a new expense."));
     parser.addOption(quickAdd);
     parser.process(app);
-    const auto request
-        = parser.isSet(quickAdd) ? SingleInstance::Request::QuickAdd : SingleInstance::Request::Show;
+    return parser.isSet(quickAdd) ? SingleInstance::Request::QuickAdd : SingleInstance::Request::Show;
+}
+
+// Whether the launch only asks for the help or the version text, which need no display.
+bool asksOnlyForText(int argc, char *argv[])
+{
+    for (int i = 1; i < argc; ++i) {
+        for (const char *option : { "-h", "--help", "-?", "--help-all", "-v", "--version" }) {
+            if (std::strcmp(argv[i], option) == 0)
+                return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    preferX11();
+    // A second launch hands over before it builds anything: the running one shows its panel that much sooner.
+    if (const auto request = plainRequest(argc, argv); request && SingleInstance::handOverAtOnce(*request))
+        return 0;
+    if (asksOnlyForText(argc, argv)) {
+        // The application object needs a display; a core one is enough to print the text.
+        const QCoreApplication reader(argc, argv);
+        nameTheApplication();
+        readOptions(reader);
+        return 0;
+    }
+    preferSoftwareRenderer();
+    QApplication app(argc, argv);
+    drawFillsOnOneHelper();
+    holdTheCaretStill();
+    nameTheApplication();
+    QApplication::setDesktopFileName(AppConfig::current().bundleID);
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/qt/qml/Pennyloft/Design/icons/pennyloft.svg")));
+    // Closing the Settings, onboarding, feedback or What's New window never quits.
+    QApplication::setQuitOnLastWindowClosed(false);
+    const SingleInstance::Request request = readOptions(app);
 
     // One process per user, decided before the store is opened.
     SingleInstance instance;
@@ -101,7 +139,7 @@ int main(int argc, char *argv[])
     });
     QObject::connect(&app, &QCoreApplication::aboutToQuit, &delegate, &AppDelegate::applicationWillTerminate);
     delegate.applicationDidFinishLaunching();
-    if (parser.isSet(quickAdd))
+    if (request == SingleInstance::Request::QuickAdd)
         delegate.quickAddExpense();
     return QApplication::exec();
 }

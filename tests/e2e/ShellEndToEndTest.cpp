@@ -31,6 +31,27 @@ int categoryCount(const QString &storeFile)
     return count;
 }
 
+// The help and the version need no display: they answer on a machine without one (over ssh, in a build).
+TEST(ShellWithoutADisplay, HelpAndVersionAnswer)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char *name : { "DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "XDG_SESSION_TYPE" })
+        environment.remove(QString::fromLatin1(name));
+    const auto run = [&](const char *option) {
+        QProcess app;
+        app.setProcessEnvironment(environment);
+        app.start(QStringLiteral(PENNYLOFT_EXECUTABLE), { QString::fromLatin1(option) });
+        EXPECT_TRUE(app.waitForFinished(patientMs)) << option;
+        EXPECT_EQ(app.exitStatus(), QProcess::NormalExit) << option;
+        EXPECT_EQ(app.exitCode(), 0) << option << ": " << app.readAllStandardError().toStdString();
+        return QString::fromUtf8(app.readAllStandardOutput());
+    };
+    const QString help = run("--help");
+    EXPECT_TRUE(help.contains(QStringLiteral("--quick-add"))) << help.toStdString();
+    EXPECT_TRUE(help.contains(QStringLiteral("Open the panel on a new expense."))) << help.toStdString();
+    EXPECT_EQ(run("--version"), QStringLiteral("Pennyloft 0.1.0 (1)\n"));
+}
+
 using ShellEndToEnd = DesktopTest;
 
 TEST_F(ShellEndToEnd, TrayPanelShortcutAndSecondLaunch)
@@ -41,9 +62,10 @@ TEST_F(ShellEndToEnd, TrayPanelShortcutAndSecondLaunch)
     session.launch();
     ASSERT_TRUE(session.waitForOutput(QStringLiteral("Pennyloft 0.1.0 (1) launched"))) << session.errorOutput().toStdString();
 
+    // The store opens on a thread of its own while the app starts: the defaults are saved soon after.
     const QString store = session.dataHome() + QStringLiteral("/com.fennic.pennyloft/Pennyloft.store");
-    EXPECT_TRUE(QFile::exists(store));
-    EXPECT_EQ(categoryCount(store), 43);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return categoryCount(store) == 43; }, patientMs))
+        << "the default categories are saved; " << categoryCount(store) << " are";
 
     const std::optional<QRect> icon = session.waitForTrayIcon();
     ASSERT_TRUE(icon) << "the tray icon appears\n"
@@ -154,7 +176,8 @@ TEST_F(ShellEndToEnd, AnUnopenableDataFileIsLeftAloneAndTheAppRunsInMemory)
 
     session.launch();
     ASSERT_TRUE(session.waitForOutput(QStringLiteral("launched"))) << session.errorOutput().toStdString();
-    EXPECT_TRUE(session.errorOutput().contains(QStringLiteral("Can't open the data file")));
+    // The store opens on a thread of its own while the app starts: the refusal may come after the launch.
+    EXPECT_TRUE(session.waitForOutput(QStringLiteral("Can't open the data file")));
     ASSERT_TRUE(session.clickTrayIcon()) << session.errorOutput().toStdString();
     ASSERT_TRUE(session.waitForWindow(panelTitle, true));
     ASSERT_TRUE(DesktopSession::settledImage(*session.visibleWindow(panelTitle)));
