@@ -1,5 +1,7 @@
 #include "ArmedDelete.h"
 
+#include "Log.h"
+
 #include <QPointer>
 #include <QTimer>
 
@@ -42,5 +44,7 @@ void ArmedDelete::setArmed(bool armed)
     if (m_armed == armed)
         return;
     m_armed = armed;
+    // What an end-to-end test waits on: the second press counts only while armed.
+    qCDebug(Log::app, "Delete %s", armed ? "armed" : "disarmed");
     emit armedChanged();
 }

@@ -91,6 +91,8 @@ DesktopSession::DesktopSession(bool withTray)
     m_environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_home.filePath(QStringLiteral("runtime")));
     m_environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     m_environment.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("com.fennic.pennyloft.app.debug=true"));
+    // A text field's caret stays lit, so a picture with one settles.
+    m_environment.insert(QStringLiteral("PENNYLOFT_STEADY_CARET"), QStringLiteral("1"));
     // The app must not think it runs under a test.
     for (const QString &name : m_environment.keys()) {
         if (name.startsWith(QLatin1String("XCTest")))

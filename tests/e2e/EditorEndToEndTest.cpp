@@ -311,10 +311,19 @@ TEST_F(EditorEndToEnd, QuickAddRecordsAnExpenseOnTodayAndATransferSavesOnceAfter
     DesktopSession::click(at(panel, 150, 318));
     ASSERT_TRUE(session.waitForOutputSince(mark, QStringLiteral("Route editor")));
     shoot(panel, QStringLiteral("editor-edit-transfer.png"), before);
+    // The first press arms it (a tooltip may show as well: the picture alone does not say it is armed).
     before = DesktopSession::grab(panel);
+    mark = session.outputMark();
     DesktopSession::click(at(panel, 308, 21));
+    ASSERT_TRUE(session.waitForOutputSince(mark, QStringLiteral("Delete armed")));
     shoot(panel, QStringLiteral("editor-delete-armed.png"), before);
     EXPECT_EQ(storedTransactions(session).size(), 3);
+    // It disarms itself after a few seconds, which a busy machine may spend on the picture: armed again then.
+    if (session.errorOutput().indexOf(QStringLiteral("Delete disarmed"), mark) >= 0) {
+        mark = session.outputMark();
+        DesktopSession::click(at(panel, 308, 21));
+        ASSERT_TRUE(session.waitForOutputSince(mark, QStringLiteral("Delete armed")));
+    }
     mark = session.outputMark();
     DesktopSession::click(at(panel, 300, 21));
     ASSERT_TRUE(session.waitForOutputSince(mark, QStringLiteral("Route calendar")))

@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
 
 const QString panelTitle = QStringLiteral("Pennyloft");
@@ -61,24 +63,20 @@ QPoint manageButton(const QRect &panel)
     return { panel.x() + panel.width() - 12 - 12, panel.y() + 10 + 12 };
 }
 
-// Saves the panel once two screenshots a moment apart agree, so the screen has settled.
-void shoot(const QRect &panel, const QString &name)
+// Saves the panel once it shows something else than `before` (when given) and has settled.
+void shoot(const QRect &panel, const QString &name, const QImage &before = {})
 {
-    const QString full = screenshots + QStringLiteral("/screen-") + name;
-    QImage previous;
-    QImage image;
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] {
-            QTest::qWait(400);
-            DesktopSession::screenshot(full);
-            previous = image;
-            image = QImage(full).copy(panel);
-            return !image.isNull() && image == previous;
-        },
-        20000))
-        << full.toStdString();
-    ASSERT_TRUE(image.save(screenshots + QLatin1Char('/') + name));
-    QFile::remove(full);
+    const auto image = DesktopSession::settledImage(panel, before);
+    ASSERT_TRUE(image) << name.toStdString();
+    ASSERT_TRUE(image->save(screenshots + QLatin1Char('/') + name));
+}
+
+// Does `act`, then saves the panel once it shows the outcome and has settled.
+void shootAfter(const QRect &panel, const QString &name, const std::function<void()> &act)
+{
+    const QImage before = DesktopSession::grab(panel);
+    act();
+    shoot(panel, name, before);
 }
 
 // One pixel of the screen as it is now.
@@ -120,27 +118,27 @@ TEST_F(ManageEndToEnd, AccountsPeopleCategoriesAndTheDataBlockInTheRealPanel)
     shoot(panel, QStringLiteral("manage-calendar.png"));
 
     // From the calendar to the screen.
-    DesktopSession::click(manageButton(panel));
-    shoot(panel, QStringLiteral("manage-dark.png"));
-    DesktopSession::click(footerButton(panel, 2));
-    // Away from the footer, so that no tooltip covers the shots.
-    QProcess::execute(QStringLiteral("xdotool"), { QStringLiteral("mousemove"), QString::number(panel.x() + 160),
-                                                     QString::number(panel.y() + 300) });
-    shoot(panel, QStringLiteral("manage-light.png"));
+    shootAfter(panel, QStringLiteral("manage-dark.png"), [&] { DesktopSession::click(manageButton(panel)); });
+    shootAfter(panel, QStringLiteral("manage-light.png"), [&] {
+        DesktopSession::click(footerButton(panel, 2));
+        // Away from the footer, so that no tooltip covers the shots.
+        DesktopSession::movePointer(at(panel, 160, 300));
+    });
 
     // The recurring rules and the budgets stand between the people and the categories: one page down from
     // the account's name field brings the categories up.
-    DesktopSession::click(at(panel, 96, 148));
-    DesktopSession::keys(QStringLiteral("Next"));
-    shoot(panel, QStringLiteral("manage-categories-light.png"));
+    shootAfter(panel, QStringLiteral("manage-categories-light.png"), [&] {
+        DesktopSession::click(at(panel, 96, 148));
+        DesktopSession::keys(QStringLiteral("Next"));
+    });
 
     // Bottom to top, so that nothing added moves what comes next. A category, deleted with two presses.
     DesktopSession::click(at(panel, 80, 137));
     DesktopSession::type(QStringLiteral("Aardvark"));
     DesktopSession::click(at(panel, 291, 137));
     ASSERT_TRUE(waitForStored(session, "SELECT count(*) FROM CategoryRecord WHERE name = 'Aardvark'", u"1"_qs));
-    DesktopSession::click(at(panel, 289, 172));
-    shoot(panel, QStringLiteral("manage-category-armed.png"));
+    shootAfter(panel, QStringLiteral("manage-category-armed.png"),
+        [&] { DesktopSession::click(at(panel, 289, 172)); });
     EXPECT_EQ(stored(session, "SELECT count(*) FROM CategoryRecord WHERE name = 'Aardvark'"), u"1"_qs);
     DesktopSession::click(at(panel, 284, 172));
     ASSERT_TRUE(waitForStored(session, "SELECT count(*) FROM CategoryRecord WHERE name = 'Aardvark'", u"0"_qs));
@@ -201,13 +199,14 @@ TEST_F(ManageEndToEnd, AccountsPeopleCategoriesAndTheDataBlockInTheRealPanel)
     shoot(panel, QStringLiteral("manage-exported.png"));
 
     // Clear month, from the keyboard: Tab from Export CSV, Space; then Tab to "Yes, delete" and Space.
-    DesktopSession::keys(QStringLiteral("Tab"));
-    DesktopSession::keys(QStringLiteral("space"));
-    shoot(panel, QStringLiteral("manage-clear-month-light.png"));
-    DesktopSession::click(footerButton(panel, 2));
-    QProcess::execute(QStringLiteral("xdotool"), { QStringLiteral("mousemove"), QString::number(panel.x() + 160),
-                                                     QString::number(panel.y() + 300) });
-    shoot(panel, QStringLiteral("manage-clear-month-dark.png"));
+    shootAfter(panel, QStringLiteral("manage-clear-month-light.png"), [] {
+        DesktopSession::keys(QStringLiteral("Tab"));
+        DesktopSession::keys(QStringLiteral("space"));
+    });
+    shootAfter(panel, QStringLiteral("manage-clear-month-dark.png"), [&] {
+        DesktopSession::click(footerButton(panel, 2));
+        DesktopSession::movePointer(at(panel, 160, 300));
+    });
     EXPECT_EQ(stored(session, "SELECT count(*) FROM TransactionRecord"), u"1"_qs);
     DesktopSession::keys(QStringLiteral("Tab"));
     DesktopSession::keys(QStringLiteral("space"));
@@ -215,8 +214,8 @@ TEST_F(ManageEndToEnd, AccountsPeopleCategoriesAndTheDataBlockInTheRealPanel)
     shoot(panel, QStringLiteral("manage-cleared.png"));
 
     // Erase everything: the focus is on "Erase all data…"; the defaults come back.
-    DesktopSession::keys(QStringLiteral("space"));
-    shoot(panel, QStringLiteral("manage-erase-dark.png"));
+    shootAfter(panel, QStringLiteral("manage-erase-dark.png"),
+        [] { DesktopSession::keys(QStringLiteral("space")); });
     DesktopSession::keys(QStringLiteral("Tab"));
     DesktopSession::keys(QStringLiteral("space"));
     ASSERT_TRUE(waitForStored(session, "SELECT count(*) FROM AccountRecord", u"0"_qs));
