@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <array>
+#include <iterator>
 #include <utility>
 
 namespace {
@@ -312,6 +313,49 @@ void ExpenseStore::refreshTransactions()
     if (touched.empty() && m_transactionsListed)
         return;
 
+    // The first index at or after which (date, row) belongs.
+    const auto position = [this](qint64 date, qint64 row) {
+        qsizetype low = 0;
+        qsizetype high = m_transactions.size();
+        while (low < high) {
+            const qsizetype middle = (low + high) / 2;
+            const TransactionRecord *listed = m_transactions[middle];
+            if (listedBefore(listed->m_listedDate, rowOf(listed), date, row))
+                low = middle + 1;
+            else
+                high = middle;
+        }
+        return low;
+    };
+    // Only removals, of a part of the list (a cleared month): each is found by its place and the list closes
+    // up in one pass, with no sort.
+    const bool removalsOnly = m_transactionsListed && touched.size() > patchLimit
+        && touched.size() <= static_cast<size_t>(m_transactions.size() / 8)
+        && std::none_of(touched.begin(), touched.end(),
+            [](const TransactionRecord *transaction) { return transaction->isManaged(); });
+    if (removalsOnly) {
+        std::vector<qsizetype> places;
+        places.reserve(touched.size());
+        for (TransactionRecord *transaction : touched) {
+            if (!transaction->m_listed)
+                continue;
+            places.push_back(position(transaction->m_listedDate, rowOf(transaction)));
+            Q_ASSERT(m_transactions.at(places.back()) == transaction);
+            transaction->m_listed = false;
+        }
+        std::sort(places.begin(), places.end());
+        QList<TransactionRecord *> kept;
+        kept.reserve(m_transactions.size() - static_cast<qsizetype>(places.size()));
+        auto from = m_transactions.cbegin();
+        for (const qsizetype place : places) {
+            std::copy(from, m_transactions.cbegin() + place, std::back_inserter(kept));
+            from = m_transactions.cbegin() + place + 1;
+        }
+        std::copy(from, m_transactions.cend(), std::back_inserter(kept));
+        m_transactions = std::move(kept);
+        return;
+    }
+
     if (touched.size() > patchLimit || !m_transactionsListed) {
         m_transactionsListed = true;
         for (TransactionRecord *transaction : touched)
@@ -337,20 +381,6 @@ void ExpenseStore::refreshTransactions()
         return;
     }
 
-    // The first index at or after which (date, row) belongs.
-    const auto position = [this](qint64 date, qint64 row) {
-        qsizetype low = 0;
-        qsizetype high = m_transactions.size();
-        while (low < high) {
-            const qsizetype middle = (low + high) / 2;
-            const TransactionRecord *listed = m_transactions[middle];
-            if (listedBefore(listed->m_listedDate, rowOf(listed), date, row))
-                low = middle + 1;
-            else
-                high = middle;
-        }
-        return low;
-    };
     for (TransactionRecord *transaction : touched) {
         if (!transaction->m_listed)
             continue;

@@ -628,6 +628,30 @@ TEST_F(StoreFixture, ALargeLedgerReadsBackWholeAndAnUnreadableRowInAnyPartIsName
     EXPECT_EQ(store->balance(store->accounts().first()), Decimal(10 - 1 - 2 - 4));
 }
 
+// A cleared month of a ledger of many months leaves the list exactly as reading the file again would: in
+// order, with every other month whole, however many transactions share a day.
+TEST_F(StoreFixture, ClearingOneMonthOfManyLeavesTheListAsTheFileReadsBack)
+{
+    {
+        const auto store = open();
+        store->addAccount(QStringLiteral("Bank"), 0, std::nullopt);
+    }
+    // 1,200 rows over 2023, a hundred a month, three or four a day; made in SQL for speed.
+    setUserVersion(storePath(),
+        "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 1199) "
+        "INSERT INTO TransactionRecord (name, amount, kind, note, date, account) "
+        "SELECT 'T' || i, '1', 'expense', '', "
+        "(strftime('%s', '2023-01-01', '+' || (i / 100) || ' months', '+' || (i % 100 / 4) || ' days') "
+        "+ (i % 3) * 3600) * 1000, 1 FROM n");
+    const auto store = open();
+    ASSERT_EQ(store->transactions().size(), 1200);
+    EXPECT_EQ(store->clearMonth(utc(2023, 6, 15)), 100);
+    EXPECT_EQ(store->transactions().size(), 1100);
+    EXPECT_TRUE(store->transactionsInMonth(utc(2023, 6, 15)).isEmpty());
+    EXPECT_EQ(store->transactionsInMonth(utc(2023, 5, 15)).size(), 100);
+    EXPECT_EQ(describe(*store), reloaded());
+}
+
 // Rows someone numbered at the very end of SQLite's range leave no next id: the store opens, new records take
 // free ids below, and everything reads back.
 TEST_F(StoreFixture, RowsAtTheLastIdOpenAndNewRecordsStillSave)
