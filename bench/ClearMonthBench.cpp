@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 
 // "Clear month…" then "Yes, delete" on the management screen over a generated ledger of 1,000,000
 // transactions (or `--transactions N`; ten years, 10 accounts, 20 rules): each run clears one more of the
@@ -40,8 +41,17 @@ ExpenseStore &store()
     return *ledger().tracked.store;
 }
 
+// This thread's processor time, in milliseconds: the wall time less the waits for the disk and the cores.
+double threadCPUms()
+{
+    timespec now {};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+}
+
 struct Run {
     double ms;
+    double cpuMs;
     qsizetype cleared;
     int rowReads;
 };
@@ -71,12 +81,13 @@ void BM_ClearMonth(benchmark::State &state)
         const qsizetype inMonth = store().transactionsInMonth(store().displayedMonth()).size();
         data.askToClearMonth();
         rowReads = 0;
+        const double cpuBefore = threadCPUms();
         QElapsedTimer timer;
         timer.start();
         data.confirm();
         const double ms = static_cast<double>(timer.nsecsElapsed()) / 1e6;
         state.SetIterationTime(ms / 1e3);
-        runs.push_back({ ms, inMonth, rowReads });
+        runs.push_back({ ms, threadCPUms() - cpuBefore, inMonth, rowReads });
         if (!store().transactionsInMonth(store().displayedMonth()).isEmpty())
             state.SkipWithError("the month was not cleared");
     }
@@ -99,8 +110,9 @@ int main(int argc, char **argv)
         [] {
             std::vector<double> times;
             for (const Run &run : runs) {
-                std::printf("  cleared %lld transactions in %.1f ms; the screen read its rows %d times\n",
-                    static_cast<long long>(run.cleared), run.ms, run.rowReads);
+                std::printf("  cleared %lld transactions in %.1f ms (%.1f ms on the processor); the screen "
+                            "read its rows %d times\n",
+                    static_cast<long long>(run.cleared), run.ms, run.cpuMs, run.rowReads);
                 times.push_back(run.ms);
             }
             if (times.empty())
