@@ -12,12 +12,13 @@
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
+#include <optional>
 
 // "Clear month…" then "Yes, delete" on the management screen over a generated ledger of 1,000,000
 // transactions (or `--transactions N`; ten years, 10 accounts, 20 rules): each run clears one more of the
 // ledger's last full months, and the time runs until the screen has read everything a change makes it
 // show again (its rows on every rowsChanged, the data block's texts on every changed), as its bindings do.
-// Prints the figures beside the target.
+// Then "Erase all data…" over what is left. Prints the figures, the month's beside its target.
 namespace {
 
 using namespace BenchFigures;
@@ -57,42 +58,73 @@ struct Run {
 };
 std::vector<Run> runs;
 
-void BM_ClearMonth(benchmark::State &state)
-{
-    ManagementScreen &screen = ledger().screen;
-    DataBlock &data = *screen.data();
-    int rowReads = 0;
-    const QObject reader;
-    QObject::connect(&screen, &ManagementScreen::rowsChanged, &reader, [&] {
-        ++rowReads;
-        screen.accountRows();
-        screen.personRows();
-        screen.categoryRows();
-    });
-    QObject::connect(&data, &DataBlock::changed, &reader, [&] {
-        data.canClearMonth();
-        data.canExport();
-        data.confirmationDetail();
-        data.message();
-    });
-    for (auto _ : state) {
-        // One month further back each run: the last full month first.
-        store().moveDisplayedMonth(-1);
-        const qsizetype inMonth = store().transactionsInMonth(store().displayedMonth()).size();
-        data.askToClearMonth();
+// Reads, on every signal, what the screen's bindings read; counts the reads of the rows.
+struct ScreenReader {
+    ScreenReader()
+    {
+        ManagementScreen &screen = ledger().screen;
+        DataBlock &data = *screen.data();
+        QObject::connect(&screen, &ManagementScreen::rowsChanged, &context, [this, &screen] {
+            ++rowReads;
+            screen.accountRows();
+            screen.personRows();
+            screen.categoryRows();
+        });
+        QObject::connect(&data, &DataBlock::changed, &context, [&data] {
+            data.canClearMonth();
+            data.canExport();
+            data.confirmationDetail();
+            data.message();
+        });
+    }
+
+    // "Yes, delete" on the card asked for, timed until the screen has read what the change shows.
+    Run confirm(benchmark::State &state, qsizetype deleted)
+    {
         rowReads = 0;
         const double cpuBefore = threadCPUms();
         QElapsedTimer timer;
         timer.start();
-        data.confirm();
+        ledger().screen.data()->confirm();
         const double ms = static_cast<double>(timer.nsecsElapsed()) / 1e6;
         state.SetIterationTime(ms / 1e3);
-        runs.push_back({ ms, threadCPUms() - cpuBefore, inMonth, rowReads });
+        return { ms, threadCPUms() - cpuBefore, deleted, rowReads };
+    }
+
+    QObject context;
+    int rowReads = 0;
+};
+
+void BM_ClearMonth(benchmark::State &state)
+{
+    ScreenReader reader;
+    for (auto _ : state) {
+        // One month further back each run: the last full month first.
+        store().moveDisplayedMonth(-1);
+        const qsizetype inMonth = store().transactionsInMonth(store().displayedMonth()).size();
+        ledger().screen.data()->askToClearMonth();
+        runs.push_back(reader.confirm(state, inMonth));
         if (!store().transactionsInMonth(store().displayedMonth()).isEmpty())
             state.SkipWithError("the month was not cleared");
     }
 }
 BENCHMARK(BM_ClearMonth)->UseManualTime()->Iterations(months)->Unit(benchmark::kMillisecond);
+
+// Last, since it leaves nothing: "Erase all data…" over what the months left.
+std::optional<Run> erased;
+
+void BM_EraseAll(benchmark::State &state)
+{
+    ScreenReader reader;
+    for (auto _ : state) {
+        const qsizetype all = store().transactions().size();
+        ledger().screen.data()->askToEraseAll();
+        erased = reader.confirm(state, all);
+        if (store().hasTransactions())
+            state.SkipWithError("the ledger was not erased");
+    }
+}
+BENCHMARK(BM_EraseAll)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
@@ -121,5 +153,9 @@ int main(int argc, char **argv)
                 *std::min_element(times.begin(), times.end()), median(times),
                 *std::max_element(times.begin(), times.end()));
             report("clear a month and refresh the screen", median(times), 1000, "ms");
+            if (erased)
+                std::printf("  erased everything (%lld transactions) in %.1f ms (%.1f ms on the processor); "
+                            "the screen read its rows %d times\n",
+                    static_cast<long long>(erased->cleared), erased->ms, erased->cpuMs, erased->rowReads);
         });
 }
