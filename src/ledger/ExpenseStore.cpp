@@ -619,6 +619,8 @@ BudgetRecord *ExpenseStore::addBudget(CategoryRecord *category, const Decimal &m
 {
     auto *budget = m_context->insert(
         std::make_unique<BudgetRecord>(category, monthlyLimit, carriesOver, currencyCode));
+    const QDate today = m_calendar.dateOf(m_clock.now());
+    budget->setCreatedMonth(QDate(today.year(), today.month(), 1));
     return save() ? budget : nullptr;
 }
 
@@ -1004,6 +1006,11 @@ Decimal ExpenseStore::effectiveLimit(
         return {};
     const Decimal limit = budget->monthlyLimit();
     if (!budget->carriesOver())
+        return limit;
+    // The month before the budget was made left nothing unspent: it had no budget.
+    const QDate day = m_calendar.dateOf(month);
+    const QDate made = budget->createdMonth();
+    if (made.isValid() && day.isValid() && QDate(day.year(), day.month(), 1) <= made)
         return limit;
     const std::optional<QDateTime> previous = m_calendar.addingMonths(month, -1);
     if (!previous)

@@ -260,7 +260,8 @@ public:
     // The month's expenses in the budget's category and currency; 0 for a budget without a category.
     Decimal spent(
         const BudgetRecord *budget, const QDateTime &month, const std::optional<QString> &appCurrency) const;
-    // The limit, plus what the previous month left of its plain limit when the budget carries over.
+    // The limit, plus what the previous month left of its plain limit when the budget carries over; nothing
+    // carries into the month the budget was made in (or one before it).
     Decimal effectiveLimit(
         const BudgetRecord *budget, const QDateTime &month, const std::optional<QString> &appCurrency) const;
     BudgetStanding standing(
