@@ -573,10 +573,21 @@ bool ExpenseStore::update(AccountRecord *account, const QString &name, const Dec
     return save();
 }
 
+bool ExpenseStore::keepsHistory(const AccountRecord *account)
+{
+    // A transfer arriving is part of its history too: deleted, the transfer would lose its target and its
+    // amount would drop out of every total.
+    return !account->transactions().isEmpty() || !account->incomingTransfers().isEmpty();
+}
+
+bool ExpenseStore::keepsHistory(const PersonRecord *person)
+{
+    return !person->transactions().isEmpty();
+}
+
 bool ExpenseStore::remove(AccountRecord *account)
 {
-    // Transfers it received do not hold it back: they stay on their source account.
-    if (!owns(account) || !account->transactions().isEmpty())
+    if (!owns(account) || keepsHistory(account))
         return false;
     m_context->remove(account);
     return save();
@@ -608,7 +619,7 @@ PersonRecord *ExpenseStore::addPerson(const QString &name)
 
 bool ExpenseStore::remove(PersonRecord *person)
 {
-    if (!owns(person) || !person->transactions().isEmpty())
+    if (!owns(person) || keepsHistory(person))
         return false;
     m_context->remove(person);
     return save();

@@ -198,13 +198,17 @@ public:
         const QString &name, const Decimal &startingBalance, const std::optional<QString> &currencyCode);
     bool update(AccountRecord *account, const QString &name, const Decimal &startingBalance,
         const std::optional<QString> &currencyCode);
-    // Refused (false, nothing changed) while transactions are booked on the account.
+    // Whether deleting the record would take history with it: transactions booked on the account or
+    // arriving in it, transactions made for the person.
+    static bool keepsHistory(const AccountRecord *account);
+    static bool keepsHistory(const PersonRecord *person);
+    // Refused (false, nothing changed) while the account keeps history.
     bool remove(AccountRecord *account);
     CategoryRecord *addCategory(const QString &name, const QString &symbol, bool isIncome);
     // Deletes the category's budgets with it.
     bool remove(CategoryRecord *category);
     PersonRecord *addPerson(const QString &name);
-    // Refused (false, nothing changed) while a transaction is made for the person.
+    // Refused (false, nothing changed) while the person keeps history.
     bool remove(PersonRecord *person);
     BudgetRecord *addBudget(CategoryRecord *category, const Decimal &monthlyLimit, bool carriesOver,
         const std::optional<QString> &currencyCode);

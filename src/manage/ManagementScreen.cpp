@@ -146,8 +146,8 @@ template<class T> void ManagementScreen::removeRefusable(T *record, QString &blo
         return;
     const QString name = record->name();
     const bool deleted = store().remove(record);
-    // The store refuses while transactions hold on to the record; any other failure is the save's.
-    if (!deleted && heldRecord(record) && !record->transactions().isEmpty()) {
+    // The store refuses while the record keeps history; any other failure is the save's.
+    if (!deleted && heldRecord(record) && ExpenseStore::keepsHistory(record)) {
         blocked = name;
         saveError.clear();
     } else {
