@@ -700,6 +700,8 @@ bool ExpenseStore::update(RecurringRule *rule, const QString &name, const Decima
     const int newAnchor = anchorWithin(frequency, anchor);
     const bool rescheduled = rule->frequencyValue() != frequency
         || anchorWithin(rule->frequencyValue(), rule->anchor()) != newAnchor;
+    // Without an account the rule made nothing, and those days stay as they were.
+    const bool regainsAccount = !rule->account() && account;
     rule->setName(trimmedText(name));
     rule->setAmount(amount);
     rule->setKindValue(kind);
@@ -708,7 +710,7 @@ bool ExpenseStore::update(RecurringRule *rule, const QString &name, const Decima
     rule->setAnchor(newAnchor);
     rule->setCategory(category);
     rule->setAccount(account);
-    if (rescheduled)
+    if (rescheduled || regainsAccount)
         settleDaysBefore(rule, asOf);
     if (!save())
         return false;

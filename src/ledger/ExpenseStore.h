@@ -222,8 +222,9 @@ public:
     RecurringRule *addRecurringRule(const QString &name, const Decimal &amount, TransactionKind kind,
         const QString &note, RecurringFrequency frequency, int anchor, const QDateTime &startDate,
         CategoryRecord *category, AccountRecord *account, const QDateTime &asOf);
-    // Rule edits never rewrite history: a changed frequency or anchor, and a resume, make nothing for the
-    // days before asOf's day, which count as done. The anchor is brought into the frequency's range.
+    // Rule edits never rewrite history: a changed frequency or anchor, an account given to a rule that had
+    // none, and a resume make nothing for the days before asOf's day, which count as done. The anchor is
+    // brought into the frequency's range.
     bool update(RecurringRule *rule, const QString &name, const Decimal &amount, TransactionKind kind,
         const QString &note, RecurringFrequency frequency, int anchor, CategoryRecord *category,
         AccountRecord *account, const QDateTime &asOf);
