@@ -1173,16 +1173,22 @@ std::optional<Decimal> ExpenseStore::savingsRate(const QDateTime &month,
     return (income - expense) / income * Decimal(100);
 }
 
-QList<ExpenseStore::CategorySlice> ExpenseStore::spendingByCategory(const QDateTime &month) const
+QList<ExpenseStore::CategorySlice> ExpenseStore::spendingByCategory(
+    const QDateTime &month, const std::optional<QString> &appCurrency) const
 {
-    // Grouped by the account's own code as stored: no app currency applies here.
+    // Without an app currency, grouped by the account's own code as stored; with one, by the code each
+    // transaction counts in, so an account coded in the app currency and one without a code share a slice.
+    const std::optional<QString> app = countingCurrency(appCurrency);
     QList<CategorySlice> slices;
     QHash<CategorySlice, qsizetype> positions;
     for (const TransactionRecord *transaction : transactionsInMonth(month)) {
         if (!isExpense(transaction))
             continue;
         const AccountRecord *account = transaction->account();
-        CategorySlice key { transaction->category(), account ? account->currencyCode() : std::nullopt, {} };
+        CategorySlice key { transaction->category(),
+            app ? std::optional(spendingCurrency(transaction, app))
+                : (account ? account->currencyCode() : std::nullopt),
+            {} };
         const auto found = positions.constFind(key);
         if (found != positions.constEnd()) {
             slices[*found].amount += transaction->amount();
@@ -1197,15 +1203,15 @@ QList<ExpenseStore::CategorySlice> ExpenseStore::spendingByCategory(const QDateT
 }
 
 QList<ExpenseStore::CategoryComparison> ExpenseStore::spendingComparedToPreviousMonth(
-    const QDateTime &month) const
+    const QDateTime &month, const std::optional<QString> &appCurrency) const
 {
     QHash<CategorySlice, Decimal> previous;
     if (const std::optional<QDateTime> before = m_calendar.addingMonths(month, -1)) {
-        for (const CategorySlice &slice : spendingByCategory(*before))
+        for (const CategorySlice &slice : spendingByCategory(*before, appCurrency))
             previous.insert(slice, slice.amount);
     }
     QList<CategoryComparison> comparisons;
-    for (const CategorySlice &slice : spendingByCategory(month))
+    for (const CategorySlice &slice : spendingByCategory(month, appCurrency))
         comparisons.append(
             { slice.category, slice.currencyCode, slice.amount, previous.value(slice, Decimal()) });
     return comparisons;

@@ -86,7 +86,7 @@ public:
         Decimal balance;
         QDateTime id() const { return month; }
     };
-    // One category's spending in one currency: the account's own code as stored, none without one.
+    // One category's spending in one currency.
     struct CategorySlice {
         CategoryRecord *category = nullptr;
         std::optional<QString> currencyCode;
@@ -293,10 +293,13 @@ public:
     // (income − spending) ÷ income × 100, unrounded; none without income.
     std::optional<Decimal> savingsRate(const QDateTime &month, const std::optional<QString> &currency,
         const std::optional<QString> &appCurrency) const;
-    // The month's spending by category and account currency, largest first.
-    QList<CategorySlice> spendingByCategory(const QDateTime &month) const;
+    // The month's spending by category and currency, largest first. Without an app currency the currency is
+    // the account's own code as stored (none without one); with one, the code each transaction counts in.
+    QList<CategorySlice> spendingByCategory(
+        const QDateTime &month, const std::optional<QString> &appCurrency = std::nullopt) const;
     // The same slices, each beside the previous month's amount of its category and code.
-    QList<CategoryComparison> spendingComparedToPreviousMonth(const QDateTime &month) const;
+    QList<CategoryComparison> spendingComparedToPreviousMonth(
+        const QDateTime &month, const std::optional<QString> &appCurrency = std::nullopt) const;
     // The month's spending by the person it was for, largest first.
     QList<PersonSlice> spendingByPerson(const QDateTime &month, const std::optional<QString> &currency,
         const std::optional<QString> &appCurrency) const;

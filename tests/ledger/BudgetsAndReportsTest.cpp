@@ -489,6 +489,31 @@ TEST_F(Series, TheComparisonPutsLastMonthBesideEachSliceOfThisMonth)
     EXPECT_EQ(rows[2].previousAmount, 0);
 }
 
+// With an app currency, an account coded in it and one without a code are one currency: one slice each
+// category, beside last month's of both.
+TEST_F(Series, WithAnAppCurrencyEachCategoryIsOneSlicePerCountingCurrency)
+{
+    dollar = store->addAccount(QStringLiteral("Dollar"), 0, QStringLiteral("USD"));
+    book("30", berlin(2026, 3, 2), food, euro);
+    book("10", berlin(2026, 3, 3), food, plain);
+    book("2", berlin(2026, 3, 4), food, nullptr);
+    book("7", berlin(2026, 3, 5), food, dollar);
+    book("12", berlin(2026, 2, 10), food, euro);
+    book("4", berlin(2026, 2, 11), food, plain);
+
+    const QList<ExpenseStore::CategoryComparison> rows
+        = store->spendingComparedToPreviousMonth(berlin(2026, 3, 31), eur);
+    ASSERT_EQ(rows.size(), 2);
+    EXPECT_EQ(rows[0].category, food);
+    EXPECT_EQ(rows[0].currencyCode, eur);
+    EXPECT_EQ(rows[0].amount, 42);
+    EXPECT_EQ(rows[0].previousAmount, 16);
+    EXPECT_EQ(rows[1].currencyCode, usd);
+    EXPECT_EQ(rows[1].amount, 7);
+    EXPECT_EQ(rows[1].previousAmount, 0);
+    EXPECT_EQ(store->spendingByCategory(berlin(2026, 3, 31), eur).size(), 2);
+}
+
 TEST_F(Series, SpendingByPersonNamesTheUserSelf)
 {
     book("10", berlin(2026, 3, 2), food, plain);
