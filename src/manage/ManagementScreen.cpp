@@ -180,7 +180,7 @@ bool ManagementScreen::multiCurrencyEnabled() const
 
 QString ManagementScreen::appCurrencyChoice() const
 {
-    return QStringLiteral("Same as app setting (") + resolvedAppCurrency() + u')';
+    return currencyLabel({});
 }
 
 QStringList ManagementScreen::currencyCodes() const
@@ -195,9 +195,9 @@ QStringList ManagementScreen::currencyMenuTitles() const
 
 QString ManagementScreen::currencyLabel(const QString &code) const
 {
-    if (code.isEmpty())
-        return appCurrencyChoice();
-    return started() ? MoneyFormat::currencyLabel(code, locale()) : MoneyFormat::currencyLabel(code);
+    if (!started())
+        return {};
+    return MoneyFormat::currencyChoiceLabel(code, resolvedAppCurrency(), locale());
 }
 
 // Accounts
