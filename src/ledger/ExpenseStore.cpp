@@ -15,6 +15,7 @@
 #include "TransactionRecord.h"
 
 #include <QFileInfo>
+#include <QSaveFile>
 
 #include <algorithm>
 #include <array>
@@ -1254,6 +1255,46 @@ void appendCSVTextField(QString &text, const QString &field)
 
 QString ExpenseStore::exportCSV(const std::optional<QString> &fallbackCurrency) const
 {
+    QString text;
+    exportCSV(fallbackCurrency, [&text](QStringView piece) {
+        text += piece;
+        return true;
+    });
+    return text;
+}
+
+QString ExpenseStore::exportCSVFile(const QString &path, const std::optional<QString> &fallbackCurrency) const
+{
+    QSaveFile file(path);
+    // Unbuffered, so that every piece reaches the file system and a refusal (a full disk) is seen at its
+    // write: the last piece left in Qt's buffer would be written by the commit, which does not notice it
+    // failing and would put a cut-off file in place of the old one.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        return file.errorString();
+    const bool written = exportCSV(fallbackCurrency, [&file](QStringView piece) {
+        const QByteArray bytes = piece.toUtf8();
+        // A write cut short is tried again for the rest, which then fails with the reason.
+        for (qsizetype done = 0; done < bytes.size();) {
+            const qint64 wrote = file.write(bytes.constData() + done, bytes.size() - done);
+            if (wrote <= 0)
+                return false;
+            done += wrote;
+        }
+        return true;
+    });
+    if (!written) {
+        const QString error = file.errorString();
+        file.cancelWriting();
+        return error;
+    }
+    if (!file.commit())
+        return file.errorString();
+    return {};
+}
+
+bool ExpenseStore::exportCSV(
+    const std::optional<QString> &fallbackCurrency, const std::function<bool(QStringView)> &write) const
+{
     struct Entry {
         qint64 date;
         const TransactionRecord *transaction;
@@ -1267,8 +1308,9 @@ QString ExpenseStore::exportCSV(const std::optional<QString> &fallbackCurrency) 
         entries.begin(), entries.end(), [](const Entry &a, const Entry &b) { return a.date < b.date; });
 
     const QString fallback = sharedAccountCurrency().value_or(fallbackCurrency.value_or(QString()));
+    constexpr qsizetype pieceSize = 64 * 1024;
     QString text = QStringLiteral("Date,Type,Name,Amount,Currency,Category,Person,Account,To account,Note");
-    text.reserve(text.size() + static_cast<qsizetype>(entries.size()) * 96);
+    text.reserve(pieceSize + 1024);
 
     // The day is looked up in the time zone once per day, not once per transaction.
     qint64 dayStart = 0;
@@ -1295,7 +1337,8 @@ QString ExpenseStore::exportCSV(const std::optional<QString> &fallbackCurrency) 
         text += u',';
         appendCSVField(text, t->amount().toString());
         text += u',';
-        appendCSVField(text, code.value_or(fallback));
+        // A code comes from a file too, which could have been edited by hand.
+        appendCSVTextField(text, code.value_or(fallback));
         text += u',';
         appendCSVTextField(text, t->category() ? t->category()->name() : QString());
         text += u',';
@@ -1306,6 +1349,11 @@ QString ExpenseStore::exportCSV(const std::optional<QString> &fallbackCurrency) 
         appendCSVTextField(text, t->transferTarget() ? t->transferTarget()->name() : QString());
         text += u',';
         appendCSVTextField(text, t->note());
+        if (text.size() >= pieceSize) {
+            if (!write(text))
+                return false;
+            text.resize(0);
+        }
     }
-    return text;
+    return text.isEmpty() || write(text);
 }

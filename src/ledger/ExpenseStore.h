@@ -18,6 +18,7 @@
 #include <QString>
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -298,6 +299,13 @@ public:
     // Every transaction as comma-separated text, oldest first, under the header line and without a line
     // feed after the last line. An account without a code of its own writes the fallback currency.
     QString exportCSV(const std::optional<QString> &fallbackCurrency) const;
+    // The same text in pieces of some tens of thousands of characters, each handed to `write` as soon as it
+    // is made, so that a large ledger is never held whole. Stops at the first piece `write` refuses: false.
+    bool exportCSV(
+        const std::optional<QString> &fallbackCurrency, const std::function<bool(QStringView)> &write) const;
+    // The same text in UTF-8, put in place of the file at `path` once all of it was written; an earlier file
+    // stays as it was when any of it fails. The error, or empty.
+    QString exportCSVFile(const QString &path, const std::optional<QString> &fallbackCurrency) const;
 
     // Saves every change and brings the lists up to date, after a failure too.
     bool save();
