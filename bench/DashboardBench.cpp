@@ -3,12 +3,10 @@
 #include "ExpenseStore.h"
 #include "ExpenseTracker.h"
 #include "LedgerGenerator.h"
-#include "PreferencesStore.h"
-#include "UserDefaults.h"
+#include "TrackedLedger.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
@@ -24,30 +22,13 @@ using namespace BenchFigures;
 
 LedgerShape shape;
 
-struct Ledger {
-    QTemporaryDir folder;
-    std::unique_ptr<ExpenseStore> store;
-    std::unique_ptr<UserDefaults> defaults;
-    std::unique_ptr<PreferencesStore> preferences;
-    std::unique_ptr<ExpenseTracker> tracker;
-};
-
-Ledger &ledger()
+TrackedLedger &ledger()
 {
-    static Ledger *instance = [] {
-        auto *made = new Ledger;
-        made->store = LedgerGenerator::writeAndOpen(made->folder.filePath(QStringLiteral("ledger.store")),
-            shape, shape.end, QTimeZone(QByteArrayLiteral("Europe/Berlin")));
+    static TrackedLedger *instance = [] {
+        auto *made = new TrackedLedger(shape);
         // The last full month of the ledger, where the screens would look.
         made->store->moveDisplayedMonth(-1);
-        made->defaults
-            = std::make_unique<UserDefaults>(made->folder.filePath(QStringLiteral("preferences.json")));
-        made->preferences = std::make_unique<PreferencesStore>(*made->defaults);
-        made->preferences->setCurrencyCode(QStringLiteral("USD"));
-        ExpenseTracker::Options trackerOptions;
-        trackerOptions.clock = Clock::fixed(shape.end);
-        trackerOptions.locale = Locale(QStringLiteral("en_US"));
-        made->tracker = std::make_unique<ExpenseTracker>(*made->store, *made->preferences, trackerOptions);
+        made->track(shape);
         return made;
     }();
     return *instance;
@@ -79,6 +60,7 @@ BENCHMARK(BM_DashboardOneAccount)->UseManualTime()->Iterations(50)->Unit(benchma
 int main(int argc, char **argv)
 {
     shape.transactions = BenchFigures::takeTransactionCount(argc, argv);
+    shape.texts = BenchFigures::takeTexts(argc, argv);
     QCoreApplication app(argc, argv);
     return BenchFigures::runOverLedger(
         argc, argv,
@@ -88,7 +70,7 @@ int main(int argc, char **argv)
                 + std::to_string(ledger().store->transactionsInMonth(ledger().store->displayedMonth()).size())
                 + " in the displayed month";
         },
-        shape.transactions,
+        shape,
         [] {
             auto &f = figures();
             report("dashboard of one month, all accounts", f["all"], 20, "ms");
