@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <array>
+#include <string_view>
 #include <utility>
 
 namespace {
@@ -114,6 +115,7 @@ ExpenseStore::ExpenseStore(Options options, QObject *parent)
     openContext(options);
     m_context->setChangeObserver([this](Record *record) {
         m_balances.clear();
+        m_searchIndex.reset();
         emit recordChanged(record);
     });
     seedDefaultCategoriesIfNeeded();
@@ -247,6 +249,7 @@ QString ExpenseStore::saveFailureMessage() const
 void ExpenseStore::refresh()
 {
     m_balances.clear();
+    m_searchIndex.reset();
     auto accounts = m_context->records<AccountRecord>();
     sortByCreation(accounts);
     auto categories = m_context->records<CategoryRecord>();
@@ -400,28 +403,54 @@ QList<TransactionRecord *> ExpenseStore::search(const QString &query, std::optio
     if (trimmed.isEmpty())
         return {};
     const SearchFolding::Needle needle(trimmed);
+    const auto passes = [&](const TransactionRecord *transaction) {
+        return (!kind || transaction->kindValue() == *kind) && (!account || transaction->account() == account)
+            && person.includes(*transaction) && (!minAmount || transaction->amount() >= *minAmount)
+            && (!maxAmount || transaction->amount() <= *maxAmount);
+    };
     // The records are visited in the order they were made, which is close to their order in memory, and the
     // matches are put in the list's order afterwards: far quicker than hopping through memory by date.
     std::vector<TransactionRecord *> found;
-    m_context->forEach<TransactionRecord>([&](TransactionRecord *transaction) {
-        if (!transaction->m_listed || !transaction->searchTextContains(needle))
-            return;
-        if (kind && transaction->kindValue() != *kind)
-            return;
-        if (account && transaction->account() != account)
-            return;
-        if (!person.includes(*transaction))
-            return;
-        if (minAmount && transaction->amount() < *minAmount)
-            return;
-        if (maxAmount && transaction->amount() > *maxAmount)
-            return;
-        found.push_back(transaction);
-    });
+    if (needle.spansFields() || needle.folded.find('\0') != std::string::npos) {
+        m_context->forEach<TransactionRecord>([&](TransactionRecord *transaction) {
+            if (transaction->m_listed && transaction->searchTextContains(needle) && passes(transaction))
+                found.push_back(transaction);
+        });
+    } else {
+        const SearchIndex &index = searchIndex();
+        std::vector<bool> held(index.records.size());
+        const std::string_view text(index.text);
+        for (size_t at = text.find(needle.folded); at != std::string_view::npos;) {
+            const auto record = size_t(
+                std::upper_bound(index.starts.cbegin(), index.starts.cend(), at) - index.starts.cbegin() - 1);
+            held[record] = true;
+            at = record + 1 < index.starts.size() ? text.find(needle.folded, index.starts[record + 1])
+                                                  : std::string_view::npos;
+        }
+        for (size_t i = 0; i < index.records.size(); ++i) {
+            TransactionRecord *transaction = index.records[i];
+            if (transaction->m_listed && (held[i] || transaction->linkedNameContains(needle))
+                && passes(transaction))
+                found.push_back(transaction);
+        }
+    }
     std::sort(found.begin(), found.end(), [](const TransactionRecord *a, const TransactionRecord *b) {
         return listedBefore(a->m_listedDate, rowOf(a), b->m_listedDate, rowOf(b));
     });
     return QList<TransactionRecord *>(found.begin(), found.end());
+}
+
+const ExpenseStore::SearchIndex &ExpenseStore::searchIndex() const
+{
+    if (m_searchIndex)
+        return *m_searchIndex;
+    SearchIndex &index = m_searchIndex.emplace();
+    m_context->forEach<TransactionRecord>([&index](TransactionRecord *transaction) {
+        index.starts.push_back(quint32(index.text.size()));
+        index.records.push_back(transaction);
+        transaction->appendSearchFields(index.text);
+    });
+    return index;
 }
 
 Decimal ExpenseStore::balance(const AccountRecord *account) const

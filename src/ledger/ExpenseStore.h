@@ -21,6 +21,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 class AccountRecord;
@@ -359,6 +360,16 @@ private:
 
     // Balances asked for since the last change.
     mutable QHash<const AccountRecord *, Decimal> m_balances;
+    // Every transaction's name and note folded for search, end to end in one text, made at the first search
+    // after a change: a search runs at every key typed, and one pass over a single text is many times quicker
+    // than visiting the texts of a hundred thousand records where they lie.
+    struct SearchIndex {
+        std::string text;
+        std::vector<quint32> starts;
+        std::vector<TransactionRecord *> records;
+    };
+    mutable std::optional<SearchIndex> m_searchIndex;
+    const SearchIndex &searchIndex() const;
 
     QDateTime m_displayedMonth;
     QDateTime m_selectedDay;
