@@ -418,20 +418,39 @@ QList<TransactionRecord *> ExpenseStore::search(const QString &query, std::optio
         });
     } else {
         const SearchIndex &index = searchIndex();
-        std::vector<bool> held(index.records.size());
+        std::vector<size_t> hits;
         const std::string_view text(index.text);
         for (size_t at = text.find(needle.folded); at != std::string_view::npos;) {
             const auto record = size_t(
                 std::upper_bound(index.starts.cbegin(), index.starts.cend(), at) - index.starts.cbegin() - 1);
-            held[record] = true;
+            hits.push_back(record);
             at = record + 1 < index.starts.size() ? text.find(needle.folded, index.starts[record + 1])
                                                   : std::string_view::npos;
         }
-        for (size_t i = 0; i < index.records.size(); ++i) {
-            TransactionRecord *transaction = index.records[i];
-            if (transaction->m_listed && (held[i] || transaction->linkedNameContains(needle))
-                && passes(transaction))
-                found.push_back(transaction);
+        // The names of categories, accounts and people are few: when none holds the needle, only the
+        // transactions whose own texts hold it are visited.
+        bool linkedMatch = false;
+        const auto linked
+            = [&](const auto *record) { linkedMatch = linkedMatch || record->searchNameContains(needle); };
+        m_context->forEach<CategoryRecord>(linked);
+        m_context->forEach<AccountRecord>(linked);
+        m_context->forEach<PersonRecord>(linked);
+        if (!linkedMatch) {
+            for (const size_t i : hits) {
+                TransactionRecord *transaction = index.records[i];
+                if (transaction->m_listed && passes(transaction))
+                    found.push_back(transaction);
+            }
+        } else {
+            std::vector<bool> held(index.records.size());
+            for (const size_t i : hits)
+                held[i] = true;
+            for (size_t i = 0; i < index.records.size(); ++i) {
+                TransactionRecord *transaction = index.records[i];
+                if (transaction->m_listed && (held[i] || transaction->linkedNameContains(needle))
+                    && passes(transaction))
+                    found.push_back(transaction);
+            }
         }
     }
     std::sort(found.begin(), found.end(), [](const TransactionRecord *a, const TransactionRecord *b) {
