@@ -11,15 +11,26 @@
 #include <QGuiApplication>
 #include <QIcon>
 #include <QMenu>
+#include <QQmlEngine>
+#include <QQmlProperty>
 #include <QQuickWindow>
 #include <QScreen>
 #include <QSystemTrayIcon>
 
 #include <xcb/xcb.h>
 
+#include <chrono>
 #include <cstdlib>
 
-MenuBarSurface::MenuBarSurface() = default;
+#include <malloc.h>
+
+MenuBarSurface::MenuBarSurface()
+{
+    // Once a left screen's slide is over and its objects deleted.
+    m_memoryTrim.setSingleShot(true);
+    m_memoryTrim.setInterval(std::chrono::seconds(1));
+    connect(&m_memoryTrim, &QTimer::timeout, this, &MenuBarSurface::giveBackMemory);
+}
 
 MenuBarSurface::~MenuBarSurface()
 {
@@ -121,6 +132,25 @@ void MenuBarSurface::show()
     AppBus::instance().postPanelShown();
 }
 
+void MenuBarSurface::routeScreenChanged()
+{
+    if (m_routeLoader && !m_routeLoader->property("item").value<QObject *>())
+        m_memoryTrim.start();
+    else
+        m_memoryTrim.stop();
+}
+
+void MenuBarSurface::giveBackMemory()
+{
+    if (!m_appState)
+        return;
+    QQmlEngine &engine = m_appState->engine();
+    engine.collectGarbage();
+    engine.trimComponentCache();
+    malloc_trim(0);
+    qCDebug(Log::app, "Gave back the memory of the screen left");
+}
+
 void MenuBarSurface::toggle()
 {
     if (isPanelVisible())
@@ -207,6 +237,13 @@ QQuickWindow *MenuBarSurface::makePanel()
         };
         m_observers << connect(panel, &QWindow::xChanged, this, keepOrigin);
         m_observers << connect(panel, &QWindow::yChanged, this, keepOrigin);
+    }
+    // A screen left for the calendar is unloaded, but the heap keeps the pages its objects took and the
+    // engine the types it compiled: the panel would stay as heavy as the largest screen it ever showed.
+    m_routeLoader = panel->findChild<QObject *>(QStringLiteral("routeLoader"));
+    if (m_routeLoader) {
+        QQmlProperty(m_routeLoader, QStringLiteral("item"))
+            .connectNotifySignal(this, staticMetaObject.indexOfSlot("routeScreenChanged()"));
     }
     // Dismissing does not count as a hide for the click guard: a click right after reopens the panel.
     m_observers << connect(&AppBus::instance(), &AppBus::dismissPanel, this, [this] {

@@ -7,6 +7,7 @@
 #include <QPoint>
 #include <QPointer>
 #include <QQuickWindow>
+#include <QTimer>
 
 #include <memory>
 #include <optional>
@@ -39,6 +40,10 @@ public:
     bool isPanelVisible() const;
 
 private:
+    // A screen of the panel was built or let go.
+    Q_SLOT void routeScreenChanged();
+    void giveBackMemory();
+
     void hide();
     void position();
     QQuickWindow *makePanel();
@@ -56,4 +61,6 @@ private:
     ClickGuard m_clickGuard;
     QList<QMetaObject::Connection> m_observers;
     QMetaObject::Connection m_firstFrameObserver;
+    QPointer<QObject> m_routeLoader;
+    QTimer m_memoryTrim;
 };
