@@ -427,30 +427,36 @@ QList<TransactionRecord *> ExpenseStore::search(const QString &query, std::optio
             at = record + 1 < index.starts.size() ? text.find(needle.folded, index.starts[record + 1])
                                                   : std::string_view::npos;
         }
-        // The names of categories, accounts and people are few: when none holds the needle, only the
-        // transactions whose own texts hold it are visited.
-        bool linkedMatch = false;
-        const auto linked
-            = [&](const auto *record) { linkedMatch = linkedMatch || record->searchNameContains(needle); };
-        m_context->forEach<CategoryRecord>(linked);
-        m_context->forEach<AccountRecord>(linked);
-        m_context->forEach<PersonRecord>(linked);
-        if (!linkedMatch) {
-            for (const size_t i : hits) {
-                TransactionRecord *transaction = index.records[i];
-                if (transaction->m_listed && passes(transaction))
-                    found.push_back(transaction);
+        // The names of categories, accounts and people are few: a transaction is visited when its own texts
+        // hold the needle or when it is linked to one whose name does, by that record's list.
+        std::vector<TransactionRecord *> candidates;
+        candidates.reserve(hits.size());
+        for (const size_t i : hits)
+            candidates.push_back(index.records[i]);
+        const auto take = [&candidates](const QList<TransactionRecord *> &linked) {
+            candidates.insert(candidates.end(), linked.cbegin(), linked.cend());
+        };
+        m_context->forEach<CategoryRecord>([&](const CategoryRecord *category) {
+            if (category->searchNameContains(needle))
+                take(category->transactions());
+        });
+        m_context->forEach<AccountRecord>([&](const AccountRecord *linked) {
+            if (linked->searchNameContains(needle)) {
+                take(linked->transactions());
+                take(linked->incomingTransfers());
             }
-        } else {
-            std::vector<bool> held(index.records.size());
-            for (const size_t i : hits)
-                held[i] = true;
-            for (size_t i = 0; i < index.records.size(); ++i) {
-                TransactionRecord *transaction = index.records[i];
-                if (transaction->m_listed && (held[i] || transaction->linkedNameContains(needle))
-                    && passes(transaction))
-                    found.push_back(transaction);
-            }
+        });
+        m_context->forEach<PersonRecord>([&](const PersonRecord *linked) {
+            if (linked->searchNameContains(needle))
+                take(linked->transactions());
+        });
+        if (candidates.size() > hits.size()) {
+            std::sort(candidates.begin(), candidates.end());
+            candidates.erase(std::unique(candidates.begin(), candidates.end()), candidates.end());
+        }
+        for (TransactionRecord *transaction : candidates) {
+            if (transaction->m_listed && passes(transaction))
+                found.push_back(transaction);
         }
     }
     std::sort(found.begin(), found.end(), [](const TransactionRecord *a, const TransactionRecord *b) {
