@@ -96,6 +96,7 @@ int main(int argc, char **argv)
             const double target = hundredThousands > 1 ? 50 : 16;
             auto &f = figures();
             report("main-thread CPU of a key typing a common word", f["common"], target, "ms");
-            std::printf("  %-52s %9.4f ms\n", "... of a first letter, matching most of the ledger", f["letter"]);
+            std::printf(
+                "  %-52s %9.4f ms\n", "... of a first letter, matching most of the ledger", f["letter"]);
         });
 }
