@@ -3,6 +3,7 @@
 #include "AccountRecord.h"
 #include "CalendarGrid.h"
 #include "CategoryRecord.h"
+#include "CountedNoun.h"
 #include "CurrencyRules.h"
 #include "ExpenseStore.h"
 #include "MoneyFormat.h"
@@ -309,7 +310,7 @@ void DashboardModel::refresh()
         state.insights.append(
             { QStringLiteral("calendar"), QStringLiteral("blue"), -1, QStringLiteral("Busiest day"),
                 m_tracker->dateLabels().shortDate(calendar.startOfDay(busiest)) + u" · "
-                    + QString::number(busiestCount) + u" entries" });
+                    + CountedNoun::text(busiestCount, QStringLiteral("entry"), QStringLiteral("entries")) });
 
         // Top category: spending by category and currency; a mixed scope ranks only its figures' currency.
         struct Bucket {
@@ -426,9 +427,10 @@ void DashboardModel::refresh()
         const QString total = groupTotals.spent > Decimal()
             ? QString(minusSign + format(groupTotals.spent, code))
             : QString(u'+' + format(groupTotals.income, code));
-        state.groups.append(
-            { groupAccount ? groupAccount->name() : QStringLiteral("No account"), groupAccount != nullptr,
-                int(records.size()), QString::number(records.size()) + u" entries · " + total });
+        state.groups.append({ groupAccount ? groupAccount->name() : QStringLiteral("No account"),
+            groupAccount != nullptr, int(records.size()),
+            CountedNoun::text(records.size(), QStringLiteral("entry"), QStringLiteral("entries")) + u" · "
+                + total });
         for (TransactionRecord *transaction : records) {
             entries.append({ transaction, rules.rowCurrency(*transaction), std::nullopt,
                 m_tracker->dateLabels().shortDate(transaction->date()) });

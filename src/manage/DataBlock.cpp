@@ -2,6 +2,7 @@
 
 #include "AppBus.h"
 #include "CalendarGrid.h"
+#include "CountedNoun.h"
 #include "ExpenseStore.h"
 #include "Log.h"
 #include "ManagementScreen.h"
@@ -10,15 +11,6 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QWindow>
-
-namespace {
-
-QString counted(qsizetype count, const QString &one, const QString &many)
-{
-    return QString::number(count) + u' ' + (count == 1 ? one : many);
-}
-
-} // namespace
 
 DataBlock::DataBlock(ManagementScreen &screen, ChooseFile chooseFile, QObject *parent)
     : QObject(parent)
@@ -78,7 +70,7 @@ QString DataBlock::confirmationDetail() const
     case PendingClear::month: {
         const ExpenseStore &store = m_screen.store();
         const qsizetype count = store.transactionsInMonth(store.displayedMonth()).size();
-        return counted(count, QStringLiteral("transaction"), QStringLiteral("transactions"))
+        return CountedNoun::text(count, QStringLiteral("transaction"), QStringLiteral("transactions"))
             + QStringLiteral(" will be deleted — including entries a recurring rule made for that month. "
                              "This cannot be undone.");
     }
@@ -117,7 +109,7 @@ void DataBlock::confirm()
     case PendingClear::month:
         if (const std::optional<int> cleared = store.clearMonth(store.displayedMonth()))
             setMessage(QStringLiteral("Cleared ")
-                + counted(*cleared, QStringLiteral("entry"), QStringLiteral("entries")) + u'.');
+                + CountedNoun::text(*cleared, QStringLiteral("entry"), QStringLiteral("entries")) + u'.');
         else
             setMessage(store.saveFailureMessage());
         break;
