@@ -3,6 +3,7 @@
 #include "AccountRecord.h"
 #include "CalendarGrid.h"
 #include "CategoryRecord.h"
+#include "CountedText.h"
 #include "CurrencyRules.h"
 #include "ExpenseStore.h"
 #include "MoneyFormat.h"
@@ -281,6 +282,7 @@ void DashboardModel::refresh()
     state.transactionsText = QString::number(scoped.size());
     state.incomeText = mixed ? mixedText : format(totals.income, currency);
     state.spentText = mixed ? mixedText : format(totals.spent, currency);
+    state.spentTinted = mixed || !totals.spent.isZero();
     if (mixed)
         state.averageText = mixedText;
     else if (totals.expenses == 0)
@@ -306,10 +308,10 @@ void DashboardModel::refresh()
                 busiestCount = perDay.value(day);
             }
         }
-        state.insights.append({ QStringLiteral("calendar"), QStringLiteral("blue"), -1,
-            QStringLiteral("Busiest day"),
-            m_tracker->dateLabels().shortDate(calendar.startOfDay(busiest)) + u" · "
-                + QString::number(busiestCount) + u" entries" });
+        state.insights.append(
+            { QStringLiteral("calendar"), QStringLiteral("blue"), -1, QStringLiteral("Busiest day"),
+                m_tracker->dateLabels().shortDate(calendar.startOfDay(busiest)) + u" · "
+                    + countedText(busiestCount, QStringLiteral("entry"), QStringLiteral("entries")) });
 
         // Top category: spending by category and currency; a mixed scope ranks only its figures' currency.
         struct Bucket {
@@ -426,7 +428,8 @@ void DashboardModel::refresh()
             : QString(u'+' + format(groupTotals.income, code));
         state.groups.append({ groupAccount ? groupAccount->name() : QStringLiteral("No account"),
             groupAccount != nullptr, int(records.size()),
-            QString::number(records.size()) + u" entries · " + total });
+            countedText(records.size(), QStringLiteral("entry"), QStringLiteral("entries")) + u" · "
+                + total });
         for (TransactionRecord *transaction : records) {
             entries.append({ transaction, rules.rowCurrency(*transaction), std::nullopt,
                 m_tracker->dateLabels().shortDate(transaction->date()) });

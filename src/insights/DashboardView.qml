@@ -174,6 +174,20 @@ FocusScope {
             Layout.fillHeight: true
             ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
 
+            // Until Down reaches a row, the ring is around the list, so the keyboard's place shows at once.
+            Rectangle {
+                objectName: "listFocusRing"
+                parent: list
+                anchors.fill: parent
+                anchors.margins: 2
+                z: 100
+                radius: 8
+                color: "transparent"
+                border.width: 2
+                border.color: Tokens.accentBlue
+                visible: list.activeFocus && list.currentIndex < 0
+            }
+
             // Up and Down reach the rows, starting at the first.
             Keys.onUpPressed: event => {
                 if (currentIndex > 0)
@@ -223,7 +237,7 @@ FocusScope {
                     StatCard {
                         value: dashboard.spentText
                         label: "Spent"
-                        tint: Tokens.accentRed
+                        tint: dashboard.spentTinted ? Tokens.accentRed : Tokens.textPrimary
                     }
                     StatCard {
                         value: dashboard.averageText

@@ -2,24 +2,17 @@
 
 #include "AppBus.h"
 #include "CalendarGrid.h"
+#include "CountedText.h"
 #include "ExpenseStore.h"
 #include "Log.h"
 #include "ManagementScreen.h"
 #include "PreferencesStore.h"
 
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QWindow>
-
-namespace {
-
-QString counted(qsizetype count, const QString &one, const QString &many)
-{
-    return QString::number(count) + u' ' + (count == 1 ? one : many);
-}
-
-} // namespace
 
 DataBlock::DataBlock(ManagementScreen &screen, ChooseFile chooseFile, QObject *parent)
     : QObject(parent)
@@ -78,7 +71,7 @@ QString DataBlock::confirmationDetail() const
     case PendingClear::month: {
         const ExpenseStore &store = m_screen.store();
         const qsizetype count = store.transactionsInMonth(store.displayedMonth()).size();
-        return counted(count, QStringLiteral("transaction"), QStringLiteral("transactions"))
+        return countedText(count, QStringLiteral("transaction"), QStringLiteral("transactions"))
             + QStringLiteral(" will be deleted — including entries a recurring rule made for that month. "
                              "This cannot be undone.");
     }
@@ -115,8 +108,8 @@ void DataBlock::confirm()
     switch (m_pending) {
     case PendingClear::month:
         if (const std::optional<int> cleared = store.clearMonth(store.displayedMonth()))
-            setMessage(QStringLiteral("Cleared ") + counted(*cleared, QStringLiteral("entry"), QStringLiteral("entries"))
-                + u'.');
+            setMessage(QStringLiteral("Cleared ")
+                + countedText(*cleared, QStringLiteral("entry"), QStringLiteral("entries")) + u'.');
         else
             setMessage(store.saveFailureMessage());
         break;
@@ -161,6 +154,8 @@ QString DataBlock::chooseWithDialog(QWindow *parent)
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setNameFilter(QStringLiteral("CSV files (*.csv)"));
     dialog.setDefaultSuffix(QStringLiteral("csv"));
+    // In the home folder: the process's working folder is wherever the desktop happened to start it.
+    dialog.setDirectory(QDir::homePath());
     dialog.selectFile(QString::fromLatin1(suggestedFileName));
     // Above the panel, which stays on top of everything else.
     dialog.setWindowFlag(Qt::WindowStaysOnTopHint);

@@ -3,6 +3,7 @@
 #include "AccountRecord.h"
 #include "BudgetRecord.h"
 #include "CategoryRecord.h"
+#include "CountedText.h"
 #include "CurrencyRules.h"
 #include "DataBlock.h"
 #include "DefaultCategories.h"
@@ -21,11 +22,6 @@ namespace {
 bool hasName(const QString &name)
 {
     return !name.trimmed().isEmpty();
-}
-
-QString counted(qsizetype count, const QString &one, const QString &many)
-{
-    return QString::number(count) + u' ' + (count == 1 ? one : many);
 }
 
 } // namespace
@@ -356,7 +352,7 @@ QVariantList ManagementScreen::personRows() const
 
 QString ManagementScreen::expenseCount(qsizetype count)
 {
-    return counted(count, QStringLiteral("expense"), QStringLiteral("expenses"));
+    return countedText(count, QStringLiteral("expense"), QStringLiteral("expenses"));
 }
 
 bool ManagementScreen::canAddPerson() const
@@ -490,7 +486,8 @@ QString ManagementScreen::categoryDeleteDetail(const CategoryRecord *category) c
     for (const BudgetRecord *budget : store().budgets())
         budgets += budget->category() == category;
     const qsizetype transactions = category->transactions().size();
-    return counted(transactions, QStringLiteral("transaction loses"), QStringLiteral("transactions lose"))
+    return countedText(transactions, QStringLiteral("transaction loses"), QStringLiteral("transactions lose"))
         + QStringLiteral(" this category; ")
-        + counted(budgets, QStringLiteral("budget is"), QStringLiteral("budgets are")) + QStringLiteral(" deleted.");
+        + countedText(budgets, QStringLiteral("budget is"), QStringLiteral("budgets are"))
+        + QStringLiteral(" deleted.");
 }

@@ -137,6 +137,7 @@ TEST_P(DashboardCardsTest, CountTheScopeInItsCurrency)
     if (!GetParam().currency) {
         EXPECT_EQ(model().incomeText(), u"Mixed"_s);
         EXPECT_EQ(model().spentText(), u"Mixed"_s);
+        EXPECT_TRUE(model().spentTinted());
         EXPECT_EQ(model().averageText(), u"Mixed"_s);
         EXPECT_FALSE(model().insight(u"Savings rate"_s));
         EXPECT_FALSE(model().insight(u"Vs last month"_s));
@@ -147,6 +148,7 @@ TEST_P(DashboardCardsTest, CountTheScopeInItsCurrency)
     const int expenses = countOf(scoped, TransactionKind::expense);
     EXPECT_EQ(model().incomeText(), money(total(scoped, TransactionKind::income), code));
     EXPECT_EQ(model().spentText(), money(spent, code));
+    EXPECT_EQ(model().spentTinted(), !spent.isZero()) << "nothing spent is not drawn as spending";
     EXPECT_EQ(model().averageText(), expenses == 0 ? u"—"_s : money(spent / Decimal(expenses), code));
 }
 
@@ -275,18 +277,17 @@ TEST_P(DashboardInsightsTest, ReadAsWritten)
 using K = TransactionKind;
 
 INSTANTIATE_TEST_SUITE_P(Cases, DashboardInsightsTest,
-    ::testing::Values(
-        InsightCase { "BusiestDay",
-            { { { "Checking" } },
-                { { 5, K::expense, "1", 0 }, { 5, K::income, "2", 0 }, { 10, K::expense, "3", 0 },
-                    { 5, K::expense, "4", 0 } } },
-            "Busiest day", "Mar 5 · 3 entries" },
-        InsightCase { "BusiestDayOfOneRecord", { { { "Checking" } }, { { 10, K::expense, "3", 0 } } }, "Busiest day",
-            "Mar 10 · 1 entries" },
+    ::testing::Values(InsightCase { "BusiestDay",
+                          { { { "Checking" } },
+                              { { 5, K::expense, "1", 0 }, { 5, K::income, "2", 0 },
+                                  { 10, K::expense, "3", 0 }, { 5, K::expense, "4", 0 } } },
+                          "Busiest day", "Mar 5 · 3 entries" },
+        InsightCase { "BusiestDayOfOneRecord", { { { "Checking" } }, { { 10, K::expense, "3", 0 } } },
+            "Busiest day", "Mar 10 · 1 entry" },
         InsightCase { "BusiestDayOfThePickedAccount",
             { { { "Checking" }, { "Savings" } },
                 { { 5, K::expense, "1", 0 }, { 5, K::expense, "2", 0 }, { 12, K::expense, "3", 1 } }, 1 },
-            "Busiest day", "Mar 12 · 1 entries" },
+            "Busiest day", "Mar 12 · 1 entry" },
         InsightCase { "NoBusiestDayInAnEmptyMonth", { { { "Checking" } }, {} }, "Busiest day", "(absent)" },
         InsightCase { "TopCategory",
             { { { "Checking" } },
@@ -307,16 +308,19 @@ INSTANTIATE_TEST_SUITE_P(Cases, DashboardInsightsTest,
                 { { 1, K::expense, "100", 1, "Flights" }, { 2, K::expense, "50", 0, "Groceries" } } },
             "Top category", "Groceries · $50.00" },
         InsightCase { "MoreThanLastMonth",
-            { { { "Checking" } }, { { 2, K::expense, "100", 0, nullptr, -1, 2 }, { 2, K::expense, "150", 0 } } },
+            { { { "Checking" } },
+                { { 2, K::expense, "100", 0, nullptr, -1, 2 }, { 2, K::expense, "150", 0 } } },
             "Vs last month", "▲ 50% more" },
         InsightCase { "AsMuchAsLastMonth",
-            { { { "Checking" } }, { { 2, K::expense, "100", 0, nullptr, -1, 2 }, { 2, K::expense, "100", 0 } } },
+            { { { "Checking" } },
+                { { 2, K::expense, "100", 0, nullptr, -1, 2 }, { 2, K::expense, "100", 0 } } },
             "Vs last month", "▲ 0% more" },
         InsightCase { "LessThanLastMonthRoundsHalfAway",
-            { { { "Checking" } }, { { 2, K::expense, "100", 0, nullptr, -1, 2 }, { 2, K::expense, "87.5", 0 } } },
+            { { { "Checking" } },
+                { { 2, K::expense, "100", 0, nullptr, -1, 2 }, { 2, K::expense, "87.5", 0 } } },
             "Vs last month", "▼ 13% less" },
-        InsightCase { "NothingLastMonth", { { { "Checking" } }, { { 2, K::expense, "40", 0 } } }, "Vs last month",
-            "nothing last month" },
+        InsightCase { "NothingLastMonth", { { { "Checking" } }, { { 2, K::expense, "40", 0 } } },
+            "Vs last month", "nothing last month" },
         InsightCase { "NoSpending", { { { "Checking" } }, { { 2, K::income, "40", 0 } } }, "Vs last month",
             "no spending" },
         InsightCase { "LastMonthOfThePickedAccountOnly",
@@ -332,14 +336,14 @@ INSTANTIATE_TEST_SUITE_P(Cases, DashboardInsightsTest,
         InsightCase { "SavingsRateOfIncomeOnly", { { { "Checking" } }, { { 1, K::income, "1000", 0 } } },
             "Savings rate", "100% of income" },
         InsightCase { "SavingsRateZero",
-            { { { "Checking" } }, { { 1, K::income, "1000", 0 }, { 2, K::expense, "1000", 0 } } }, "Savings rate",
-            "0% of income" },
+            { { { "Checking" } }, { { 1, K::income, "1000", 0 }, { 2, K::expense, "1000", 0 } } },
+            "Savings rate", "0% of income" },
         InsightCase { "SavingsRateNegative",
             { { { "Checking" } }, { { 1, K::income, "1000", 0 }, { 2, K::expense, "1500", 0 } } },
             "Savings rate", "-50% of income" },
         InsightCase { "SavingsRateOutOfRange",
-            { { { "Checking" } }, { { 1, K::income, "10", 0 }, { 2, K::expense, "200", 0 } } }, "Savings rate",
-            "(absent)" },
+            { { { "Checking" } }, { { 1, K::income, "10", 0 }, { 2, K::expense, "200", 0 } } },
+            "Savings rate", "(absent)" },
         InsightCase { "SavingsRateWithoutIncome", { { { "Checking" } }, { { 2, K::expense, "200", 0 } } },
             "Savings rate", "(absent)" },
         InsightCase { "SavingsRateInEuro",
@@ -469,19 +473,20 @@ TEST_P(DashboardGroupsTest, ListTheScopeByAccount)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, DashboardGroupsTest,
-    ::testing::Values(
-        GroupCase { "ATransferIsListedUnderTheAccountItLeft",
-            { { { "Checking" }, { "Savings" } },
-                { { 1, K::transfer, "300", 0, nullptr, 1 }, { 2, K::expense, "30", 0 }, { 3, K::income, "10", 1 } } },
-            { u"Checking | 2 entries · −$30.00"_s, u"Savings | 1 entries · +$10.00"_s } },
+    ::testing::Values(GroupCase { "ATransferIsListedUnderTheAccountItLeft",
+                          { { { "Checking" }, { "Savings" } },
+                              { { 1, K::transfer, "300", 0, nullptr, 1 }, { 2, K::expense, "30", 0 },
+                                  { 3, K::income, "10", 1 } } },
+                          { u"Checking | 2 entries · −$30.00"_s, u"Savings | 1 entry · +$10.00"_s } },
         GroupCase { "APickedAccountListsTheTransferIntoItOutOfItsTotal",
             { { { "Checking" }, { "Savings" } },
-                { { 1, K::transfer, "300", 0, nullptr, 1 }, { 2, K::expense, "30", 0 }, { 3, K::income, "10", 1 } },
+                { { 1, K::transfer, "300", 0, nullptr, 1 }, { 2, K::expense, "30", 0 },
+                    { 3, K::income, "10", 1 } },
                 1 },
             { u"Savings | 2 entries · +$10.00"_s } },
         GroupCase { "AGroupOfOnlyATransfer",
             { { { "Checking" }, { "Savings" } }, { { 1, K::transfer, "300", 0, nullptr, 1 } } },
-            { u"Checking | 1 entries · +$0.00"_s } },
+            { u"Checking | 1 entry · +$0.00"_s } },
         GroupCase { "SpendingHidesIncome",
             { { { "Checking" } }, { { 1, K::income, "300", 0 }, { 2, K::expense, "12.5", 0 } } },
             { u"Checking | 2 entries · −$12.50"_s } },
@@ -489,17 +494,18 @@ INSTANTIATE_TEST_SUITE_P(Cases, DashboardGroupsTest,
             { { { "Checking" }, { "Empty" }, { "Savings" } },
                 { { 1, K::expense, "5", 2 }, { 9, K::expense, "7", -1 }, { 2, K::income, "8", 0 },
                     { 20, K::expense, "1", 2 } } },
-            { u"Checking | 1 entries · +$8.00"_s, u"Savings | 2 entries · −$6.00"_s,
-                u"No account | 1 entries · −$7.00"_s } },
+            { u"Checking | 1 entry · +$8.00"_s, u"Savings | 2 entries · −$6.00"_s,
+                u"No account | 1 entry · −$7.00"_s } },
         GroupCase { "EachGroupTotalsInItsAccountsCurrency",
             { { { "Checking" }, { "Euros", eur } },
                 { { 1, K::expense, "5", 1 }, { 2, K::expense, "7", -1 }, { 3, K::expense, "9", 0 } } },
-            { u"Checking | 1 entries · −$9.00"_s, u"Euros | 1 entries · −€5.00"_s,
-                u"No account | 1 entries · −$7.00"_s } },
+            { u"Checking | 1 entry · −$9.00"_s, u"Euros | 1 entry · −€5.00"_s,
+                u"No account | 1 entry · −$7.00"_s } },
         GroupCase { "EuroEverywhereTotalsInEuro",
             { { { "Euros", eur } }, { { 1, K::expense, "5", 0 }, { 2, K::expense, "7", -1 } } },
-            { u"Euros | 1 entries · −€5.00"_s, u"No account | 1 entries · −€7.00"_s } },
-        GroupCase { "NothingThisMonth", { { { "Checking" } }, { { 1, K::expense, "5", 0, nullptr, -1, 2 } } }, {} }),
+            { u"Euros | 1 entry · −€5.00"_s, u"No account | 1 entry · −€7.00"_s } },
+        GroupCase {
+            "NothingThisMonth", { { { "Checking" } }, { { 1, K::expense, "5", 0, nullptr, -1, 2 } } }, {} }),
     [](const auto &param) { return std::string(param.param.name); });
 
 TEST_F(DashboardTest, TheListTextsFollowTheScope)
@@ -548,7 +554,7 @@ TEST_F(DashboardTest, DeletingTheLastRecordsEmptiesGroupsThenTheMonth)
 
     model().removeRow(1);
     EXPECT_TRUE(QTest::qWaitFor([&] { return model().groups().size() == 1; }, 10000));
-    EXPECT_EQ(groupTexts(), QStringList({ u"Checking | 1 entries · −$5.00"_s }));
+    EXPECT_EQ(groupTexts(), QStringList({ u"Checking | 1 entry · −$5.00"_s }));
     EXPECT_TRUE(model().showsInsights());
 
     model().removeRow(0);
