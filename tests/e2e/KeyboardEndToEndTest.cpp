@@ -133,7 +133,9 @@ TEST_F(KeyboardEndToEnd, EveryScreenIsReachedAndUsedByKeysAlone)
     mark = session.outputMark();
     press(QStringLiteral("Return"));
     ASSERT_TRUE(session.waitForOutputSince(mark, QStringLiteral("Route manage")));
+    QImage beforeTabs = DesktopSession::grab(panel);
     press(QStringLiteral("Tab"), 6);
+    shoot(panel, QStringLiteral("keyboard-rule-focused-dark.png"), beforeTabs);
     press(QStringLiteral("Menu"));
     press(QStringLiteral("Down"));
     QImage before = DesktopSession::grab(panel);
