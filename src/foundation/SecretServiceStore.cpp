@@ -18,11 +18,18 @@ const SecretSchema *schema()
         "com.fennic.pennyloft.Secret",
         SECRET_SCHEMA_NONE,
         {
-            {"service", SECRET_SCHEMA_ATTRIBUTE_STRING},
-            {"account", SECRET_SCHEMA_ATTRIBUTE_STRING},
-            {nullptr, SECRET_SCHEMA_ATTRIBUTE_STRING},
+            { "service", SECRET_SCHEMA_ATTRIBUTE_STRING },
+            { "account", SECRET_SCHEMA_ATTRIBUTE_STRING },
+            { nullptr, SECRET_SCHEMA_ATTRIBUTE_STRING },
         },
-        0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+        0,
+        nullptr,
+        nullptr,
+        nullptr,
+        nullptr,
+        nullptr,
+        nullptr,
+        nullptr,
     };
     return &value;
 }
@@ -39,8 +46,7 @@ public:
             if (!m_finished.wait_for(lock, timeout, [this] { return m_done; }))
                 g_cancellable_cancel(m_cancellable);
         })
-    {
-    }
+    { }
 
     ~Deadline()
     {
@@ -76,8 +82,7 @@ struct GErrorHolder {
 SecretServiceStore::SecretServiceStore(QString service, std::chrono::milliseconds timeout)
     : m_service(std::move(service))
     , m_timeout(timeout)
-{
-}
+{ }
 
 std::optional<QString> SecretServiceStore::string(const QString &account)
 {
@@ -85,9 +90,8 @@ std::optional<QString> SecretServiceStore::string(const QString &account)
     const QByteArray name = account.toUtf8();
     Deadline deadline(m_timeout);
     GErrorHolder error;
-    gchar *secret = secret_password_lookup_sync(schema(), deadline.cancellable(), &error.error,
-                                                "service", service.constData(),
-                                                "account", name.constData(), nullptr);
+    gchar *secret = secret_password_lookup_sync(schema(), deadline.cancellable(), &error.error, "service",
+        service.constData(), "account", name.constData(), nullptr);
     if (!secret)
         return std::nullopt;
     std::optional<QString> result;
@@ -107,8 +111,8 @@ void SecretServiceStore::set(const QString &value, const QString &account)
     Deadline deadline(m_timeout);
     GErrorHolder error;
     secret_password_store_sync(schema(), SECRET_COLLECTION_DEFAULT, label.constData(), secret.constData(),
-                               deadline.cancellable(), &error.error,
-                               "service", service.constData(), "account", name.constData(), nullptr);
+        deadline.cancellable(), &error.error, "service", service.constData(), "account", name.constData(),
+        nullptr);
 }
 
 void SecretServiceStore::remove(const QString &account)
@@ -117,8 +121,8 @@ void SecretServiceStore::remove(const QString &account)
     const QByteArray name = account.toUtf8();
     Deadline deadline(m_timeout);
     GErrorHolder error;
-    secret_password_clear_sync(schema(), deadline.cancellable(), &error.error,
-                               "service", service.constData(), "account", name.constData(), nullptr);
+    secret_password_clear_sync(schema(), deadline.cancellable(), &error.error, "service", service.constData(),
+        "account", name.constData(), nullptr);
 }
 
 bool SecretServiceStore::contains(const QString &account)
@@ -127,14 +131,15 @@ bool SecretServiceStore::contains(const QString &account)
     const QByteArray name = account.toUtf8();
     Deadline deadline(m_timeout);
     GErrorHolder error;
-    SecretService *secrets = secret_service_get_sync(SECRET_SERVICE_NONE, deadline.cancellable(), &error.error);
+    SecretService *secrets
+        = secret_service_get_sync(SECRET_SERVICE_NONE, deadline.cancellable(), &error.error);
     if (!secrets)
         return false;
-    GHashTable *attributes = secret_attributes_build(schema(), "service", service.constData(),
-                                                     "account", name.constData(), nullptr);
+    GHashTable *attributes = secret_attributes_build(
+        schema(), "service", service.constData(), "account", name.constData(), nullptr);
     // No SECRET_SEARCH_UNLOCK: a locked item is found as it is, and nobody is asked for a password.
-    GList *items = secret_service_search_sync(secrets, schema(), attributes, SECRET_SEARCH_NONE,
-                                              deadline.cancellable(), &error.error);
+    GList *items = secret_service_search_sync(
+        secrets, schema(), attributes, SECRET_SEARCH_NONE, deadline.cancellable(), &error.error);
     const bool found = items != nullptr;
     g_list_free_full(items, g_object_unref);
     g_hash_table_unref(attributes);

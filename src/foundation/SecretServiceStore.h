@@ -10,8 +10,7 @@
 class SecretServiceStore final : public SecretStore
 {
 public:
-    explicit SecretServiceStore(QString service,
-                                std::chrono::milliseconds timeout = std::chrono::seconds(3));
+    explicit SecretServiceStore(QString service, std::chrono::milliseconds timeout = std::chrono::seconds(3));
 
     const QString &service() const { return m_service; }
 

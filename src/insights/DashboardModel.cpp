@@ -30,7 +30,8 @@ bool isExpense(const TransactionRecord &transaction)
 }
 
 // Where the account went to or came from counts: a transfer into the picked account is part of its month.
-QList<TransactionRecord *> inScope(const QList<TransactionRecord *> &transactions, const AccountRecord *account)
+QList<TransactionRecord *> inScope(
+    const QList<TransactionRecord *> &transactions, const AccountRecord *account)
 {
     if (!account)
         return transactions;
@@ -257,8 +258,7 @@ void DashboardModel::refresh()
     };
 
     State state;
-    state.title
-        = u"Dashboard · " + CalendarGrid::monthTitle(month, calendar, m_tracker->calendarSymbols());
+    state.title = u"Dashboard · " + CalendarGrid::monthTitle(month, calendar, m_tracker->calendarSymbols());
     state.accountPicked = account != nullptr;
     state.accountLabel = account ? account->name() : QStringLiteral("All accounts");
     state.accountHue = account ? int(account->hue()) : -1;
@@ -343,10 +343,11 @@ void DashboardModel::refresh()
         }
         if (top && top->amount > Decimal()) {
             const CategoryRecord *category = top->category;
-            state.insights.append({ category ? category->symbol() : QStringLiteral("tag"), QStringLiteral("hue"),
-                int(category ? category->hue() : CategoryHue::gray), QStringLiteral("Top category"),
-                (category ? category->name() : QStringLiteral("Uncategorised")) + u" · "
-                    + format(top->amount, top->code) });
+            state.insights.append(
+                { category ? category->symbol() : QStringLiteral("tag"), QStringLiteral("hue"),
+                    int(category ? category->hue() : CategoryHue::gray), QStringLiteral("Top category"),
+                    (category ? category->name() : QStringLiteral("Uncategorised")) + u" · "
+                        + format(top->amount, top->code) });
         }
 
         // Vs last month and the savings rate compare amounts of one currency only.
@@ -360,7 +361,8 @@ void DashboardModel::refresh()
             }
             QString change;
             if (previous > Decimal()) {
-                const std::optional<qint64> percent = Percentage::rounded((totals.spent - previous) / previous);
+                const std::optional<qint64> percent
+                    = Percentage::rounded((totals.spent - previous) / previous);
                 if (!percent)
                     change = QStringLiteral("▲ far more");
                 else if (*percent >= 0)

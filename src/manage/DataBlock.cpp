@@ -52,7 +52,8 @@ QString DataBlock::confirmationTitle() const
     case PendingClear::month: {
         const ExpenseStore &store = m_screen.store();
         return QStringLiteral("Clear ")
-            + CalendarGrid::monthTitle(store.displayedMonth(), store.calendar(), m_screen.tracker()->calendarSymbols())
+            + CalendarGrid::monthTitle(
+                store.displayedMonth(), store.calendar(), m_screen.tracker()->calendarSymbols())
             + u'?';
     }
     case PendingClear::everything:
@@ -76,8 +77,9 @@ QString DataBlock::confirmationDetail() const
                              "This cannot be undone.");
     }
     case PendingClear::everything:
-        return QStringLiteral("All transactions, recurring rules, budgets, accounts and people will be deleted, "
-                              "and categories return to the defaults. This cannot be undone.");
+        return QStringLiteral(
+            "All transactions, recurring rules, budgets, accounts and people will be deleted, "
+            "and categories return to the defaults. This cannot be undone.");
     case PendingClear::none:
         break;
     }

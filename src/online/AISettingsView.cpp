@@ -121,7 +121,8 @@ void AISettingsView::removeKey()
 QString AISettingsView::footnote() const
 {
     if (m_service.usesProxy()) {
-        return QStringLiteral("Optional. With your own key, requests go straight to the provider instead of through ")
+        return QStringLiteral(
+                   "Optional. With your own key, requests go straight to the provider instead of through ")
             + m_service.config().name + QStringLiteral("'s service.");
     }
     return QStringLiteral("Your key stays in your keyring, and requests go straight to the provider.");

@@ -55,7 +55,8 @@ private:
         }
         QNetworkRequest outgoing = NetworkHTTPClient::networkRequest(request);
         // A redirect would carry the key to wherever it points; it ends the request instead.
-        outgoing.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+        outgoing.setAttribute(
+            QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
         m_reply = m_network.sendCustomRequest(outgoing, request.method, request.body);
         connect(m_reply, &QNetworkReply::readyRead, this, [this] { read(); });
         connect(m_reply, &QNetworkReply::finished, this, [this] { finished(); });
@@ -126,8 +127,8 @@ private:
         if (m_stream.isFinished())
             return;
         const int code = status();
-        const bool failedBelowHTTP = m_reply->error() != QNetworkReply::NoError
-            && (code == 0 || isSuccess(code));
+        const bool failedBelowHTTP
+            = m_reply->error() != QNetworkReply::NoError && (code == 0 || isSuccess(code));
         if (failedBelowHTTP)
             return end(AIError::network(m_reply->errorString()));
         if (!isSuccess(code))
@@ -177,8 +178,8 @@ private:
 
 } // namespace
 
-AIReplyStream *run(QNetworkAccessManager &network, RequestBuilder build, Parse parse, Failure failure, End end,
-    QObject *parent)
+AIReplyStream *run(QNetworkAccessManager &network, RequestBuilder build, Parse parse, Failure failure,
+    End end, QObject *parent)
 {
     auto *stream = new AIReplyStream(parent);
     new Run(network, std::move(build), std::move(parse), std::move(failure), end, *stream);

@@ -17,8 +17,7 @@ constexpr int launchPauseMs = 250;
 AppDelegate::AppDelegate(UserDefaults &defaults, QObject *parent)
     : QObject(parent)
     , m_appState(std::make_unique<AppState>(AppConfig::current(), defaults, nullptr, nullptr))
-{
-}
+{ }
 
 AppDelegate::~AppDelegate()
 {
@@ -65,6 +64,7 @@ void AppDelegate::applicationWillTerminate()
 
 void AppDelegate::registerHotKey()
 {
-    m_quickAddHotKeyManager = std::make_unique<HotKeyManager>(HotKey::quickAdd(), 2, [this] { quickAddExpense(); });
+    m_quickAddHotKeyManager
+        = std::make_unique<HotKeyManager>(HotKey::quickAdd(), 2, [this] { quickAddExpense(); });
     m_appState->setQuickAddHotKeyRegistered(m_quickAddHotKeyManager->registerHotKey());
 }

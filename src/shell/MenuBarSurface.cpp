@@ -35,7 +35,8 @@ void MenuBarSurface::start(AppState &appState)
         show();
         return;
     }
-    m_tray = std::make_unique<QSystemTrayIcon>(QIcon(QStringLiteral(":/qt/qml/Pennyloft/Shell/icons/tray.svg")));
+    m_tray
+        = std::make_unique<QSystemTrayIcon>(QIcon(QStringLiteral(":/qt/qml/Pennyloft/Shell/icons/tray.svg")));
     m_tray->setToolTip(appState.name());
 
     // The tray icon's menu stands in for the application menus.
@@ -55,10 +56,11 @@ void MenuBarSurface::start(AppState &appState)
     m_menu->addAction(QStringLiteral("Quit ") + name, &appState, &AppState::quit);
     m_tray->setContextMenu(m_menu.get());
 
-    connect(m_tray.get(), &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
-        if (reason == QSystemTrayIcon::Trigger)
-            statusItemClicked();
-    });
+    connect(
+        m_tray.get(), &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
+            if (reason == QSystemTrayIcon::Trigger)
+                statusItemClicked();
+        });
     m_tray->show();
 }
 
@@ -95,13 +97,13 @@ void MenuBarSurface::show()
     if (!m_panel)
         return;
     if (!m_ordinaryWindow) {
-        const bool keepsOrigin = pinned() && m_draggedOrigin
-            && PanelPlacement::isOnScreen(*m_draggedOrigin, [] {
-                   QList<QRect> areas;
-                   for (const QScreen *screen : QGuiApplication::screens())
-                       areas << screen->availableGeometry();
-                   return areas;
-               }());
+        const bool keepsOrigin
+            = pinned() && m_draggedOrigin && PanelPlacement::isOnScreen(*m_draggedOrigin, [] {
+                  QList<QRect> areas;
+                  for (const QScreen *screen : QGuiApplication::screens())
+                      areas << screen->availableGeometry();
+                  return areas;
+              }());
         if (keepsOrigin) {
             m_panel->setPosition(*m_draggedOrigin);
         } else {
@@ -177,8 +179,8 @@ bool MenuBarSurface::panelHoldsInputFocus() const
 QQuickWindow *MenuBarSurface::makePanel()
 {
     QQuickWindow *panel = QmlWindow::create(m_appState->engine(),
-                                            QUrl(QStringLiteral("qrc:/qt/qml/Pennyloft/Shell/qml/MenuBarPanel.qml")),
-                                            {{QStringLiteral("appState"), QVariant::fromValue(m_appState.data())}});
+        QUrl(QStringLiteral("qrc:/qt/qml/Pennyloft/Shell/qml/MenuBarPanel.qml")),
+        { { QStringLiteral("appState"), QVariant::fromValue(m_appState.data()) } });
     if (!panel)
         return nullptr;
     if (m_ordinaryWindow) {

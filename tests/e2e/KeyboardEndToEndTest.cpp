@@ -106,7 +106,8 @@ TEST_F(KeyboardEndToEnd, EveryScreenIsReachedAndUsedByKeysAlone)
     ASSERT_TRUE(DesktopSession::settledImage(panel));
     mark = session.outputMark();
     press(QStringLiteral("Escape"));
-    ASSERT_TRUE(session.waitForOutputSince(mark, QStringLiteral("Route calendar"))) << session.errorOutput().toStdString();
+    ASSERT_TRUE(session.waitForOutputSince(mark, QStringLiteral("Route calendar")))
+        << session.errorOutput().toStdString();
 
     // The month's arrows and today come first; each screen's button opens it, and Escape brings the focus
     // back to that button, so the next Tab reaches the next screen.
@@ -148,8 +149,8 @@ TEST_F(KeyboardEndToEnd, EveryScreenIsReachedAndUsedByKeysAlone)
     press(QStringLiteral("Escape"));
     ASSERT_TRUE(session.waitForOutputSince(mark, QStringLiteral("Route calendar")));
 
-    // The day's first row (the latest), past Add: Return edits it, the amount is four Tabs into the editor past Back,
-    // Delete and the kinds.
+    // The day's first row (the latest), past Add: Return edits it, the amount is four Tabs into the editor
+    // past Back, Delete and the kinds.
     before = DesktopSession::grab(panel);
     press(QStringLiteral("Tab"), 2);
     shoot(panel, QStringLiteral("keyboard-calendar-focus-row-dark.png"), before);

@@ -1,6 +1,6 @@
+#include "DashboardModel.h"
 #include "BudgetRecord.h"
 #include "CategoryRecord.h"
-#include "DashboardModel.h"
 #include "TrackerFixture.h"
 
 #include <QSignalSpy>
@@ -66,7 +66,8 @@ protected:
         std::vector<Entry> scoped;
         for (const Entry &entry : m_ledger.entries) {
             if (entry.month == month
-                && (m_ledger.picked < 0 || entry.account == m_ledger.picked || entry.target == m_ledger.picked))
+                && (m_ledger.picked < 0 || entry.account == m_ledger.picked
+                    || entry.target == m_ledger.picked))
                 scoped.push_back(entry);
         }
         return scoped;
@@ -127,7 +128,8 @@ void PrintTo(const CardCase &each, std::ostream *out)
 }
 
 class DashboardCardsTest : public DashboardTest, public ::testing::WithParamInterface<CardCase>
-{ };
+{
+};
 
 TEST_P(DashboardCardsTest, CountTheScopeInItsCurrency)
 {
@@ -154,8 +156,8 @@ TEST_P(DashboardCardsTest, CountTheScopeInItsCurrency)
 
 INSTANTIATE_TEST_SUITE_P(Cases, DashboardCardsTest,
     ::testing::Values(
-        CardCase { "EmptyMonth", { { { "Checking" } }, { { 3, TransactionKind::expense, "9", 0, nullptr, -1, 2 } } },
-            usd },
+        CardCase { "EmptyMonth",
+            { { { "Checking" } }, { { 3, TransactionKind::expense, "9", 0, nullptr, -1, 2 } } }, usd },
         CardCase { "OneCurrency",
             { { { "Checking" }, { "Savings" } },
                 { { 1, TransactionKind::income, "1000", 0 }, { 2, TransactionKind::expense, "40.50", 0 },
@@ -219,7 +221,8 @@ TEST_F(DashboardTest, AnAccountCodedLikeTheAppCurrencyIsNotMixedWithAnUncodedOne
 TEST_F(DashboardTest, HiddenAmountsShowBulletsEverywhere)
 {
     build({ { { "Checking" } },
-        { { 1, TransactionKind::income, "1000", 0 }, { 2, TransactionKind::expense, "40", 0, "Groceries" } } });
+        { { 1, TransactionKind::income, "1000", 0 },
+            { 2, TransactionKind::expense, "40", 0, "Groceries" } } });
     MoneyFormat::setAmountsHidden(true);
     model().refresh();
     EXPECT_EQ(model().incomeText(), u"••••••"_s);
@@ -266,7 +269,8 @@ void PrintTo(const InsightCase &each, std::ostream *out)
 }
 
 class DashboardInsightsTest : public DashboardTest, public ::testing::WithParamInterface<InsightCase>
-{ };
+{
+};
 
 TEST_P(DashboardInsightsTest, ReadAsWritten)
 {
@@ -358,7 +362,8 @@ TEST_F(DashboardTest, InsightsComeInOrderAndOnlyWithRecords)
     EXPECT_FALSE(model().showsInsights());
 
     add("Pay", "1000", TransactionKind::income, utc(2024, 3, 1), at(0));
-    add("Food", "40", TransactionKind::expense, utc(2024, 3, 2), at(0), nullptr, nullptr, category("Groceries"));
+    add("Food", "40", TransactionKind::expense, utc(2024, 3, 2), at(0), nullptr, nullptr,
+        category("Groceries"));
     store().addBudget(category("Groceries"), dec("50"), false, std::nullopt);
     model().refresh();
     ASSERT_TRUE(model().showsInsights());
@@ -366,7 +371,8 @@ TEST_F(DashboardTest, InsightsComeInOrderAndOnlyWithRecords)
     for (const DashboardModel::Insight &insight : model().insights())
         labels.append(insight.label);
     EXPECT_EQ(labels,
-        QStringList({ u"Busiest day"_s, u"Top category"_s, u"Vs last month"_s, u"Savings rate"_s, u"Budgets"_s }));
+        QStringList(
+            { u"Busiest day"_s, u"Top category"_s, u"Vs last month"_s, u"Savings rate"_s, u"Budgets"_s }));
     const DashboardModel::Insight top = *model().insight(u"Top category"_s);
     EXPECT_EQ(top.symbol, category("Groceries")->symbol());
     EXPECT_EQ(top.hue, int(category("Groceries")->hue()));
@@ -397,7 +403,8 @@ void PrintTo(const BudgetCase &each, std::ostream *out)
 }
 
 class DashboardBudgetsTest : public DashboardTest, public ::testing::WithParamInterface<BudgetCase>
-{ };
+{
+};
 
 TEST_P(DashboardBudgetsTest, CountThoseAtEightyPercentOrBeyond)
 {
@@ -418,7 +425,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, DashboardBudgetsTest,
     ::testing::Values(BudgetCase { "ExactlyEightyPercentCounts", { { "100", "80" }, { "100", "10" } },
                           "1 of 2 at the limit" },
         BudgetCase { "JustBelowDoesNot", { { "100", "79.99" } }, "(absent)" },
-        BudgetCase { "BeyondCounts", { { "100", "150" }, { "10", "9" }, { "50", "0" } }, "2 of 3 at the limit" },
+        BudgetCase {
+            "BeyondCounts", { { "100", "150" }, { "10", "9" }, { "50", "0" } }, "2 of 3 at the limit" },
         BudgetCase { "ZeroLimitWithSpendingCounts", { { "0", "5" }, { "100", "0" } }, "1 of 2 at the limit" },
         BudgetCase { "ZeroLimitWithoutSpendingDoesNot", { { "0", "0" } }, "(absent)" }),
     [](const auto &param) { return std::string(param.param.name); });
@@ -426,7 +434,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, DashboardBudgetsTest,
 TEST_F(DashboardTest, ABudgetInAnotherCurrencyCountsItsOwnSpending)
 {
     build({ { { "Checking" }, { "Euros", eur } },
-        { { 1, TransactionKind::expense, "90", 1, "Groceries" }, { 2, TransactionKind::expense, "500", 0, "Groceries" } } });
+        { { 1, TransactionKind::expense, "90", 1, "Groceries" },
+            { 2, TransactionKind::expense, "500", 0, "Groceries" } } });
     store().addBudget(category("Groceries"), dec("100"), false, eur);
     store().addBudget(category("Flights"), dec("100"), false, std::nullopt);
     model().refresh();
@@ -447,7 +456,8 @@ void PrintTo(const GroupCase &each, std::ostream *out)
 }
 
 class DashboardGroupsTest : public DashboardTest, public ::testing::WithParamInterface<GroupCase>
-{ };
+{
+};
 
 TEST_P(DashboardGroupsTest, ListTheScopeByAccount)
 {
@@ -461,7 +471,8 @@ TEST_P(DashboardGroupsTest, ListTheScopeByAccount)
     for (qsizetype group = 0; group < model().groups().size(); ++group) {
         QDateTime previous;
         for (int row = listed; row < listed + model().groups().at(group).entryCount; ++row) {
-            EXPECT_EQ(model().rowList().data(model().rowList().index(row, 0), DashboardRows::groupRole).toString(),
+            EXPECT_EQ(
+                model().rowList().data(model().rowList().index(row, 0), DashboardRows::groupRole).toString(),
                 QString::number(group));
             const QDateTime date = model().rowList().record(row)->date();
             EXPECT_TRUE(!previous.isValid() || date <= previous);
@@ -515,8 +526,10 @@ TEST_F(DashboardTest, TheListTextsFollowTheScope)
     EXPECT_EQ(model().emptyText(), QString());
     const DashboardModel::Group group = model().groups().at(0);
     EXPECT_TRUE(group.hasAccount);
-    EXPECT_EQ(model().rowList().data(model().rowList().index(0, 0), TransactionListModel::dateLabelRole), u"Mar 1"_s);
-    EXPECT_EQ(model().rowList().data(model().rowList().index(0, 0), TransactionListModel::transferBadgeRole), QString());
+    EXPECT_EQ(model().rowList().data(model().rowList().index(0, 0), TransactionListModel::dateLabelRole),
+        u"Mar 1"_s);
+    EXPECT_EQ(model().rowList().data(model().rowList().index(0, 0), TransactionListModel::transferBadgeRole),
+        QString());
 
     model().pickAccount(2);
     EXPECT_EQ(model().accountLabel(), u"Savings"_s);

@@ -78,7 +78,8 @@ TEST_F(AIKeyringTest, TheKeyIsSavedReadBackUsedAndRemoved)
     EXPECT_TRUE(AISettings(defaults, store).hasAPIKey());
 
     server.setReply("/v1/chat/completions",
-        { 200, "data: {\"choices\":[{\"delta\":{\"content\":\"OK\"}}]}\n\ndata: [DONE]\n\n", "text/event-stream" });
+        { 200, "data: {\"choices\":[{\"delta\":{\"content\":\"OK\"}}]}\n\ndata: [DONE]\n\n",
+            "text/event-stream" });
     view.runTest();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !view.testRunning(); }, 30000));
     EXPECT_EQ(view.testLine(), u"Connected. The model replied: OK"_qs);

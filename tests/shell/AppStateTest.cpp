@@ -1,5 +1,5 @@
-#include "AppBus.h"
 #include "AppState.h"
+#include "AppBus.h"
 #include "Appearance.h"
 #include "InMemorySecretStore.h"
 #include "MenuBarSurface.h"
@@ -18,7 +18,7 @@ class AppStateTest : public testing::Test
 {
 protected:
     std::unique_ptr<AppState> makeState(const AppConfig &config = AppConfig::current(),
-                                        std::unique_ptr<SecretStore> secrets = std::make_unique<InMemorySecretStore>())
+        std::unique_ptr<SecretStore> secrets = std::make_unique<InMemorySecretStore>())
     {
         AppStateOptions options;
         options.inMemoryStore = true;
@@ -27,7 +27,7 @@ protected:
     }
 
     QTemporaryDir dir;
-    UserDefaults defaults{dir.filePath(QStringLiteral("preferences.json"))};
+    UserDefaults defaults { dir.filePath(QStringLiteral("preferences.json")) };
 };
 
 TEST_F(AppStateTest, PinPostsOnEverySetButNotifiesOnlyOnChange)
@@ -80,7 +80,7 @@ TEST_F(AppStateTest, TheKeyringServiceIsNamedAfterTheBundle)
     ASSERT_NE(store, nullptr);
     EXPECT_EQ(store->service(), QStringLiteral("com.fennic.pennyloft.secrets"));
 
-    auto unnamed = makeState(AppConfig(QVariantMap{}), nullptr);
+    auto unnamed = makeState(AppConfig(QVariantMap {}), nullptr);
     store = dynamic_cast<SecretServiceStore *>(&unnamed->secrets());
     ASSERT_NE(store, nullptr);
     EXPECT_EQ(store->service(), QStringLiteral(".secrets"));
