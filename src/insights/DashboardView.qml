@@ -2,7 +2,6 @@ import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import Pennyloft.Design
-import Pennyloft.Tracker
 import Pennyloft.Insights
 
 // The dashboard of the month the calendar displays: the header, the account menu, then a scrolling body of
