@@ -224,9 +224,14 @@ std::optional<Decimal> MoneyFormat::parse(const QString &typed)
     return Decimal::fromString(text);
 }
 
+QString MoneyFormat::currencyChoiceLabel(const QString &code, const QString &appCode, const Locale &locale)
+{
+    return code.isEmpty() ? QString(u"Same as app setting (" + appCode + u')') : currencyLabel(code, locale);
+}
+
 QStringList MoneyFormat::currencyMenuLabels(const QString &appCode, const Locale &locale)
 {
-    QStringList labels { u"Same as app setting (" + appCode + u')' };
+    QStringList labels { currencyChoiceLabel({}, appCode, locale) };
     for (const QString &code : commonCurrencyCodes())
         labels.append(currencyLabel(code, locale));
     return labels;

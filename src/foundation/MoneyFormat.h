@@ -36,6 +36,10 @@ public:
     static QString currencyLabel(const QString &currencyCode, const Locale &locale = Locale::current());
     // The 40 codes the currency menus offer, in their order.
     static const QStringList &commonCurrencyCodes();
+    // What a currency menu shows for a selection: the code's label, or "Same as app setting (<appCode>)" for
+    // the empty selection, which stores no code.
+    static QString currencyChoiceLabel(
+        const QString &code, const QString &appCode, const Locale &locale = Locale::current());
     // A currency menu's items: "Same as app setting (<appCode>)", then the label of each common code.
     static QStringList currencyMenuLabels(const QString &appCode, const Locale &locale = Locale::current());
     // What the user typed, read leniently: "1.234,5", "$12.50" and "₹ 1,500" are all amounts.

@@ -3,7 +3,7 @@
 #include "AccountRecord.h"
 #include "CalendarGrid.h"
 #include "CategoryRecord.h"
-#include "CountedText.h"
+#include "CountedNoun.h"
 #include "CurrencyRules.h"
 #include "ExpenseStore.h"
 #include "MoneyFormat.h"
@@ -311,7 +311,7 @@ void DashboardModel::refresh()
         state.insights.append(
             { QStringLiteral("calendar"), QStringLiteral("blue"), -1, QStringLiteral("Busiest day"),
                 m_tracker->dateLabels().shortDate(calendar.startOfDay(busiest)) + u" · "
-                    + countedText(busiestCount, QStringLiteral("entry"), QStringLiteral("entries")) });
+                    + CountedNoun::text(busiestCount, QStringLiteral("entry"), QStringLiteral("entries")) });
 
         // Top category: spending by category and currency; a mixed scope ranks only its figures' currency.
         struct Bucket {
@@ -430,7 +430,7 @@ void DashboardModel::refresh()
             : QString(u'+' + format(groupTotals.income, code));
         state.groups.append({ groupAccount ? groupAccount->name() : QStringLiteral("No account"),
             groupAccount != nullptr, int(records.size()),
-            countedText(records.size(), QStringLiteral("entry"), QStringLiteral("entries")) + u" · "
+            CountedNoun::text(records.size(), QStringLiteral("entry"), QStringLiteral("entries")) + u" · "
                 + total });
         for (TransactionRecord *transaction : records) {
             entries.append({ transaction, rules.rowCurrency(*transaction), std::nullopt,

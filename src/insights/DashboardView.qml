@@ -353,7 +353,8 @@ FocusScope {
                     Layout.alignment: Qt.AlignBottom
                     Layout.bottomMargin: 6
                     Layout.fillWidth: true
-                    Layout.maximumWidth: implicitWidth
+                    // The layout rounds widths down to whole pixels: a fraction short, the name would elide.
+                    Layout.maximumWidth: Math.ceil(implicitWidth)
                 }
                 Item {
                     Layout.fillWidth: true
@@ -386,7 +387,13 @@ FocusScope {
                 dateLabel: model.dateLabel
                 tapAction: () => dashboard.selectRow(index)
                 onEditRequested: dashboard.editRow(index)
-                onDeleteRequested: dashboard.removeRow(index)
+                onDeleteRequested: {
+                    // The list keeps its place at the current row once the rows are made again: for the
+                    // last row that is the one above it, as for any other it is the row that moves up.
+                    if (index === ListView.view.count - 1 && index > 0)
+                        ListView.view.currentIndex = index - 1
+                    dashboard.removeRow(index)
+                }
                 // A row whose menu is open is the current one, so that Escape closes the menu first.
                 onMenuOpenChanged: if (menuOpen) ListView.view.currentIndex = index
 

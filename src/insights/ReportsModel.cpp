@@ -195,10 +195,12 @@ void ReportsModel::build()
         state.lastMonthLabel = monthInitial(trend.last().month);
     }
 
-    // Where it went: only the report currency, whether or not the chip shows.
+    // Where it went: only the report currency, whether or not the chip shows; each category once, whichever
+    // accounts counting in it the spending came from.
     Decimal categoryTotal;
     QList<ExpenseStore::CategoryComparison> comparisons;
-    for (const ExpenseStore::CategoryComparison &comparison : store.spendingComparedToPreviousMonth(month)) {
+    for (const ExpenseStore::CategoryComparison &comparison :
+        store.spendingComparedToPreviousMonth(month, appCurrency)) {
         if (comparison.currencyCode.value_or(appCurrency) != currency)
             continue;
         categoryTotal += comparison.amount;

@@ -2,7 +2,7 @@
 
 BudgetRecord::BudgetRecord(CategoryRecord *category, const Decimal &monthlyLimit, bool carriesOver,
     const std::optional<QString> &currencyCode)
-    : m_fields { monthlyLimit, carriesOver, currencyCode, category }
+    : m_fields { monthlyLimit, carriesOver, currencyCode, category, {} }
 { }
 
 void BudgetRecord::setMonthlyLimit(const Decimal &limit)
@@ -23,6 +23,11 @@ void BudgetRecord::setCurrencyCode(const std::optional<QString> &code)
 void BudgetRecord::setCategory(CategoryRecord *category)
 {
     write(m_fields.category, category);
+}
+
+void BudgetRecord::setCreatedMonth(QDate month)
+{
+    write(m_fields.createdMonth, month);
 }
 
 std::unique_ptr<RecordSnapshot> BudgetRecord::snapshot() const

@@ -3,6 +3,7 @@
 #include "Decimal.h"
 #include "Record.h"
 
+#include <QDate>
 #include <QString>
 
 #include <optional>
@@ -31,6 +32,10 @@ public:
     // A one-way link: the category keeps no list of its budgets.
     CategoryRecord *category() const { return m_fields.category; }
     void setCategory(CategoryRecord *category);
+    // The first day of the month it was made in, in the store's calendar: nothing carries over into that
+    // month. Invalid for a budget stored before this was kept, which carries over as it always did.
+    QDate createdMonth() const { return m_fields.createdMonth; }
+    void setCreatedMonth(QDate month);
 
 private:
     struct Fields {
@@ -38,6 +43,7 @@ private:
         bool carriesOver = true;
         std::optional<QString> currencyCode;
         CategoryRecord *category = nullptr;
+        QDate createdMonth;
     };
 
     std::unique_ptr<RecordSnapshot> snapshot() const override;

@@ -573,10 +573,21 @@ bool ExpenseStore::update(AccountRecord *account, const QString &name, const Dec
     return save();
 }
 
+bool ExpenseStore::keepsHistory(const AccountRecord *account)
+{
+    // A transfer arriving is part of its history too: deleted, the transfer would lose its target and its
+    // amount would drop out of every total.
+    return !account->transactions().isEmpty() || !account->incomingTransfers().isEmpty();
+}
+
+bool ExpenseStore::keepsHistory(const PersonRecord *person)
+{
+    return !person->transactions().isEmpty();
+}
+
 bool ExpenseStore::remove(AccountRecord *account)
 {
-    // Transfers it received do not hold it back: they stay on their source account.
-    if (!owns(account) || !account->transactions().isEmpty())
+    if (!owns(account) || keepsHistory(account))
         return false;
     m_context->remove(account);
     return save();
@@ -608,7 +619,7 @@ PersonRecord *ExpenseStore::addPerson(const QString &name)
 
 bool ExpenseStore::remove(PersonRecord *person)
 {
-    if (!owns(person) || !person->transactions().isEmpty())
+    if (!owns(person) || keepsHistory(person))
         return false;
     m_context->remove(person);
     return save();
@@ -619,6 +630,8 @@ BudgetRecord *ExpenseStore::addBudget(CategoryRecord *category, const Decimal &m
 {
     auto *budget = m_context->insert(
         std::make_unique<BudgetRecord>(category, monthlyLimit, carriesOver, currencyCode));
+    const QDate today = m_calendar.dateOf(m_clock.now());
+    budget->setCreatedMonth(QDate(today.year(), today.month(), 1));
     return save() ? budget : nullptr;
 }
 
@@ -687,6 +700,8 @@ bool ExpenseStore::update(RecurringRule *rule, const QString &name, const Decima
     const int newAnchor = anchorWithin(frequency, anchor);
     const bool rescheduled = rule->frequencyValue() != frequency
         || anchorWithin(rule->frequencyValue(), rule->anchor()) != newAnchor;
+    // Without an account the rule made nothing, and those days stay as they were.
+    const bool regainsAccount = !rule->account() && account;
     rule->setName(trimmedText(name));
     rule->setAmount(amount);
     rule->setKindValue(kind);
@@ -695,7 +710,7 @@ bool ExpenseStore::update(RecurringRule *rule, const QString &name, const Decima
     rule->setAnchor(newAnchor);
     rule->setCategory(category);
     rule->setAccount(account);
-    if (rescheduled)
+    if (rescheduled || regainsAccount)
         settleDaysBefore(rule, asOf);
     if (!save())
         return false;
@@ -1005,6 +1020,11 @@ Decimal ExpenseStore::effectiveLimit(
     const Decimal limit = budget->monthlyLimit();
     if (!budget->carriesOver())
         return limit;
+    // The month before the budget was made left nothing unspent: it had no budget.
+    const QDate day = m_calendar.dateOf(month);
+    const QDate made = budget->createdMonth();
+    if (made.isValid() && day.isValid() && QDate(day.year(), day.month(), 1) <= made)
+        return limit;
     const std::optional<QDateTime> previous = m_calendar.addingMonths(month, -1);
     if (!previous)
         return limit;
@@ -1153,16 +1173,22 @@ std::optional<Decimal> ExpenseStore::savingsRate(const QDateTime &month,
     return (income - expense) / income * Decimal(100);
 }
 
-QList<ExpenseStore::CategorySlice> ExpenseStore::spendingByCategory(const QDateTime &month) const
+QList<ExpenseStore::CategorySlice> ExpenseStore::spendingByCategory(
+    const QDateTime &month, const std::optional<QString> &appCurrency) const
 {
-    // Grouped by the account's own code as stored: no app currency applies here.
+    // Without an app currency, grouped by the account's own code as stored; with one, by the code each
+    // transaction counts in, so an account coded in the app currency and one without a code share a slice.
+    const std::optional<QString> app = countingCurrency(appCurrency);
     QList<CategorySlice> slices;
     QHash<CategorySlice, qsizetype> positions;
     for (const TransactionRecord *transaction : transactionsInMonth(month)) {
         if (!isExpense(transaction))
             continue;
         const AccountRecord *account = transaction->account();
-        CategorySlice key { transaction->category(), account ? account->currencyCode() : std::nullopt, {} };
+        CategorySlice key { transaction->category(),
+            app ? std::optional(spendingCurrency(transaction, app))
+                : (account ? account->currencyCode() : std::nullopt),
+            {} };
         const auto found = positions.constFind(key);
         if (found != positions.constEnd()) {
             slices[*found].amount += transaction->amount();
@@ -1177,15 +1203,15 @@ QList<ExpenseStore::CategorySlice> ExpenseStore::spendingByCategory(const QDateT
 }
 
 QList<ExpenseStore::CategoryComparison> ExpenseStore::spendingComparedToPreviousMonth(
-    const QDateTime &month) const
+    const QDateTime &month, const std::optional<QString> &appCurrency) const
 {
     QHash<CategorySlice, Decimal> previous;
     if (const std::optional<QDateTime> before = m_calendar.addingMonths(month, -1)) {
-        for (const CategorySlice &slice : spendingByCategory(*before))
+        for (const CategorySlice &slice : spendingByCategory(*before, appCurrency))
             previous.insert(slice, slice.amount);
     }
     QList<CategoryComparison> comparisons;
-    for (const CategorySlice &slice : spendingByCategory(month))
+    for (const CategorySlice &slice : spendingByCategory(month, appCurrency))
         comparisons.append(
             { slice.category, slice.currencyCode, slice.amount, previous.value(slice, Decimal()) });
     return comparisons;

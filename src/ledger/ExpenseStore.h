@@ -86,7 +86,7 @@ public:
         Decimal balance;
         QDateTime id() const { return month; }
     };
-    // One category's spending in one currency: the account's own code as stored, none without one.
+    // One category's spending in one currency.
     struct CategorySlice {
         CategoryRecord *category = nullptr;
         std::optional<QString> currencyCode;
@@ -198,13 +198,17 @@ public:
         const QString &name, const Decimal &startingBalance, const std::optional<QString> &currencyCode);
     bool update(AccountRecord *account, const QString &name, const Decimal &startingBalance,
         const std::optional<QString> &currencyCode);
-    // Refused (false, nothing changed) while transactions are booked on the account.
+    // Whether deleting the record would take history with it: transactions booked on the account or
+    // arriving in it, transactions made for the person.
+    static bool keepsHistory(const AccountRecord *account);
+    static bool keepsHistory(const PersonRecord *person);
+    // Refused (false, nothing changed) while the account keeps history.
     bool remove(AccountRecord *account);
     CategoryRecord *addCategory(const QString &name, const QString &symbol, bool isIncome);
     // Deletes the category's budgets with it.
     bool remove(CategoryRecord *category);
     PersonRecord *addPerson(const QString &name);
-    // Refused (false, nothing changed) while a transaction is made for the person.
+    // Refused (false, nothing changed) while the person keeps history.
     bool remove(PersonRecord *person);
     BudgetRecord *addBudget(CategoryRecord *category, const Decimal &monthlyLimit, bool carriesOver,
         const std::optional<QString> &currencyCode);
@@ -218,8 +222,9 @@ public:
     RecurringRule *addRecurringRule(const QString &name, const Decimal &amount, TransactionKind kind,
         const QString &note, RecurringFrequency frequency, int anchor, const QDateTime &startDate,
         CategoryRecord *category, AccountRecord *account, const QDateTime &asOf);
-    // Rule edits never rewrite history: a changed frequency or anchor, and a resume, make nothing for the
-    // days before asOf's day, which count as done. The anchor is brought into the frequency's range.
+    // Rule edits never rewrite history: a changed frequency or anchor, an account given to a rule that had
+    // none, and a resume make nothing for the days before asOf's day, which count as done. The anchor is
+    // brought into the frequency's range.
     bool update(RecurringRule *rule, const QString &name, const Decimal &amount, TransactionKind kind,
         const QString &note, RecurringFrequency frequency, int anchor, CategoryRecord *category,
         AccountRecord *account, const QDateTime &asOf);
@@ -260,7 +265,8 @@ public:
     // The month's expenses in the budget's category and currency; 0 for a budget without a category.
     Decimal spent(
         const BudgetRecord *budget, const QDateTime &month, const std::optional<QString> &appCurrency) const;
-    // The limit, plus what the previous month left of its plain limit when the budget carries over.
+    // The limit, plus what the previous month left of its plain limit when the budget carries over; nothing
+    // carries into the month the budget was made in (or one before it).
     Decimal effectiveLimit(
         const BudgetRecord *budget, const QDateTime &month, const std::optional<QString> &appCurrency) const;
     BudgetStanding standing(
@@ -287,10 +293,13 @@ public:
     // (income − spending) ÷ income × 100, unrounded; none without income.
     std::optional<Decimal> savingsRate(const QDateTime &month, const std::optional<QString> &currency,
         const std::optional<QString> &appCurrency) const;
-    // The month's spending by category and account currency, largest first.
-    QList<CategorySlice> spendingByCategory(const QDateTime &month) const;
+    // The month's spending by category and currency, largest first. Without an app currency the currency is
+    // the account's own code as stored (none without one); with one, the code each transaction counts in.
+    QList<CategorySlice> spendingByCategory(
+        const QDateTime &month, const std::optional<QString> &appCurrency = std::nullopt) const;
     // The same slices, each beside the previous month's amount of its category and code.
-    QList<CategoryComparison> spendingComparedToPreviousMonth(const QDateTime &month) const;
+    QList<CategoryComparison> spendingComparedToPreviousMonth(
+        const QDateTime &month, const std::optional<QString> &appCurrency = std::nullopt) const;
     // The month's spending by the person it was for, largest first.
     QList<PersonSlice> spendingByPerson(const QDateTime &month, const std::optional<QString> &currency,
         const std::optional<QString> &appCurrency) const;

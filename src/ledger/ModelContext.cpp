@@ -137,9 +137,12 @@ std::unique_ptr<Record> makeRecord(RecordType type, RowReader &row)
         rule->setIsActive(row.boolean(9));
         return rule;
     }
-    case RecordType::budget:
-        return std::make_unique<BudgetRecord>(
+    case RecordType::budget: {
+        auto budget = std::make_unique<BudgetRecord>(
             row.link<CategoryRecord>(4), row.decimal(1), row.boolean(2), row.optionalText(3));
+        budget->setCreatedMonth(row.day(5));
+        return budget;
+    }
     case RecordType::transaction:
         return std::make_unique<TransactionRecord>(row.sharedText(1), row.decimal(2), row.sharedText(3),
             row.sharedText(4), row.integer(5), row.link<CategoryRecord>(6), row.link<AccountRecord>(7),
@@ -229,6 +232,8 @@ bool bindFields(const ModelContext &context, SQLiteStatement &statement, const R
         statement.bind(3, qint64(b.carriesOver()));
         statement.bind(4, b.currencyCode());
         statement.bindRowID(5, linkRow(b.category()));
+        if (b.createdMonth().isValid())
+            statement.bind(6, dayText(b.createdMonth()));
         break;
     }
     case RecordType::person: {
@@ -263,10 +268,11 @@ SQLiteDatabase openReader(const QString &path, std::chrono::milliseconds lockTim
     return reader;
 }
 
-SQLiteStatement rangeOfTransactions(SQLiteDatabase &reader, qint64 first, qint64 last, QString *error)
+SQLiteStatement rangeOfTransactions(
+    SQLiteDatabase &reader, int fileVersion, qint64 first, qint64 last, QString *error)
 {
-    SQLiteStatement rows
-        = reader.prepare(StoreSchema::selectRangeSQL(RecordType::transaction).constData(), error);
+    SQLiteStatement rows = reader.prepare(
+        StoreSchema::selectRangeSQL(RecordType::transaction, fileVersion).constData(), error);
     if (rows.isValid()) {
         rows.bind(1, first);
         rows.bind(2, last);
@@ -316,6 +322,9 @@ std::unique_ptr<ModelContext> ModelContext::open(
     }
     if (isNew && !StoreSchema::create(db, error))
         return nullptr;
+    // A file from an older release gets what this one stores beside the records it holds.
+    if (!isNew && !StoreSchema::upgrade(db, context->m_fileVersion, error))
+        return nullptr;
     return context;
 }
 
@@ -342,6 +351,7 @@ bool ModelContext::read(SQLiteDatabase &reader, const QString &path, std::chrono
         return true;
     }
     *isEmpty = false;
+    m_fileVersion = fileVersion;
     // The integrity check reads every page once more: a connection of its own does it while the rows are
     // read, and the rows count only when it passes.
     auto integrity = std::async(std::launch::async, [path, lockTimeout] {
@@ -375,7 +385,7 @@ bool ModelContext::readAll(
     for (const RecordType type : StoreSchema::insertOrder) {
         if (type == RecordType::transaction)
             continue;
-        SQLiteStatement rows = reader.prepare(StoreSchema::selectSQL(type).constData(), error);
+        SQLiteStatement rows = reader.prepare(StoreSchema::selectSQL(type, m_fileVersion).constData(), error);
         std::vector<StoredRecord> records;
         if (!rows.isValid() || !readRows(rows, reader, type, byRow, records, error))
             return false;
@@ -419,13 +429,14 @@ bool ModelContext::readAll(
             SQLiteDatabase other = openReader(path, lockTimeout, partError);
             if (!other.isValid() || !other.exec("BEGIN", partError))
                 return false;
-            SQLiteStatement rows = rangeOfTransactions(other, lowestOf(part), highestOf(part), partError);
+            SQLiteStatement rows
+                = rangeOfTransactions(other, m_fileVersion, lowestOf(part), highestOf(part), partError);
             return rows.isValid()
                 && readRows(
                     rows, other, RecordType::transaction, byRow, read[static_cast<size_t>(part)], partError);
         }));
     }
-    SQLiteStatement rows = rangeOfTransactions(reader, first, highestOf(0), error);
+    SQLiteStatement rows = rangeOfTransactions(reader, m_fileVersion, first, highestOf(0), error);
     bool allRead
         = rows.isValid() && readRows(rows, reader, RecordType::transaction, byRow, read.front(), error);
     for (size_t part = 1; part < static_cast<size_t>(parts); ++part) {

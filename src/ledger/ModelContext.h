@@ -132,6 +132,8 @@ private:
     void rollBack();
 
     SQLiteDatabase m_db;
+    // The schema version of the file as it was read.
+    int m_fileVersion = 0;
     std::array<SQLiteStatement, 6> m_insertStatements;
     std::array<SQLiteStatement, 6> m_updateStatements;
     std::array<SQLiteStatement, 6> m_deleteStatements;

@@ -65,8 +65,9 @@ void copyRecords(const ModelContext &from, ModelContext &into)
         CategoryRecord *category = categories.value(old->category());
         if (!category)
             continue;
-        into.insert(std::make_unique<BudgetRecord>(
+        BudgetRecord *budget = into.insert(std::make_unique<BudgetRecord>(
             category, old->monthlyLimit(), old->carriesOver(), old->currencyCode()));
+        budget->setCreatedMonth(old->createdMonth());
     }
     for (const TransactionRecord *old : from.records<TransactionRecord>()) {
         TransactionRecord *transaction

@@ -4,6 +4,7 @@
 
 #include <QList>
 
+#include <algorithm>
 #include <array>
 
 namespace {
@@ -46,7 +47,8 @@ CREATE TABLE BudgetRecord (
     monthlyLimit TEXT NOT NULL,
     carriesOver INTEGER NOT NULL DEFAULT 1,
     currencyCode TEXT,
-    category INTEGER REFERENCES CategoryRecord (id) ON DELETE SET NULL
+    category INTEGER REFERENCES CategoryRecord (id) ON DELETE SET NULL,
+    createdMonth TEXT -- the ISO first day of the month it was made in; NULL in a file from before version 2
 );
 CREATE TABLE TransactionRecord (
     id INTEGER PRIMARY KEY,
@@ -64,12 +66,24 @@ CREATE TABLE TransactionRecord (
 );
 -- No indexes on the links: every record is read whole at start, and an index would slow that check and every
 -- save to spare the rare delete of an account, category, person or rule one scan of the transactions.
-PRAGMA user_version = 1;
+PRAGMA user_version = 2;
 )sql";
+
+struct Column {
+    Column(const char *columnName, int sinceVersion = 1, const char *columnDeclaration = nullptr)
+        : name(columnName)
+        , since(sinceVersion)
+        , declaration(columnDeclaration)
+    { }
+    const char *name;
+    // The schema version that added it, and its declaration for adding it to a file from before.
+    int since;
+    const char *declaration;
+};
 
 struct Table {
     const char *name;
-    QList<const char *> columns;
+    QList<Column> columns;
 };
 
 const Table &table(RecordType type)
@@ -83,7 +97,8 @@ const Table &table(RecordType type)
         { "RecurringRule",
             { "name", "amount", "kind", "note", "frequency", "anchor", "startDate", "suppressedDates",
                 "isActive", "category", "account" } },
-        { "BudgetRecord", { "monthlyLimit", "carriesOver", "currencyCode", "category" } },
+        { "BudgetRecord",
+            { "monthlyLimit", "carriesOver", "currencyCode", "category", { "createdMonth", 2, "TEXT" } } },
         { "PersonRecord", { "name", "createdAt" } },
     } };
     return tables[static_cast<size_t>(type)];
@@ -93,33 +108,46 @@ struct Statements {
     QByteArray select, selectRange, insert, update, remove;
 };
 
-const Statements &statements(RecordType type)
+// The statements of one type over a file at `fileVersion`: a column added since reads as NULL.
+Statements makeStatements(RecordType type, int fileVersion)
 {
-    static const std::array<Statements, 6> all = [] {
-        std::array<Statements, 6> result;
-        for (int i = 0; i < 6; ++i) {
-            const Table &t = table(static_cast<RecordType>(i));
-            QByteArray columns = "id";
-            QByteArray parameters = "?1";
-            QByteArray assignments;
-            for (qsizetype c = 0; c < t.columns.size(); ++c) {
-                const QByteArray parameter = '?' + QByteArray::number(c + 2);
-                columns += QByteArray(", ") + t.columns[c];
-                parameters += ", " + parameter;
-                assignments += QByteArray(c == 0 ? "" : ", ") + t.columns[c] + " = " + parameter;
-            }
-            const QByteArray name = t.name;
-            result[static_cast<size_t>(i)] = {
-                "SELECT " + columns + " FROM " + name + " ORDER BY id",
-                "SELECT " + columns + " FROM " + name + " WHERE id BETWEEN ?1 AND ?2 ORDER BY id",
-                "INSERT INTO " + name + " (" + columns + ") VALUES (" + parameters + ")",
-                "UPDATE " + name + " SET " + assignments + " WHERE id = ?1",
-                "DELETE FROM " + name + " WHERE id = ?1",
-            };
+    const Table &t = table(type);
+    QByteArray columns = "id";
+    QByteArray selected = "id";
+    QByteArray parameters = "?1";
+    QByteArray assignments;
+    for (qsizetype c = 0; c < t.columns.size(); ++c) {
+        const QByteArray column = t.columns[c].name;
+        const QByteArray parameter = '?' + QByteArray::number(c + 2);
+        columns += ", " + column;
+        selected += ", " + (t.columns[c].since > fileVersion ? "NULL AS " + column : column);
+        parameters += ", " + parameter;
+        assignments += (c == 0 ? "" : ", ") + column + " = " + parameter;
+    }
+    const QByteArray name = t.name;
+    return {
+        "SELECT " + selected + " FROM " + name + " ORDER BY id",
+        "SELECT " + selected + " FROM " + name + " WHERE id BETWEEN ?1 AND ?2 ORDER BY id",
+        "INSERT INTO " + name + " (" + columns + ") VALUES (" + parameters + ")",
+        "UPDATE " + name + " SET " + assignments + " WHERE id = ?1",
+        "DELETE FROM " + name + " WHERE id = ?1",
+    };
+}
+
+// Made once for every version from 1 to this release's.
+const Statements &statements(RecordType type, int fileVersion = StoreSchema::version)
+{
+    static const auto all = [] {
+        std::array<std::array<Statements, 6>, StoreSchema::version> result;
+        for (int v = 1; v <= StoreSchema::version; ++v) {
+            for (int i = 0; i < 6; ++i)
+                result[static_cast<size_t>(v - 1)][static_cast<size_t>(i)]
+                    = makeStatements(static_cast<RecordType>(i), v);
         }
         return result;
     }();
-    return all[static_cast<size_t>(type)];
+    const int v = std::clamp(fileVersion, 1, StoreSchema::version);
+    return all[static_cast<size_t>(v - 1)][static_cast<size_t>(type)];
 }
 
 } // namespace
@@ -137,6 +165,26 @@ bool create(SQLiteDatabase &database, QString *error)
     return database.exec("COMMIT", error);
 }
 
+bool upgrade(SQLiteDatabase &database, int fromVersion, QString *error)
+{
+    if (fromVersion >= version)
+        return true;
+    QByteArray sql = "BEGIN IMMEDIATE;";
+    for (int i = 0; i < 6; ++i) {
+        const Table &t = table(static_cast<RecordType>(i));
+        for (const Column &column : t.columns) {
+            if (column.since > fromVersion)
+                sql += QByteArray(" ALTER TABLE ") + t.name + " ADD COLUMN " + column.name + ' '
+                    + column.declaration + ';';
+        }
+    }
+    sql += " PRAGMA user_version = " + QByteArray::number(version) + "; COMMIT;";
+    if (database.exec(sql.constData(), error))
+        return true;
+    database.exec("ROLLBACK");
+    return false;
+}
+
 const char *tableName(RecordType type)
 {
     return table(type).name;
@@ -144,17 +192,18 @@ const char *tableName(RecordType type)
 
 const char *columnName(RecordType type, int selectColumn)
 {
-    return selectColumn == 0 ? "id" : table(type).columns.value(selectColumn - 1, "?");
+    const QList<Column> &columns = table(type).columns;
+    return selectColumn == 0 ? "id" : columns.value(selectColumn - 1, Column("?")).name;
 }
 
-const QByteArray &selectSQL(RecordType type)
+const QByteArray &selectSQL(RecordType type, int fileVersion)
 {
-    return statements(type).select;
+    return statements(type, fileVersion).select;
 }
 
-const QByteArray &selectRangeSQL(RecordType type)
+const QByteArray &selectRangeSQL(RecordType type, int fileVersion)
 {
-    return statements(type).selectRange;
+    return statements(type, fileVersion).selectRange;
 }
 
 const QByteArray &insertSQL(RecordType type)

@@ -12,8 +12,9 @@ class SQLiteDatabase;
 // calendar days ISO dates; links are row ids with the delete rule "set null".
 namespace StoreSchema {
 
-// Kept in PRAGMA user_version; 1 is the schema 1.0.0. A file with a higher number comes from a newer release.
-constexpr int version = 1;
+// Kept in PRAGMA user_version; 1 is the schema 1.0.0, 2 keeps the month a budget was made in. A file with a
+// higher number comes from a newer release.
+constexpr int version = 2;
 
 // The record types in the order they are written: every link points to a type written before it.
 constexpr RecordType insertOrder[] = { RecordType::category, RecordType::account, RecordType::person,
@@ -21,15 +22,19 @@ constexpr RecordType insertOrder[] = { RecordType::category, RecordType::account
 
 // Creates the tables in an empty database and stamps the version, in one transaction.
 bool create(SQLiteDatabase &database, QString *error);
+// Adds what a file written at an older version lacks and stamps this version, in one transaction; what the
+// file holds keeps its meaning (an added column starts out NULL).
+bool upgrade(SQLiteDatabase &database, int fromVersion, QString *error);
 
 const char *tableName(RecordType type);
 // The name of a column of selectSQL's rows (0 is the id).
 const char *columnName(RecordType type, int selectColumn);
 // The statements of one type. Parameter 1 is the row id, 2 onwards the fields in declaration order;
-// a select gives the row id in column 0 and the fields from column 1 on.
-const QByteArray &selectSQL(RecordType type);
+// a select gives the row id in column 0 and the fields from column 1 on. A select over a file of an older
+// version gives NULL for the fields it lacks.
+const QByteArray &selectSQL(RecordType type, int fileVersion = version);
 // The same rows with ids from ?1 to ?2.
-const QByteArray &selectRangeSQL(RecordType type);
+const QByteArray &selectRangeSQL(RecordType type, int fileVersion = version);
 const QByteArray &insertSQL(RecordType type);
 const QByteArray &updateSQL(RecordType type);
 const QByteArray &deleteSQL(RecordType type);

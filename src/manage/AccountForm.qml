@@ -13,6 +13,8 @@ Rectangle {
     property string name
     property string balance
     property string currency
+    // The currency menu's label for `currency`.
+    property string currencyLabel
     property string verb
     property bool canConfirm: false
     property bool cancellable: false
@@ -65,6 +67,7 @@ Rectangle {
             visible: root.screen.multiCurrencyEnabled
             screen: root.screen
             selection: root.currency
+            label: root.currencyLabel
             onChosen: code => root.currencyChosen(code)
         }
         Text {

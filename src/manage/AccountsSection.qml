@@ -82,6 +82,7 @@ ColumnLayout {
                         name: root.screen.editAccountName
                         balance: root.screen.editAccountBalanceText
                         currency: root.screen.editAccountCurrency
+                        currencyLabel: root.screen.editAccountCurrencyLabel
                         verb: "Save"
                         canConfirm: root.screen.canSaveAccount
                         cancellable: true
@@ -116,6 +117,7 @@ ColumnLayout {
         name: root.screen.newAccountName
         balance: root.screen.newAccountBalanceText
         currency: root.screen.newAccountCurrency
+        currencyLabel: root.screen.newAccountCurrencyLabel
         verb: "Add"
         canConfirm: root.screen.canAddAccount
         onNameEdited: text => root.screen.newAccountName = text

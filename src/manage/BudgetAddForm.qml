@@ -147,6 +147,7 @@ ColumnLayout {
         screen: root.screen
         hugging: true
         selection: root.form.currency
+        label: root.form.currencyLabel
         onChosen: code => root.form.chooseCurrency(code)
         Layout.alignment: Qt.AlignHCenter
     }

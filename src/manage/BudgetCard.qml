@@ -76,6 +76,7 @@ Item {
                 screen: root.screen
                 hugging: true
                 selection: root.card.currency
+                label: root.card.currencyLabel
                 onChosen: code => root.card.chooseCurrency(code)
                 Layout.alignment: Qt.AlignBottom
             }

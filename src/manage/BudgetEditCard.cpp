@@ -60,6 +60,12 @@ void BudgetEditCard::chooseCurrency(const QString &code)
     emit changed();
 }
 
+QString BudgetEditCard::currencyLabel() const
+{
+    return m_section.currencyChoiceLabel(
+        m_currency.isEmpty() ? std::nullopt : std::optional<QString>(m_currency));
+}
+
 bool BudgetEditCard::carriesOver() const
 {
     const BudgetRecord *open = budget();

@@ -21,6 +21,7 @@ class BudgetEditCard : public QObject
     Q_PROPERTY(QString limitText READ limitText WRITE setLimitText NOTIFY changed)
     Q_PROPERTY(bool showsCurrencyMenu READ showsCurrencyMenu NOTIFY changed)
     Q_PROPERTY(QString currency READ currency NOTIFY changed)
+    Q_PROPERTY(QString currencyLabel READ currencyLabel NOTIFY changed)
     Q_PROPERTY(bool carriesOver READ carriesOver WRITE setCarriesOver NOTIFY changed)
     Q_PROPERTY(bool canSave READ canSave NOTIFY changed)
     Q_PROPERTY(QString message READ message NOTIFY changed)
@@ -43,6 +44,9 @@ public:
     QString currency() const { return m_currency; }
     // A code of the currency menu; empty for the app currency.
     Q_INVOKABLE void chooseCurrency(const QString &code);
+    // The currency menu's label: the code Save stores, or the app-currency choice naming the code a budget
+    // without one counts in now.
+    QString currencyLabel() const;
     // The budget's own flag; flipping it saves at once, whatever happens to the card then.
     bool carriesOver() const;
     void setCarriesOver(bool carriesOver);

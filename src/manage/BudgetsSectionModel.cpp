@@ -81,6 +81,13 @@ void BudgetsSectionModel::remove(int row)
         noteSave(store().remove(chosen));
 }
 
+QString BudgetsSectionModel::currencyChoiceLabel(const std::optional<QString> &code) const
+{
+    if (!started())
+        return {};
+    return MoneyFormat::currencyChoiceLabel(code.value_or(QString()), appCurrency(), locale());
+}
+
 QString BudgetsSectionModel::duplicateSentence(
     const CategoryRecord *category, const std::optional<QString> &code) const
 {

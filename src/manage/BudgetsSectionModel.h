@@ -48,6 +48,9 @@ public:
     QString appCurrency() const;
     // Both budget forms offer a currency while the accounts carry several.
     bool showsCurrencyMenu() const { return speaksMultiple(); }
+    // What a budget form's currency menu shows for the code it stores: the code's label, or for none the
+    // app-currency choice naming the code such a budget counts in now.
+    QString currencyChoiceLabel(const std::optional<QString> &code) const;
     // "Groceries already has a EUR budget."
     QString duplicateSentence(const CategoryRecord *category, const std::optional<QString> &code) const;
 

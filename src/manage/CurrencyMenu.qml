@@ -4,12 +4,14 @@ import Pennyloft.Design
 import Pennyloft.Manage
 
 // The currency menu of the account and budget forms: "Same as app setting (XXX)" ("" as the selection),
-// then the 40 common codes. `hugging` keeps the label at its own width instead of the full width.
+// then the 40 common codes. Its label is the form's: what the form stores, kept current by the form.
+// `hugging` keeps the label at its own width instead of the full width.
 Item {
     id: root
 
     required property ManagementScreen screen
     property string selection: ""
+    required property string label
     property bool hugging: false
     readonly property bool menuOpen: menu.opened
     signal chosen(string code)
@@ -50,7 +52,7 @@ Item {
         Text {
             id: labelText
             objectName: "currencyLabel"
-            text: root.screen.currencyLabel(root.selection)
+            text: root.label
             font.pixelSize: 12
             font.weight: root.selection !== "" ? Font.Medium : Font.Normal
             color: root.selection !== "" ? SystemColors.primary : SystemColors.secondary

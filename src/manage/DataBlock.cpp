@@ -2,7 +2,7 @@
 
 #include "AppBus.h"
 #include "CalendarGrid.h"
-#include "CountedText.h"
+#include "CountedNoun.h"
 #include "ExpenseStore.h"
 #include "Log.h"
 #include "ManagementScreen.h"
@@ -72,7 +72,7 @@ QString DataBlock::confirmationDetail() const
     case PendingClear::month: {
         const ExpenseStore &store = m_screen.store();
         const qsizetype count = store.transactionsInMonth(store.displayedMonth()).size();
-        return countedText(count, QStringLiteral("transaction"), QStringLiteral("transactions"))
+        return CountedNoun::text(count, QStringLiteral("transaction"), QStringLiteral("transactions"))
             + QStringLiteral(" will be deleted — including entries a recurring rule made for that month. "
                              "This cannot be undone.");
     }
@@ -111,7 +111,7 @@ void DataBlock::confirm()
     case PendingClear::month:
         if (const std::optional<int> cleared = store.clearMonth(store.displayedMonth()))
             setMessage(QStringLiteral("Cleared ")
-                + countedText(*cleared, QStringLiteral("entry"), QStringLiteral("entries")) + u'.');
+                + CountedNoun::text(*cleared, QStringLiteral("entry"), QStringLiteral("entries")) + u'.');
         else
             setMessage(store.saveFailureMessage());
         break;

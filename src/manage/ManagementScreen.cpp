@@ -3,7 +3,7 @@
 #include "AccountRecord.h"
 #include "BudgetRecord.h"
 #include "CategoryRecord.h"
-#include "CountedText.h"
+#include "CountedNoun.h"
 #include "CurrencyRules.h"
 #include "DataBlock.h"
 #include "DefaultCategories.h"
@@ -142,8 +142,8 @@ template<class T> void ManagementScreen::removeRefusable(T *record, QString &blo
         return;
     const QString name = record->name();
     const bool deleted = store().remove(record);
-    // The store refuses while transactions hold on to the record; any other failure is the save's.
-    if (!deleted && heldRecord(record) && !record->transactions().isEmpty()) {
+    // The store refuses while the record keeps history; any other failure is the save's.
+    if (!deleted && heldRecord(record) && ExpenseStore::keepsHistory(record)) {
         blocked = name;
         saveError.clear();
     } else {
@@ -176,7 +176,7 @@ bool ManagementScreen::multiCurrencyEnabled() const
 
 QString ManagementScreen::appCurrencyChoice() const
 {
-    return QStringLiteral("Same as app setting (") + resolvedAppCurrency() + u')';
+    return currencyLabel({});
 }
 
 QStringList ManagementScreen::currencyCodes() const
@@ -191,9 +191,9 @@ QStringList ManagementScreen::currencyMenuTitles() const
 
 QString ManagementScreen::currencyLabel(const QString &code) const
 {
-    if (code.isEmpty())
-        return appCurrencyChoice();
-    return started() ? MoneyFormat::currencyLabel(code, locale()) : MoneyFormat::currencyLabel(code);
+    if (!started())
+        return {};
+    return MoneyFormat::currencyChoiceLabel(code, resolvedAppCurrency(), locale());
 }
 
 // Accounts
@@ -352,7 +352,7 @@ QVariantList ManagementScreen::personRows() const
 
 QString ManagementScreen::expenseCount(qsizetype count)
 {
-    return countedText(count, QStringLiteral("expense"), QStringLiteral("expenses"));
+    return CountedNoun::text(count, QStringLiteral("expense"), QStringLiteral("expenses"));
 }
 
 bool ManagementScreen::canAddPerson() const
@@ -489,8 +489,9 @@ QString ManagementScreen::categoryDeleteDetail(const CategoryRecord *category) c
     for (const BudgetRecord *budget : store().budgets())
         budgets += budget->category() == category;
     const qsizetype transactions = category->transactions().size();
-    return countedText(transactions, QStringLiteral("transaction loses"), QStringLiteral("transactions lose"))
+    return CountedNoun::text(
+               transactions, QStringLiteral("transaction loses"), QStringLiteral("transactions lose"))
         + QStringLiteral(" this category; ")
-        + countedText(budgets, QStringLiteral("budget is"), QStringLiteral("budgets are"))
+        + CountedNoun::text(budgets, QStringLiteral("budget is"), QStringLiteral("budgets are"))
         + QStringLiteral(" deleted.");
 }

@@ -50,6 +50,7 @@ class ManagementScreen : public QObject, public QQmlParserStatus
     Q_PROPERTY(QString newAccountBalanceText READ newAccountBalanceText WRITE setNewAccountBalanceText NOTIFY
             changed)
     Q_PROPERTY(QString newAccountCurrency READ newAccountCurrency WRITE setNewAccountCurrency NOTIFY changed)
+    Q_PROPERTY(QString newAccountCurrencyLabel READ newAccountCurrencyLabel NOTIFY changed)
     Q_PROPERTY(bool canAddAccount READ canAddAccount NOTIFY changed)
     Q_PROPERTY(bool isEditingAccount READ isEditingAccount NOTIFY changed)
     Q_PROPERTY(qint64 editingAccountKey READ editingAccountKey NOTIFY changed)
@@ -58,6 +59,7 @@ class ManagementScreen : public QObject, public QQmlParserStatus
             NOTIFY changed)
     Q_PROPERTY(
         QString editAccountCurrency READ editAccountCurrency WRITE setEditAccountCurrency NOTIFY changed)
+    Q_PROPERTY(QString editAccountCurrencyLabel READ editAccountCurrencyLabel NOTIFY changed)
     Q_PROPERTY(bool canSaveAccount READ canSaveAccount NOTIFY changed)
     Q_PROPERTY(QString editCurrencyNote READ editCurrencyNote NOTIFY changed)
     Q_PROPERTY(QString accountMessage READ accountMessage NOTIFY changed)
@@ -122,8 +124,8 @@ public:
     QStringList currencyCodes() const;
     // The menu's items: the app-currency choice, then the codes' labels.
     QStringList currencyMenuTitles() const;
-    // "EUR — Euro" style label of a code; the app-currency choice for "".
-    Q_INVOKABLE QString currencyLabel(const QString &code) const;
+    // "EUR — Euro" style label of a code; the app-currency choice, as it is now, for "".
+    QString currencyLabel(const QString &code) const;
 
     // Accounts: rows of { key, name, hue, balance, negative, currencyTag }.
     QVariantList accountRows() const;
@@ -133,6 +135,8 @@ public:
     void setNewAccountBalanceText(const QString &text) { setText(m_newAccountBalanceText, text); }
     QString newAccountCurrency() const { return m_newAccountCurrency; }
     void setNewAccountCurrency(const QString &code) { setText(m_newAccountCurrency, code); }
+    // The currency menu's label: what Add stores.
+    QString newAccountCurrencyLabel() const { return currencyLabel(m_newAccountCurrency); }
     bool canAddAccount() const;
     Q_INVOKABLE void addAccount();
     // Opens the edit form on the account with that key, dropping unsaved text of another.
@@ -148,6 +152,8 @@ public:
     void setEditAccountBalanceText(const QString &text) { setText(m_editAccountBalanceText, text); }
     QString editAccountCurrency() const { return m_editAccountCurrency; }
     void setEditAccountCurrency(const QString &code) { setText(m_editAccountCurrency, code); }
+    // The currency menu's label: what Save stores.
+    QString editAccountCurrencyLabel() const { return currencyLabel(m_editAccountCurrency); }
     bool canSaveAccount() const;
     // "Currency: EUR · multi-currency is off in Settings" while the setting is off and the account has a
     // code.

@@ -80,6 +80,11 @@ std::optional<QString> NewBudgetForm::effectiveCurrency() const
     return m_currency;
 }
 
+QString NewBudgetForm::currencyLabel() const
+{
+    return m_section.currencyChoiceLabel(effectiveCurrency());
+}
+
 bool NewBudgetForm::canAdd() const
 {
     return hasCategory() && ManageSectionModel::positiveAmount(m_limitText).has_value();

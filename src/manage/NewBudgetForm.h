@@ -28,6 +28,7 @@ class NewBudgetForm : public QObject
     Q_PROPERTY(QString limitText READ limitText WRITE setLimitText NOTIFY changed)
     Q_PROPERTY(bool showsCurrencyMenu READ showsCurrencyMenu NOTIFY changed)
     Q_PROPERTY(QString currency READ currency NOTIFY changed)
+    Q_PROPERTY(QString currencyLabel READ currencyLabel NOTIFY changed)
     Q_PROPERTY(bool canAdd READ canAdd NOTIFY changed)
     Q_PROPERTY(QString hint READ hint NOTIFY changed)
     Q_PROPERTY(QString message READ message NOTIFY changed)
@@ -56,6 +57,9 @@ public:
     Q_INVOKABLE void chooseCurrency(const QString &code);
     // The code the form works in: the menu's while it shows, none (the app currency) otherwise.
     std::optional<QString> effectiveCurrency() const;
+    // The currency menu's label: the code Add stores, or the app-currency choice naming the code a budget
+    // without one counts in now.
+    QString currencyLabel() const;
 
     bool canAdd() const;
     // "Pick a category, then set its monthly limit.", "Type a limit to enable Add." or nothing.

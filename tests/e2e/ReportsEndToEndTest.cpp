@@ -25,13 +25,14 @@ Decimal amount(const char *text)
     return Decimal::fromString(QString::fromLatin1(text)).value();
 }
 
-// Dollars and a euro card over the last six months, somebody to spend on, and budgets: groceries past their
-// limit, dining carried over from last month, and a euro budget of its own.
+// Dollars and a euro card over the last six months, somebody to spend on, and budgets made last month:
+// groceries past their limit, dining carried over from last month, and a euro budget of its own.
 void seedLedger(const DesktopSession &session)
 {
     const QString folder = session.dataHome() + QStringLiteral("/com.fennic.pennyloft");
     QDir().mkpath(folder);
     ExpenseStore::Options options;
+    options.clock = Clock::fixed(QDateTime::currentDateTimeUtc().addMonths(-1));
     options.storeURL = folder + QStringLiteral("/Pennyloft.store");
     options.dataHome = session.dataHome();
     ExpenseStore store(options);

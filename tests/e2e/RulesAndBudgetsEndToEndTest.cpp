@@ -219,9 +219,9 @@ TEST_F(RulesAndBudgetsEndToEnd, ARuleFillsInItsDueDayAndABudgetPastItsWarningSho
         [&] { return storedTransactions(session) == QStringList { u"Rent 90 "_qs + first }; }, patientMs))
         << storedTransactions(session).join(u'|').toStdString();
 
-    // 90 spent of 100 plus last month's unspent 100: no dot yet.
+    // 90 spent of 100: nothing carries into the month the budget was made in, so the dot shows.
     goTo(session, panel, u"calendar"_qs, [] { DesktopSession::keys(QStringLiteral("Escape")); });
-    EXPECT_TRUE(budgetDotBecomes(panel, false));
+    EXPECT_TRUE(budgetDotBecomes(panel, true));
 
     // Both sections, then the budget's card: the carry-over switch alone saves, and Cancel keeps it.
     goTo(session, panel, u"manage"_qs, [&] { DesktopSession::click(headerButton(panel, 0)); });

@@ -28,6 +28,16 @@ protected:
         return *m_model;
     }
 
+    // A budget made in January, so that February's surplus carries into March.
+    BudgetRecord *januaryBudget(
+        CategoryRecord *category, const char *limit, bool carriesOver, std::optional<QString> code = {})
+    {
+        m_clock.set(utc(2024, 1, 10));
+        BudgetRecord *budget = store().addBudget(category, dec(limit), carriesOver, code);
+        m_clock.set(utc(2024, 3, 15));
+        return budget;
+    }
+
     void spend(const char *amount, const QDateTime &date, AccountRecord *on = nullptr)
     {
         if (*amount)
@@ -61,7 +71,7 @@ class BudgetRows : public BudgetsOverviewTest, public ::testing::WithParamInterf
 TEST_P(BudgetRows, ShowSpendingAgainstTheEffectiveLimit)
 {
     const Case &row = GetParam();
-    store().addBudget(groceries, dec(row.limit), row.carriesOver, std::nullopt);
+    januaryBudget(groceries, row.limit, row.carriesOver);
     spend(row.februarySpent, utc(2024, 2, 10));
     spend(row.marchSpent, utc(2024, 3, 10));
     // Other categories and kinds take no part.
@@ -126,7 +136,7 @@ TEST_F(BudgetsOverviewTest, NoBudgetsLeaveTheEmptyState)
 
 TEST_F(BudgetsOverviewTest, ABudgetWithoutACategorySpendsNothingAndCarriesItsWholeLimit)
 {
-    store().addBudget(nullptr, dec("40"), true, std::nullopt);
+    januaryBudget(nullptr, "40", true);
     spend("25", utc(2024, 3, 10));
     ASSERT_EQ(model().rows().size(), 1);
     const BudgetsOverviewModel::Row &row = model().rows().first();
@@ -164,7 +174,7 @@ TEST_F(BudgetsOverviewTest, EachBudgetCountsAndSpeaksItsOwnCode)
 TEST_F(BudgetsOverviewTest, EveryAccountInOneCodeMakesItTheAppCurrency)
 {
     ASSERT_TRUE(store().update(checking, u"Checking"_qs, dec("0"), u"EUR"_qs));
-    store().addBudget(groceries, dec("100"), true, std::nullopt);
+    januaryBudget(groceries, "100", true);
     spend("20", utc(2024, 3, 10));
     ASSERT_EQ(model().rows().size(), 1);
     EXPECT_EQ(model().rows()[0].amount, u"€20.00 of €200.00"_qs) << "the preference says USD";
@@ -172,7 +182,7 @@ TEST_F(BudgetsOverviewTest, EveryAccountInOneCodeMakesItTheAppCurrency)
 
 TEST_F(BudgetsOverviewTest, HiddenAmountsKeepTheBarAndItsColour)
 {
-    store().addBudget(groceries, dec("100"), true, std::nullopt);
+    januaryBudget(groceries, "100", true);
     spend("30", utc(2024, 2, 10));
     spend("200", utc(2024, 3, 10));
     model();
@@ -198,6 +208,34 @@ TEST_F(BudgetsOverviewTest, TheRowsFollowTheDisplayedMonth)
     ASSERT_EQ(rows.size(), 1);
     EXPECT_EQ(rows[0].toMap().value(u"barColor"_qs).toInt(), int(Color::amber));
     EXPECT_DOUBLE_EQ(rows[0].toMap().value(u"fraction"_qs).toDouble(), 0.9);
+}
+
+// A budget of 250 made today had no month before it to leave anything unspent: the overview shows it at its
+// plain limit without a carry note, and the calendar's dot and the dashboard's count warn from 200, not 400.
+TEST_F(BudgetsOverviewTest, ABudgetMadeThisMonthStartsAtItsPlainLimitOnAllThree)
+{
+    spend("60", utc(2024, 2, 10));
+    store().addBudget(groceries, dec("250"), true, std::nullopt);
+    spend("3.50", utc(2024, 3, 15));
+    DashboardModel dashboard(tracker());
+    ASSERT_EQ(model().rows().size(), 1);
+    EXPECT_EQ(model().rows()[0].amount, u"$3.50 of $250.00"_qs);
+    EXPECT_EQ(model().rows()[0].note, Note::none);
+    EXPECT_EQ(model().rows()[0].noteText, QString());
+
+    spend("196.50", utc(2024, 3, 15));
+    settle();
+    EXPECT_EQ(model().rows()[0].amount, u"$200.00 of $250.00"_qs);
+    EXPECT_EQ(model().rows()[0].barColor, Color::amber);
+    EXPECT_TRUE(tracker().calendarRoute()->showsBudgetDot());
+    dashboard.refresh();
+    ASSERT_TRUE(dashboard.insight(u"Budgets"_qs));
+    EXPECT_EQ(dashboard.insight(u"Budgets"_qs)->value, u"1 of 1 at the limit"_qs);
+
+    // April carries what March left.
+    store().moveDisplayedMonth(1);
+    EXPECT_EQ(model().rows()[0].amount, u"$0.00 of $300.00"_qs);
+    EXPECT_EQ(model().rows()[0].noteText, u"Includes $50.00 carried over from last month"_qs);
 }
 
 TEST_F(BudgetsOverviewTest, TheCalendarTheDashboardAndTheOverviewAgree)

@@ -298,6 +298,42 @@ TEST_F(ReportsTest, OneForeignAccountIsTheAppCurrencyForSpendingWithoutAnAccount
     EXPECT_EQ(model().categoryTotalText(), u"€42.00"_qs);
 }
 
+// Groceries bought from an account coded USD, from one without a code and without an account, all in a USD
+// app: one currency, so one row with the whole month's share and its change against the whole last month,
+// whether or not a euro account puts a second currency in play.
+class OneCurrencyTwoWays : public ReportsTest, public ::testing::WithParamInterface<bool>
+{
+};
+
+TEST_P(OneCurrencyTwoWays, WhereItWentShowsEachCategoryOnce)
+{
+    AccountRecord *coded = account("Card", u"USD"_qs);
+    AccountRecord *uncoded = account("Wallet");
+    if (GetParam())
+        spend("5", utc(2024, 3, 9), account("Euro card", u"EUR"_qs), category("Groceries"));
+    spend("161", utc(2024, 3, 2), coded, category("Groceries"));
+    spend("150", utc(2024, 2, 2), coded, category("Groceries"));
+    spend("40", utc(2024, 3, 3), uncoded, category("Groceries"));
+    spend("20", utc(2024, 3, 4), nullptr, category("Groceries"));
+    spend("20", utc(2024, 2, 4), uncoded, category("Groceries"));
+    spend("19", utc(2024, 3, 5), uncoded, category("Transport"));
+
+    EXPECT_EQ(model().chipVisible(), GetParam());
+    EXPECT_EQ(model().reportsCurrency(), u"USD"_qs);
+    EXPECT_EQ(model().categoryTotalText(), u"$240.00"_qs);
+    const QList<ReportsModel::Row> &rows = model().categoryRows();
+    ASSERT_EQ(labels(rows), QStringList({ u"Groceries"_qs, u"Transport"_qs }));
+    EXPECT_EQ(rows[0].amount, u"$221.00"_qs);
+    EXPECT_EQ(rows[0].share, dec("221") / dec("240"));
+    EXPECT_EQ(rows[0].badge.text, u"▲ 30%"_qs);
+    EXPECT_EQ(rows[1].share, dec("19") / dec("240"));
+    EXPECT_EQ(rows[1].badge.kind, Kind::fresh);
+    EXPECT_NE(rows[0].id, rows[1].id);
+}
+
+INSTANTIATE_TEST_SUITE_P(Reports, OneCurrencyTwoWays, ::testing::Bool(),
+    [](const auto &testCase) { return testCase.param ? "BesideEuros" : "Alone"; });
+
 TEST_F(ReportsTest, WhereItWentShowsEightCategoriesAndTotalsAllNine)
 {
     AccountRecord *checking = account("Checking");

@@ -18,6 +18,16 @@ protected:
         anna = store->addPerson(QStringLiteral("Anna"));
     }
 
+    // A budget made in January, so that February's leftover carries into March.
+    BudgetRecord *januaryBudget(CategoryRecord *category, const Decimal &limit, bool carriesOver)
+    {
+        const QDateTime now = m_clock.now();
+        m_clock.set(utc(2024, 1, 10));
+        BudgetRecord *budget = store->addBudget(category, limit, carriesOver, std::nullopt);
+        m_clock.set(now);
+        return budget;
+    }
+
     TransactionRecord *book(const char *amount, const QDateTime &date, CategoryRecord *category,
         AccountRecord *account, TransactionKind kind = TransactionKind::expense,
         PersonRecord *person = nullptr)
@@ -53,7 +63,7 @@ class CarryOvers : public Figures, public ::testing::WithParamInterface<CarryOve
 
 TEST_P(CarryOvers, AddOnlyWhatLastMonthLeftOfItsPlainLimit)
 {
-    BudgetRecord *budget = store->addBudget(food, 100, GetParam().carriesOver, std::nullopt);
+    BudgetRecord *budget = januaryBudget(food, 100, GetParam().carriesOver);
     if (*GetParam().februarySpent)
         book(GetParam().februarySpent, utc(2024, 2, 20), food, plain);
     // Spending elsewhere and of other kinds plays no part.
@@ -73,13 +83,49 @@ INSTANTIATE_TEST_SUITE_P(Budgets, CarryOvers,
 
 TEST_F(Figures, CarryOverNeverReachesBackMoreThanOneMonth)
 {
-    BudgetRecord *budget = store->addBudget(food, 100, true, std::nullopt);
+    BudgetRecord *budget = januaryBudget(food, 100, true);
     book("150", utc(2024, 2, 10), food, plain);
     // January left everything, so February could spend 200; March only counts February against 100.
     EXPECT_EQ(store->effectiveLimit(budget, utc(2024, 2, 29), none), 200);
     EXPECT_EQ(store->effectiveLimit(budget, utc(2024, 3, 31), none), 100);
     book("70", utc(2024, 3, 1, 0), food, plain);
     EXPECT_EQ(store->effectiveLimit(budget, utc(2024, 4, 30), none), 130);
+}
+
+// The month a budget is made in had no budget the month before, so it left nothing to carry: the budget
+// starts at its plain limit, and its second month carries what the first left. What the file holds says so
+// in every later run.
+TEST_F(Figures, ABudgetCarriesNothingIntoTheMonthItWasMadeIn)
+{
+    book("40", utc(2024, 2, 10), food, plain);
+    BudgetRecord *budget = store->addBudget(food, 250, true, std::nullopt);
+    EXPECT_EQ(budget->createdMonth(), QDate(2024, 3, 1));
+    book("3.50", utc(2024, 3, 15), food, plain);
+    book("200", utc(2024, 3, 16), fuel, plain);
+
+    EXPECT_EQ(store->effectiveLimit(budget, utc(2024, 2, 10), usd), 250) << "before it was made";
+    const ExpenseStore::BudgetStanding march = store->standing(budget, utc(2024, 3, 31), usd);
+    EXPECT_EQ(march.limit, 250);
+    EXPECT_EQ(march.spent, dec("3.50"));
+    EXPECT_EQ(store->effectiveLimit(budget, utc(2024, 4, 1, 0), usd), dec("496.50"));
+    EXPECT_EQ(store->effectiveLimit(budget, utc(2024, 5, 1), usd), 500) << "April spent nothing";
+
+    // The warning comes at 80 % of 250, not of 500.
+    book("196.49", utc(2024, 3, 20), food, plain);
+    EXPECT_FALSE(store->anyBudgetAtOrBeyond(ExpenseStore::budgetWarningShare(), utc(2024, 3, 20), usd));
+    book("0.01", utc(2024, 3, 20), food, plain);
+    EXPECT_TRUE(store->anyBudgetAtOrBeyond(ExpenseStore::budgetWarningShare(), utc(2024, 3, 20), usd));
+    EXPECT_EQ(store->budgetsAtOrBeyond(ExpenseStore::budgetWarningShare(), utc(2024, 3, 20), usd), 1);
+
+    // A later run reads the month from the file.
+    store.reset();
+    m_clock.set(utc(2024, 6, 2));
+    const auto later = open();
+    ASSERT_EQ(later->budgets().size(), 1);
+    const BudgetRecord *reread = later->budgets().first();
+    EXPECT_EQ(reread->createdMonth(), QDate(2024, 3, 1));
+    EXPECT_EQ(later->effectiveLimit(reread, utc(2024, 3, 31), usd), 250);
+    EXPECT_EQ(later->effectiveLimit(reread, utc(2024, 4, 30), usd), 300);
 }
 
 TEST_F(Figures, SpendingCountsTheBudgetsCategoryInItsCurrency)
@@ -148,7 +194,7 @@ TEST_P(Thresholds, WarnAtEightyPercentOfTheEffectiveLimit)
     const Threshold &row = GetParam();
     // One budget well within its limit comes first, so that only the one under test can warn.
     store->addBudget(fuel, 1000, false, std::nullopt);
-    store->addBudget(food, dec(row.limit), row.carriesOver, std::nullopt);
+    januaryBudget(food, dec(row.limit), row.carriesOver);
     book(row.februarySpent, utc(2024, 2, 10), food, plain);
     book(row.marchSpent, utc(2024, 3, 10), food, plain);
     const Decimal share = ExpenseStore::budgetWarningShare();
@@ -196,7 +242,7 @@ class Standings : public Figures, public ::testing::WithParamInterface<Standing>
 TEST_P(Standings, ComeFromTheSpendingAgainstTheEffectiveLimitInDecimal)
 {
     const Standing &row = GetParam();
-    BudgetRecord *budget = store->addBudget(food, dec(row.limit), row.carriesOver, std::nullopt);
+    BudgetRecord *budget = januaryBudget(food, dec(row.limit), row.carriesOver);
     book(row.februarySpent, utc(2024, 2, 10), food, plain);
     book(row.marchSpent, utc(2024, 3, 10), food, plain);
     const ExpenseStore::BudgetStanding standing = store->standing(budget, utc(2024, 3, 20), usd);
@@ -441,6 +487,31 @@ TEST_F(Series, TheComparisonPutsLastMonthBesideEachSliceOfThisMonth)
     EXPECT_EQ(rows[1].previousAmount, 0);
     EXPECT_EQ(rows[2].category, fuel);
     EXPECT_EQ(rows[2].previousAmount, 0);
+}
+
+// With an app currency, an account coded in it and one without a code are one currency: one slice each
+// category, beside last month's of both.
+TEST_F(Series, WithAnAppCurrencyEachCategoryIsOneSlicePerCountingCurrency)
+{
+    dollar = store->addAccount(QStringLiteral("Dollar"), 0, QStringLiteral("USD"));
+    book("30", berlin(2026, 3, 2), food, euro);
+    book("10", berlin(2026, 3, 3), food, plain);
+    book("2", berlin(2026, 3, 4), food, nullptr);
+    book("7", berlin(2026, 3, 5), food, dollar);
+    book("12", berlin(2026, 2, 10), food, euro);
+    book("4", berlin(2026, 2, 11), food, plain);
+
+    const QList<ExpenseStore::CategoryComparison> rows
+        = store->spendingComparedToPreviousMonth(berlin(2026, 3, 31), eur);
+    ASSERT_EQ(rows.size(), 2);
+    EXPECT_EQ(rows[0].category, food);
+    EXPECT_EQ(rows[0].currencyCode, eur);
+    EXPECT_EQ(rows[0].amount, 42);
+    EXPECT_EQ(rows[0].previousAmount, 16);
+    EXPECT_EQ(rows[1].currencyCode, usd);
+    EXPECT_EQ(rows[1].amount, 7);
+    EXPECT_EQ(rows[1].previousAmount, 0);
+    EXPECT_EQ(store->spendingByCategory(berlin(2026, 3, 31), eur).size(), 2);
 }
 
 TEST_F(Series, SpendingByPersonNamesTheUserSelf)

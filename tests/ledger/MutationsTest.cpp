@@ -97,19 +97,34 @@ TEST_F(Mutations, AnAccountWithItsOwnTransactionsIsNotDeleted)
     EXPECT_EQ(reloaded(), before);
 }
 
-TEST_F(Mutations, AnAccountThatOnlyReceivedTransfersIsDeleted)
+// Deleted, it would leave the transfer without a target and its amount out of every total.
+TEST_F(Mutations, AnAccountWithTransfersArrivingIsNotDeletedAndTheFileStaysAsItWas)
 {
     AccountRecord *savings = store->addAccount(QStringLiteral("Savings"), 0, std::nullopt);
     TransactionRecord *move = store->addTransaction(QStringLiteral("Save"), 50, TransactionKind::transfer, {},
         utc(2024, 3, 2), nullptr, bank, savings, nullptr);
+    const QStringList before = describe(*store);
+    const QByteArray file = fileBytes(storePath());
+    const QByteArray journal = fileBytes(storePath() + QStringLiteral("-wal"));
+    EXPECT_FALSE(store->remove(savings));
+    EXPECT_FALSE(savings->isDeleted());
+    EXPECT_EQ(move->transferTarget(), savings);
+    EXPECT_EQ(store->balance(savings), 50);
+    EXPECT_EQ(describe(*store), before);
+    EXPECT_EQ(fileBytes(storePath()), file);
+    EXPECT_EQ(fileBytes(storePath() + QStringLiteral("-wal")), journal);
+    EXPECT_EQ(reloaded(), before);
+}
+
+TEST_F(Mutations, AnAccountOnlyARuleNamesIsDeletedAndTheRuleKeepsNone)
+{
+    AccountRecord *savings = store->addAccount(QStringLiteral("Savings"), 0, std::nullopt);
     rule->setAccount(savings);
     ASSERT_TRUE(store->persistChanges());
     EXPECT_TRUE(store->remove(savings));
     EXPECT_TRUE(savings->isDeleted());
-    EXPECT_EQ(move->account(), bank);
-    EXPECT_EQ(move->transferTarget(), nullptr);
     EXPECT_EQ(rule->account(), nullptr);
-    EXPECT_EQ(store->balance(bank), 100 - 30 - 30 - 50);
+    EXPECT_EQ(store->balance(bank), 100 - 30 - 30);
     EXPECT_EQ(describe(*store), reloaded());
 }
 

@@ -229,6 +229,62 @@ const EditAfterDeletion editsAfterDeletion[] = {
 INSTANTIATE_TEST_SUITE_P(Rules, EditsAfterDeletion, ::testing::ValuesIn(editsAfterDeletion),
     [](const auto &c) { return std::string(c.param.name); });
 
+// A monthly rule on the 5th loses its account in February (its transactions moved to the bank first) and
+// is given the bank months later: the months it had no account stay empty.
+struct AccountAgain {
+    const char *name;
+    const char *givenOn;
+    QStringList afterChange;
+    const char *nextDueOn;
+    QStringList afterNextDue;
+};
+
+class AccountsAgain : public RuleEdits, public ::testing::WithParamInterface<AccountAgain>
+{
+};
+
+TEST_P(AccountsAgain, MakeOnlyWhatFallsDueFromThatDay)
+{
+    const AccountAgain &c = GetParam();
+    {
+        auto store = openOn("2026-01-01");
+        AccountRecord *old = store->addAccount(QStringLiteral("Old"), 0, std::nullopt);
+        ASSERT_TRUE(store->addRecurringRule(QStringLiteral("Rent"), 900, TransactionKind::expense, {},
+            RecurringFrequency::monthly, 5, at("2026-01-01"), nullptr, old, at("2026-01-01")));
+    }
+    {
+        auto store = openOn("2026-02-10");
+        RecurringRule *rule = store->recurringRules().first();
+        AccountRecord *old = rule->account();
+        for (TransactionRecord *made : QList(rule->transactions()))
+            made->setAccount(store->accounts().first());
+        ASSERT_TRUE(store->persistChanges());
+        ASSERT_TRUE(store->remove(old));
+        EXPECT_EQ(rule->account(), nullptr);
+    }
+    EXPECT_EQ(daysOn("2026-05-20"), strings({ "2026-01-05", "2026-02-05" }));
+    {
+        auto store = openOn(c.givenOn);
+        RecurringRule *rule = store->recurringRules().first();
+        ASSERT_TRUE(store->update(rule, rule->name(), rule->amount(), rule->kindValue(), rule->note(),
+            rule->frequencyValue(), rule->anchor(), rule->category(), store->accounts().first(),
+            at(c.givenOn)));
+        EXPECT_EQ(madeDays(rule, store->calendar()), c.afterChange);
+    }
+    EXPECT_EQ(daysOn(c.givenOn), c.afterChange);
+    EXPECT_EQ(daysOn(c.nextDueOn), c.afterNextDue);
+}
+
+const AccountAgain accountsAgain[] = {
+    { "AfterItsDayInJune", "2026-06-10", strings({ "2026-01-05", "2026-02-05" }), "2026-07-05",
+        strings({ "2026-01-05", "2026-02-05", "2026-07-05" }) },
+    { "OnItsDayInJune", "2026-06-05", strings({ "2026-01-05", "2026-02-05", "2026-06-05" }), "2026-07-05",
+        strings({ "2026-01-05", "2026-02-05", "2026-06-05", "2026-07-05" }) },
+};
+
+INSTANTIATE_TEST_SUITE_P(Rules, AccountsAgain, ::testing::ValuesIn(accountsAgain),
+    [](const auto &c) { return std::string(c.param.name); });
+
 struct Clamp {
     const char *name;
     RecurringFrequency from;

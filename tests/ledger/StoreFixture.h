@@ -113,10 +113,11 @@ inline QStringList describe(const ExpenseStore &store)
                 + QStringLiteral(" %1 c%2 a%3").arg(r->isActive()).arg(row(r->category()), row(r->account()));
     }
     for (const BudgetRecord *b : store.budgets())
-        lines << QStringLiteral("B%1 %2|%3|%4 c%5")
+        lines << QStringLiteral("B%1 %2|%3|%4 c%5 m%6")
                      .arg(row(b), b->monthlyLimit().toString())
                      .arg(b->carriesOver())
-                     .arg(b->currencyCode().value_or(QStringLiteral("(none)")), row(b->category()));
+                     .arg(b->currencyCode().value_or(QStringLiteral("(none)")), row(b->category()),
+                         b->createdMonth().toString(Qt::ISODate));
     for (const PersonRecord *p : store.people())
         lines << QStringLiteral("P%1 %2|%3").arg(row(p), p->name()).arg(p->createdAt().toMSecsSinceEpoch());
     return lines;

@@ -3,8 +3,10 @@
 #include "MoneyFormat.h"
 #include "StoreAdoption.h"
 #include "StoreFixture.h"
+#include "StoreSchema.h"
 
 #include <QDirIterator>
+#include <QRegularExpression>
 #include <QSignalSpy>
 
 namespace {
@@ -282,6 +284,7 @@ TEST_F(Adoption, TheEarlierReleasesStoreIsCopiedWithItsLinksAndLeftUntouched)
     ASSERT_EQ(store->budgets().size(), 1);
     EXPECT_EQ(store->budgets()[0]->category(), rent->category());
     EXPECT_FALSE(store->budgets()[0]->carriesOver());
+    EXPECT_EQ(store->budgets()[0]->createdMonth(), QDate(2024, 3, 1));
 
     ASSERT_EQ(names(store->transactions()), strings({ "Odd", "Move", "Rent" }));
     EXPECT_EQ(store->transactions()[0]->kind(), QStringLiteral("expense"));
@@ -419,7 +422,11 @@ TEST_P(Unopenable, FileIsNeverWrittenAndTheStoreRunsInMemory)
 
 INSTANTIATE_TEST_SUITE_P(Store, Unopenable,
     ::testing::Values(UnopenableCase { "FromANewerRelease",
-                          [](const QString &path) { setUserVersion(path, "PRAGMA user_version = 2"); } },
+                          [](const QString &path) {
+                              const QByteArray newer
+                                  = "PRAGMA user_version = " + QByteArray::number(StoreSchema::version + 1);
+                              setUserVersion(path, newer.constData());
+                          } },
         UnopenableCase { "NotADatabase",
             [](const QString &path) {
                 removeStore(path);
@@ -446,6 +453,47 @@ INSTANTIATE_TEST_SUITE_P(Store, Unopenable,
                 QDir().mkpath(path);
             } }),
     [](const auto &testCase) { return std::string(testCase.param.name); });
+
+// A file the first schema wrote, before budgets kept the month they were made in: it opens, reads as it
+// did, its budgets carry over as they always did, and it is brought up to this schema in place.
+TEST_F(StoreFixture, AFileOfTheFirstSchemaReadsAsItDidAndGainsOnlyTheNewColumn)
+{
+    QStringList written;
+    {
+        const auto store = open();
+        AccountRecord *bank = store->addAccount(QStringLiteral("Bank"), 100, std::nullopt);
+        CategoryRecord *food = store->categories().first();
+        store->addBudget(food, 100, true, std::nullopt);
+        store->addTransaction(QStringLiteral("Lunch"), 40, TransactionKind::expense, {}, utc(2024, 3, 5),
+            food, bank, nullptr, nullptr);
+        written = describe(*store);
+    }
+    setUserVersion(storePath(), "ALTER TABLE BudgetRecord DROP COLUMN createdMonth; PRAGMA user_version = 1");
+    const QString firstSchemaBudget = written.filter(QRegularExpression(QStringLiteral("^B"))).value(0);
+    ASSERT_TRUE(firstSchemaBudget.endsWith(QStringLiteral(" m2024-03-01")));
+    written.replace(written.indexOf(firstSchemaBudget), firstSchemaBudget.chopped(10));
+
+    const auto store = open();
+    EXPECT_TRUE(store->dataFileWarning().isEmpty()) << store->dataFileProblem().toStdString();
+    EXPECT_EQ(describe(*store), written);
+    const BudgetRecord *budget = store->budgets().value(0);
+    ASSERT_TRUE(budget);
+    EXPECT_FALSE(budget->createdMonth().isValid());
+    // February spent nothing, so March has twice the limit, as such a budget always had.
+    EXPECT_EQ(store->effectiveLimit(budget, utc(2024, 3, 15), std::nullopt), 200);
+    EXPECT_EQ(store->effectiveLimit(budget, utc(2024, 4, 15), std::nullopt), 160);
+
+    QString error;
+    SQLiteDatabase file = SQLiteDatabase::open(storePath(), SQLiteDatabase::Mode::readOnly, &error);
+    EXPECT_EQ(file.queryText("PRAGMA user_version"), QString::number(StoreSchema::version));
+    EXPECT_EQ(
+        file.queryText("SELECT count(*) FROM BudgetRecord WHERE createdMonth IS NULL"), QStringLiteral("1"));
+
+    // A budget added now keeps its month beside the old one.
+    ASSERT_TRUE(store->addBudget(store->categories().last(), 5, true, std::nullopt));
+    EXPECT_EQ(reloaded(), describe(*store));
+    EXPECT_EQ(store->budgets().value(1)->createdMonth(), QDate(2024, 3, 1));
+}
 
 TEST_F(StoreFixture, AnUnreadableAmountKeepsTheFileUntouchedAndSaysPreciselyWhere)
 {

@@ -224,7 +224,7 @@ TEST_F(ManagementScreenTest, AnAccountWithTransactionsStaysAndTheMessageOutlives
     AccountRecord *savings = account("Savings");
     AccountRecord *spare = account("Spare");
     add("Rent", "30", TransactionKind::expense, utc(2024, 3, 2), bank);
-    // Only a transfer arrives in Savings: it has no transactions of its own.
+    // Only a transfer arrives in Savings: that is history too.
     add("Move", "10", TransactionKind::transfer, utc(2024, 3, 3), bank, nullptr, savings);
 
     screen().deleteAccount(keyOf(bank));
@@ -233,9 +233,12 @@ TEST_F(ManagementScreenTest, AnAccountWithTransactionsStaysAndTheMessageOutlives
     EXPECT_TRUE(store().accounts().contains(bank));
 
     screen().deleteAccount(keyOf(savings));
-    EXPECT_FALSE(store().accounts().contains(savings));
+    EXPECT_EQ(screen().accountMessage(),
+        u"\"Savings\" still has transactions, so it stays. Its history lives there."_qs);
+    EXPECT_TRUE(store().accounts().contains(savings));
     screen().deleteAccount(keyOf(spare));
-    EXPECT_EQ(screen().accountDeleteBlocked(), u"Bank"_qs) << "a later success leaves the message";
+    EXPECT_FALSE(store().accounts().contains(spare));
+    EXPECT_EQ(screen().accountDeleteBlocked(), u"Savings"_qs) << "a later success leaves the message";
 }
 
 TEST_F(ManagementScreenTest, AFailedSaveSaysSoAndKeepsWhatWasTyped)

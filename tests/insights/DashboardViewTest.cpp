@@ -1,0 +1,88 @@
+#include "Patience.h"
+#include "TrackerFixture.h"
+
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
+#include <QtQuickTest/quicktest.h>
+
+#include <memory>
+
+namespace {
+
+// The dashboard's QML in a panel-sized window over the tracker, on 15 March 2024.
+class DashboardViewTest : public TrackerFixture
+{
+protected:
+    QQuickItem *createView()
+    {
+        m_engine.addImportPath(u"qrc:/qt/qml"_qs);
+        QQmlComponent component(&m_engine);
+        component.setData("import Pennyloft.Insights\nDashboardView { width: 332; height: 560 }\n", QUrl());
+        m_view.reset(qobject_cast<QQuickItem *>(
+            component.createWithInitialProperties({ { u"tracker"_qs, QVariant::fromValue(&tracker()) } })));
+        EXPECT_TRUE(m_view) << component.errorString().toStdString();
+        if (!m_view)
+            return nullptr;
+        m_window.resize(332, 560);
+        m_view->setParentItem(m_window.contentItem());
+        m_window.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&m_window));
+        return m_view.get();
+    }
+
+    QQmlEngine m_engine;
+    QQuickWindow m_window;
+    std::unique_ptr<QQuickItem> m_view;
+};
+
+// The row menu's Delete on the last row, scrolled to the foot: the list stays there, with the row above as
+// the current one, as it does for any other row.
+TEST_F(DashboardViewTest, DeletingTheLastRowKeepsTheListsPlace)
+{
+    AccountRecord *checking = account("Checking");
+    for (int day = 1; day <= 14; ++day)
+        add("Lunch", "5", TransactionKind::expense, utc(2024, 3, day), checking);
+    QQuickItem *view = createView();
+    ASSERT_TRUE(view);
+    auto *list = view->findChild<QQuickItem *>(u"dashboardList"_qs);
+    ASSERT_TRUE(list);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return list->property("count").toInt() == 14; }, patientMs));
+    QMetaObject::invokeMethod(list, "positionViewAtEnd");
+    ASSERT_TRUE(QQuickTest::qWaitForPolish(list, patientMs));
+    const double foot = list->property("contentY").toDouble();
+    ASSERT_GT(foot, 100) << "the rows are taller than the list";
+
+    QQuickItem *last = nullptr;
+    QMetaObject::invokeMethod(list, "itemAtIndex", Q_RETURN_ARG(QQuickItem *, last), Q_ARG(int, 13));
+    ASSERT_TRUE(last);
+    list->setProperty("currentIndex", 13);
+    QMetaObject::invokeMethod(last, "deleteRequested");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return list->property("count").toInt() == 13; }, patientMs));
+    ASSERT_TRUE(QQuickTest::qWaitForPolish(list, patientMs));
+    EXPECT_EQ(list->property("currentIndex").toInt(), 12);
+    EXPECT_GT(list->property("contentY").toDouble(), foot - 100) << "the list went back to its top";
+}
+
+// An account's name in its group header is whole wherever the row has room for it.
+TEST_F(DashboardViewTest, AGroupHeaderShowsItsAccountsNameWhole)
+{
+    for (const char *name : { "Yen Wallet", "Checking", "Wallet", "Joint savings" })
+        add("Lunch", "5", TransactionKind::expense, utc(2024, 3, 2), account(name));
+    QQuickItem *view = createView();
+    ASSERT_TRUE(view);
+    auto *list = view->findChild<QQuickItem *>(u"dashboardList"_qs);
+    ASSERT_TRUE(list);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return list->property("count").toInt() == 4; }, patientMs));
+    ASSERT_TRUE(QQuickTest::qWaitForPolish(&m_window, patientMs));
+    const QList<QQuickItem *> names = list->findChildren<QQuickItem *>(u"groupName"_qs);
+    ASSERT_EQ(names.size(), 4);
+    for (const QQuickItem *name : names) {
+        EXPECT_FALSE(name->property("truncated").toBool()) << name->property("text").toString().toStdString();
+        EXPECT_GE(name->width(), name->implicitWidth()) << name->property("text").toString().toStdString();
+    }
+}
+
+} // namespace
