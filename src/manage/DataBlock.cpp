@@ -8,6 +8,7 @@
 #include "ManagementScreen.h"
 #include "PreferencesStore.h"
 
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QWindow>
@@ -153,6 +154,8 @@ QString DataBlock::chooseWithDialog(QWindow *parent)
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setNameFilter(QStringLiteral("CSV files (*.csv)"));
     dialog.setDefaultSuffix(QStringLiteral("csv"));
+    // In the home folder: the process's working folder is wherever the desktop happened to start it.
+    dialog.setDirectory(QDir::homePath());
     dialog.selectFile(QString::fromLatin1(suggestedFileName));
     // Above the panel, which stays on top of everything else.
     dialog.setWindowFlag(Qt::WindowStaysOnTopHint);

@@ -214,3 +214,8 @@ void AppState::quit()
 {
     QCoreApplication::quit();
 }
+
+bool AppState::releaseNotesConfigured() const
+{
+    return m_config.siteURL(QStringLiteral("releases.json")).has_value();
+}

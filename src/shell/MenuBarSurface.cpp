@@ -55,10 +55,13 @@ void MenuBarSurface::start(AppState &appState)
     const QString name = appState.name();
     m_menu->addAction(QStringLiteral("Show ") + name, this, [this] { show(); });
     m_menu->addAction(QStringLiteral("Settings\u2026"), &appState, &AppState::showSettings);
-    m_menu->addAction(
-        QStringLiteral("Check for Updates\u2026"), appState.updates(), &UpdateManager::checkForUpdates);
+    // What the build's configuration does not provide stays out of sight.
+    if (appState.updates()->isConfigured())
+        m_menu->addAction(
+            QStringLiteral("Check for Updates\u2026"), appState.updates(), &UpdateManager::checkForUpdates);
     m_menu->addSeparator();
-    m_menu->addAction(QStringLiteral("What's New"), &appState, &AppState::showWhatsNew);
+    if (appState.releaseNotesConfigured())
+        m_menu->addAction(QStringLiteral("What's New"), &appState, &AppState::showWhatsNew);
     m_menu->addAction(QStringLiteral("Send Feedback\u2026"), &appState, &AppState::showFeedback);
     m_menu->addSeparator();
     m_menu->addAction(QStringLiteral("Quit ") + name, &appState, &AppState::quit);

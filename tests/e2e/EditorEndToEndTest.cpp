@@ -153,9 +153,9 @@ TEST_F(EditorEndToEnd, TheFirstExpenseIsRecordedByKeyboardAlone)
         press(times(2 + expenseCategories + 2, QStringLiteral("Tab")));
         press({ QStringLiteral("space") });
     });
-    // Made and picked, its row closed: the focus is back in the amount, ready for typing.
+    // New puts the focus in the row's name. Made and picked, its row closed: the focus is back in the amount,
+    // ready for typing.
     shootAfter(panel, QStringLiteral("keyboard-after-inline-add.png"), [] {
-        press({ QStringLiteral("Tab") });
         DesktopSession::type(QStringLiteral("Wallet"));
         press({ QStringLiteral("Tab") });
         DesktopSession::type(QStringLiteral("100"));
