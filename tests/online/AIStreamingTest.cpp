@@ -1,15 +1,16 @@
-#include "AIReplyStream.h"
 #include "AIStreaming.h"
+#include "AIPrinters.h"
+#include "AIReplyStream.h"
 #include "AnthropicClient.h"
 #include "AnthropicStream.h"
 #include "HTTP.h"
 #include "LocalHTTPServer.h"
 #include "OpenAICompatibleClient.h"
 #include "OpenAIStream.h"
-#include "AIPrinters.h"
 #include "QtPrinters.h"
 
 #include <QNetworkAccessManager>
+#include <QPointer>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTest>
@@ -55,13 +56,15 @@ protected:
     }
 
     // The OpenAI-compatible client, at the local server.
-    AIReplyStream *openAI(const QByteArray &path, const AIStreaming::Failure &failure = OpenAICompatibleClient::failure)
+    AIReplyStream *openAI(
+        const QByteArray &path, const AIStreaming::Failure &failure = OpenAICompatibleClient::failure)
     {
         const QString base = server.url(QString::fromUtf8(path)).toString();
         return AIStreaming::run(
             network,
             [base] {
-                return OpenAICompatibleClient::urlRequest(AIRequest::connectionTest(), u"sk-test"_qs, u"m"_qs, base);
+                return OpenAICompatibleClient::urlRequest(
+                    AIRequest::connectionTest(), u"sk-test"_qs, u"m"_qs, base);
             },
             OpenAIStream::event, failure, AIStreaming::End::atBodyEnd, &owner);
     }
@@ -87,7 +90,8 @@ protected:
     }
     static QByteArray anthropicText(const QByteArray &text)
     {
-        return data(R"({"type":"content_block_delta","index":0,"delta":{"type":"text_delta","text":")" + text + R"("}})");
+        return data(R"({"type":"content_block_delta","index":0,"delta":{"type":"text_delta","text":")" + text
+            + R"("}})");
     }
 
     LocalHTTPServer server;
@@ -99,8 +103,8 @@ protected:
 TEST_F(AIStreamingTest, PiecesSplitInsideLinesAndUTF8SequencesArriveWhole)
 {
     // "Hé 👍🏽" and an event line, cut in the middle of a line, of "é" and of the emoji.
-    const QByteArray stream = "event: x\r\n: comment\r\n" + chunk("H\xc3\xa9 ") + chunk("\xf0\x9f\x91\x8d\xf0\x9f\x8f\xbd")
-        + "data:[DONE]\n\n" + chunk("after the end");
+    const QByteArray stream = "event: x\r\n: comment\r\n" + chunk("H\xc3\xa9 ")
+        + chunk("\xf0\x9f\x91\x8d\xf0\x9f\x8f\xbd") + "data:[DONE]\n\n" + chunk("after the end");
     const qsizetype e = stream.indexOf("\xc3\xa9");
     const qsizetype thumb = stream.indexOf("\xf0\x9f\x91\x8d");
     const qsizetype tone = stream.indexOf("\xf0\x9f\x8f\xbd");
@@ -136,7 +140,8 @@ TEST_F(AIStreamingTest, ABodyEndingWithoutDoneEndsNormallyAfterItsText)
 TEST_F(AIStreamingTest, AStreamCutBeforeItsEndIsANetworkError)
 {
     const QByteArray sent = chunk("Hel");
-    server.setReply("/v1/chat/completions", { 200, {}, "text/event-stream", false, { sent }, {}, sent.size() + 500 });
+    server.setReply(
+        "/v1/chat/completions", { 200, {}, "text/event-stream", false, { sent }, {}, sent.size() + 500 });
     const Heard heard = finish(openAI("/v1"));
     EXPECT_EQ(heard.pieces, QStringList { u"Hel"_qs });
     ASSERT_TRUE(heard.error.has_value());
@@ -145,8 +150,9 @@ TEST_F(AIStreamingTest, AStreamCutBeforeItsEndIsANetworkError)
 
 TEST_F(AIStreamingTest, AnAnthropicStreamEndsOnlyAtItsStopEvent)
 {
-    const QByteArray whole = "event: message_start\n" + data(R"({"type":"message_start"})") + anthropicText("O")
-        + anthropicText("K") + data(R"({"type":"message_delta","delta":{"stop_reason":"end_turn"}})")
+    const QByteArray whole = "event: message_start\n" + data(R"({"type":"message_start"})")
+        + anthropicText("O") + anthropicText("K")
+        + data(R"({"type":"message_delta","delta":{"stop_reason":"end_turn"}})")
         + data(R"({"type":"message_stop"})") + anthropicText("never");
     server.setReply("/complete", { 200, whole, "text/event-stream" });
     Heard heard = finish(anthropic("/complete"));
@@ -163,26 +169,31 @@ TEST_F(AIStreamingTest, AnAnthropicStreamEndsOnlyAtItsStopEvent)
 
 TEST_F(AIStreamingTest, EventsInsideASuccessfulStreamEndIt)
 {
-    server.setReply("/refusal", { 200,
-        anthropicText("I") + data(R"({"type":"message_delta","delta":{"stop_reason":"refusal"}})") + anthropicText("x"),
-        "text/event-stream" });
+    server.setReply("/refusal",
+        { 200,
+            anthropicText("I") + data(R"({"type":"message_delta","delta":{"stop_reason":"refusal"}})")
+                + anthropicText("x"),
+            "text/event-stream" });
     Heard heard = finish(anthropic("/refusal"));
     EXPECT_EQ(heard.pieces, QStringList { u"I"_qs });
     EXPECT_EQ(heard.error, AIError::refused());
     EXPECT_EQ(heard.error->description(), u"The model declined this request."_qs);
 
-    server.setReply("/error", { 200, data(R"({"type":"error","error":{"type":"overloaded"}})"), "text/event-stream" });
+    server.setReply(
+        "/error", { 200, data(R"({"type":"error","error":{"type":"overloaded"}})"), "text/event-stream" });
     heard = finish(anthropic("/error"));
     EXPECT_EQ(heard.error, AIError::server(200, u"The AI service returned an error."_qs));
 
-    server.setReply("/v1/chat/completions", { 200, chunk("a") + data(R"({"error":{"message":"Quota exceeded"}})"), "text/event-stream" });
+    server.setReply("/v1/chat/completions",
+        { 200, chunk("a") + data(R"({"error":{"message":"Quota exceeded"}})"), "text/event-stream" });
     heard = finish(openAI("/v1"));
     EXPECT_EQ(heard.error, AIError::server(200, u"Quota exceeded"_qs));
 }
 
 TEST_F(AIStreamingTest, ASuccessfulReplyWithoutOneRecognisedEventIsAnError)
 {
-    server.setReply("/v1/chat/completions", { 200, "<html><body>Welcome to the hotel Wi-Fi</body></html>", "text/html" });
+    server.setReply(
+        "/v1/chat/completions", { 200, "<html><body>Welcome to the hotel Wi-Fi</body></html>", "text/html" });
     EXPECT_EQ(finish(openAI("/v1")).error, AIError::server(200, u"The AI service returned an error."_qs));
     server.setReply("/v1/chat/completions", { 200, "", "text/event-stream" });
     EXPECT_EQ(finish(openAI("/v1")).error, AIError::server(200, u"The AI service returned an error."_qs));
@@ -191,7 +202,8 @@ TEST_F(AIStreamingTest, ASuccessfulReplyWithoutOneRecognisedEventIsAnError)
 TEST_F(AIStreamingTest, FailedStatusesGoThroughTheClientsRule)
 {
     server.setReply("/v1/chat/completions", { 401, R"({"error":{"message":"Incorrect API key"}})" });
-    EXPECT_EQ(finish(openAI("/v1")).error->description(), u"The API key was rejected. Check it in Settings."_qs);
+    EXPECT_EQ(
+        finish(openAI("/v1")).error->description(), u"The API key was rejected. Check it in Settings."_qs);
 
     server.setReply("/v1/chat/completions", { 500, R"({"error":{"message":"Overloaded"}})" });
     EXPECT_EQ(finish(openAI("/v1")).error, AIError::server(500, u"Overloaded"_qs));
@@ -233,7 +245,8 @@ TEST_F(AIStreamingTest, ARedirectIsNotFollowedWhileTheKeyIsSent)
 
 TEST_F(AIStreamingTest, NothingArrivesAfterACancel)
 {
-    server.setReply("/v1/chat/completions", { 200, {}, "text/event-stream", false, { chunk("first") }, {}, -1, true });
+    server.setReply(
+        "/v1/chat/completions", { 200, {}, "text/event-stream", false, { chunk("first") }, {}, -1, true });
     AIReplyStream *stream = openAI("/v1");
     listen(stream);
     QSignalSpy closed(&server, &LocalHTTPServer::connectionClosed);
@@ -250,7 +263,8 @@ TEST_F(AIStreamingTest, NothingArrivesAfterACancel)
 
 TEST_F(AIStreamingTest, DroppingTheStreamAbortsTheRequest)
 {
-    server.setReply("/v1/chat/completions", { 200, {}, "text/event-stream", false, { chunk("first") }, {}, -1, true });
+    server.setReply(
+        "/v1/chat/completions", { 200, {}, "text/event-stream", false, { chunk("first") }, {}, -1, true });
     AIReplyStream *stream = openAI("/v1");
     QSignalSpy received(stream, &AIReplyStream::received);
     ASSERT_TRUE(received.wait(30000));
@@ -259,11 +273,50 @@ TEST_F(AIStreamingTest, DroppingTheStreamAbortsTheRequest)
     EXPECT_TRUE(closed.wait(30000) || closed.count() > 0);
 }
 
+// A consumer may delete the stream in what it hears, with more of the reply still to read.
+TEST_F(AIStreamingTest, AConsumerMayDeleteTheStreamInsideItsOwnSignal)
+{
+    const QByteArray openAIReply = chunk("a") + chunk("b") + "data: [DONE]\n\n" + chunk("c");
+    const QByteArray anthropicReply
+        = anthropicText("a") + data(R"({"type":"error","error":{"message":"x"}})") + anthropicText("b");
+    struct Case {
+        const char *name;
+        std::function<AIReplyStream *()> start;
+        bool onPiece;
+    };
+    const std::vector<Case> cases {
+        { "on the first of several pieces", [&] { return openAI("/v1"); }, true },
+        { "on the end by [DONE] with more lines after it", [&] { return openAI("/v1"); }, false },
+        { "on the end by an error event", [&] { return anthropic("/error"); }, false },
+        { "on the end of a stream that could not start",
+            [&] { return AIReplyStream::failing(AIError::notConfigured(), &owner); }, false },
+    };
+    server.setReply("/v1/chat/completions", { 200, openAIReply, "text/event-stream" });
+    server.setReply("/error", { 200, anthropicReply, "text/event-stream" });
+    for (const Case &row : cases) {
+        SCOPED_TRACE(row.name);
+        QPointer<AIReplyStream> stream = row.start();
+        int heard = 0;
+        const auto drop = [&] {
+            ++heard;
+            delete stream.data();
+        };
+        if (row.onPiece)
+            QObject::connect(stream, &AIReplyStream::received, &owner, drop);
+        else
+            QObject::connect(stream, &AIReplyStream::finished, &owner, drop);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return stream.isNull(); }, 30000));
+        // The rest of the reply, if any, goes nowhere.
+        QTest::qWait(50);
+        EXPECT_EQ(heard, 1);
+    }
+}
+
 TEST_F(AIStreamingTest, ABuilderFailureEndsTheStreamWithoutARequest)
 {
     Heard heard = finish(AIStreaming::run(
-        network, [] { return std::variant<HTTPRequest, AIError>(AIError::notConfigured()); }, OpenAIStream::event,
-        OpenAICompatibleClient::failure, AIStreaming::End::atBodyEnd, &owner));
+        network, [] { return std::variant<HTTPRequest, AIError>(AIError::notConfigured()); },
+        OpenAIStream::event, OpenAICompatibleClient::failure, AIStreaming::End::atBodyEnd, &owner));
     EXPECT_EQ(heard.error, AIError::notConfigured());
     heard = finish(AIStreaming::run(
         network,
@@ -278,7 +331,8 @@ TEST_F(AIStreamingTest, ABuilderFailureEndsTheStreamWithoutARequest)
 TEST_F(AIStreamingTest, ALineOverTheCapEndsTheStream)
 {
     server.setReply("/v1/chat/completions",
-        { 200, chunk("a") + "data: " + QByteArray(1024 * 1024 + 10, 'x') + "\n\n" + chunk("b"), "text/event-stream" });
+        { 200, chunk("a") + "data: " + QByteArray(1024 * 1024 + 10, 'x') + "\n\n" + chunk("b"),
+            "text/event-stream" });
     const Heard heard = finish(openAI("/v1"));
     EXPECT_EQ(heard.pieces, QStringList { u"a"_qs });
     EXPECT_EQ(heard.error, AIError::server(200, u"The AI service returned an error."_qs));
@@ -292,7 +346,9 @@ TEST_F(AIStreamingTest, NoServerIsANetworkError)
     probe.close();
     const Heard heard = finish(AIStreaming::run(
         network,
-        [base] { return OpenAICompatibleClient::urlRequest(AIRequest::connectionTest(), u"k"_qs, u"m"_qs, base); },
+        [base] {
+            return OpenAICompatibleClient::urlRequest(AIRequest::connectionTest(), u"k"_qs, u"m"_qs, base);
+        },
         OpenAIStream::event, OpenAICompatibleClient::failure, AIStreaming::End::atBodyEnd, &owner));
     ASSERT_TRUE(heard.error.has_value());
     EXPECT_EQ(heard.error->kind(), AIError::Kind::network);
