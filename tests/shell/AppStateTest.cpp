@@ -1,5 +1,5 @@
-#include "AppBus.h"
 #include "AppState.h"
+#include "AppBus.h"
 #include "Appearance.h"
 #include "InMemorySecretStore.h"
 #include "MenuBarSurface.h"
@@ -18,7 +18,7 @@ class AppStateTest : public testing::Test
 {
 protected:
     std::unique_ptr<AppState> makeState(const AppConfig &config = AppConfig::current(),
-                                        std::unique_ptr<SecretStore> secrets = std::make_unique<InMemorySecretStore>())
+        std::unique_ptr<SecretStore> secrets = std::make_unique<InMemorySecretStore>())
     {
         AppStateOptions options;
         options.inMemoryStore = true;
@@ -27,7 +27,7 @@ protected:
     }
 
     QTemporaryDir dir;
-    UserDefaults defaults{dir.filePath(QStringLiteral("preferences.json"))};
+    UserDefaults defaults { dir.filePath(QStringLiteral("preferences.json")) };
 };
 
 TEST_F(AppStateTest, PinPostsOnEverySetButNotifiesOnlyOnChange)
@@ -80,10 +80,43 @@ TEST_F(AppStateTest, TheKeyringServiceIsNamedAfterTheBundle)
     ASSERT_NE(store, nullptr);
     EXPECT_EQ(store->service(), QStringLiteral("com.fennic.pennyloft.secrets"));
 
-    auto unnamed = makeState(AppConfig(QVariantMap{}), nullptr);
+    auto unnamed = makeState(AppConfig(QVariantMap {}), nullptr);
     store = dynamic_cast<SecretServiceStore *>(&unnamed->secrets());
     ASSERT_NE(store, nullptr);
     EXPECT_EQ(store->service(), QStringLiteral(".secrets"));
+}
+
+// Counts every question put to the keyring.
+class CountingSecretStore final : public SecretStore
+{
+public:
+    explicit CountingSecretStore(int &asked)
+        : m_asked(asked)
+    { }
+    std::optional<QString> string(const QString &) override { return ++m_asked, std::nullopt; }
+    void set(const QString &, const QString &) override { ++m_asked; }
+    void remove(const QString &) override { ++m_asked; }
+    bool contains(const QString &) override { return ++m_asked, false; }
+    Presence presence(const QString &) override { return ++m_asked, Presence::none; }
+
+private:
+    int &m_asked;
+};
+
+TEST_F(AppStateTest, WithAIOffTheStartNeverAsksTheKeyring)
+{
+    const struct {
+        const char *mode;
+        bool asks;
+    } cases[] { { "off", false }, { "", false }, { "byok", true }, { "proxyWithBYOK", true } };
+    for (const auto &row : cases) {
+        SCOPED_TRACE(row.mode);
+        AppConfig config = AppConfig::current();
+        config.aiMode = QString::fromUtf8(row.mode);
+        int asked = 0;
+        auto state = makeState(config, std::make_unique<CountingSecretStore>(asked));
+        EXPECT_EQ(asked > 0, row.asks);
+    }
 }
 
 } // namespace
