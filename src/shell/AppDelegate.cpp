@@ -17,8 +17,7 @@ constexpr int launchPauseMs = 250;
 AppDelegate::AppDelegate(UserDefaults &defaults, QObject *parent)
     : QObject(parent)
     , m_appState(std::make_unique<AppState>(AppConfig::current(), defaults, nullptr, nullptr))
-{
-}
+{ }
 
 AppDelegate::~AppDelegate()
 {
@@ -52,8 +51,13 @@ void AppDelegate::applicationShouldHandleReopen()
 
 void AppDelegate::quickAddExpense()
 {
+    // Showing the panel starts it over on the calendar, so the new expense is asked for after everything
+    // that hears the panel shown: at once, or when a panel that waits for the tray icon to be placed shows.
+    disconnect(m_quickAddOnShow);
+    m_quickAddOnShow = connect(
+        &AppBus::instance(), &AppBus::panelShown, this, [] { AppBus::instance().postQuickAddExpense(); },
+        static_cast<Qt::ConnectionType>(Qt::QueuedConnection | Qt::SingleShotConnection));
     m_appState->showPrimarySurface();
-    AppBus::instance().postQuickAddExpense();
 }
 
 void AppDelegate::applicationWillTerminate()
@@ -65,6 +69,7 @@ void AppDelegate::applicationWillTerminate()
 
 void AppDelegate::registerHotKey()
 {
-    m_quickAddHotKeyManager = std::make_unique<HotKeyManager>(HotKey::quickAdd(), 2, [this] { quickAddExpense(); });
+    m_quickAddHotKeyManager
+        = std::make_unique<HotKeyManager>(HotKey::quickAdd(), 2, [this] { quickAddExpense(); });
     m_appState->setQuickAddHotKeyRegistered(m_quickAddHotKeyManager->registerHotKey());
 }
