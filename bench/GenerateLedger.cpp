@@ -18,7 +18,7 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "usage: bench_generate_ledger <path> <transactions>\n");
         return 2;
     }
-    LedgerShape shape{.transactions = transactions};
+    LedgerShape shape { .transactions = transactions };
     shape.end = QDateTime(QDate::currentDate().addDays(1), QTime(0, 0), Qt::UTC);
     QString error;
     if (!LedgerGenerator::write(arguments.at(1), shape, &error)) {

@@ -17,8 +17,8 @@ public:
     static constexpr std::chrono::milliseconds disarmDelay { 3000 };
     // Runs `task` once `delay` has passed, unless `context` is gone by then. Tests hold the clock by keeping
     // the tasks and running them when they choose.
-    using Schedule =
-        std::function<void(std::chrono::milliseconds delay, QObject *context, std::function<void()> task)>;
+    using Schedule
+        = std::function<void(std::chrono::milliseconds delay, QObject *context, std::function<void()> task)>;
 
     explicit ArmedDelete(QObject *parent = nullptr, std::chrono::milliseconds delay = disarmDelay);
     ArmedDelete(Schedule schedule, QObject *parent = nullptr);

@@ -21,7 +21,7 @@ QQuickWindow *create(QQmlEngine &engine, const QUrl &url, const QVariantMap &pro
     auto *window = qobject_cast<QQuickWindow *>(object);
     if (!window) {
         qCCritical(Log::app(), "Couldn't build the window of %s: %s", qUtf8Printable(url.toString()),
-                   qUtf8Printable(component.errorString()));
+            qUtf8Printable(component.errorString()));
         delete object;
         return nullptr;
     }

@@ -22,7 +22,9 @@ struct AppConfig {
     // Which AI routes the build allows ("off", "proxy", "byok", "proxyWithBYOK"); the AI layer reads it.
     QString aiMode;
 
-    AppConfig() : AppConfig(QVariantMap{}) {}
+    AppConfig()
+        : AppConfig(QVariantMap {})
+    { }
     explicit AppConfig(const QVariantMap &info);
 
     static const AppConfig &current();

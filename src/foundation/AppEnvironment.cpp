@@ -6,9 +6,8 @@ namespace AppEnvironment {
 
 bool namesIndicateTests(const QStringList &variableNames)
 {
-    return std::any_of(variableNames.cbegin(), variableNames.cend(), [](const QString &name) {
-        return name.startsWith(QLatin1String("XCTest"), Qt::CaseSensitive);
-    });
+    return std::any_of(variableNames.cbegin(), variableNames.cend(),
+        [](const QString &name) { return name.startsWith(QLatin1String("XCTest"), Qt::CaseSensitive); });
 }
 
 bool isRunningTests()

@@ -62,7 +62,7 @@ HTTPRequest get(const QUrl &url, double timeoutSeconds, qint64 maxReplyBytes)
 }
 
 HTTPRequest postJSON(const QUrl &url, const QVariantMap &body,
-                     const QList<QPair<QByteArray, QByteArray>> &headers, double timeoutSeconds)
+    const QList<QPair<QByteArray, QByteArray>> &headers, double timeoutSeconds)
 {
     requireJSONCompatible(QVariant(body));
     HTTPRequest request;

@@ -22,6 +22,6 @@ HTTPRequest get(const QUrl &url, double timeoutSeconds, qint64 maxReplyBytes);
 // Throws JSONEncodingError, before any request exists, when `body` holds a value JSON
 // cannot carry (a non-finite number, an object of no JSON type).
 HTTPRequest postJSON(const QUrl &url, const QVariantMap &body,
-                     const QList<QPair<QByteArray, QByteArray>> &headers, double timeoutSeconds);
+    const QList<QPair<QByteArray, QByteArray>> &headers, double timeoutSeconds);
 
 } // namespace HTTP

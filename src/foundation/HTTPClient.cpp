@@ -8,7 +8,7 @@ void HTTPRequest::setHeader(const QByteArray &name, const QByteArray &value)
             return;
         }
     }
-    headers.append({name, value});
+    headers.append({ name, value });
 }
 
 std::optional<QByteArray> HTTPRequest::header(const QByteArray &name) const

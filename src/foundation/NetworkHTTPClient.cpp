@@ -32,7 +32,7 @@ HTTPTransportError transportError(const QNetworkReply &reply)
     default:
         break;
     }
-    return {kind, reply.errorString()};
+    return { kind, reply.errorString() };
 }
 
 } // namespace
@@ -62,33 +62,33 @@ void NetworkHTTPClient::send(const HTTPRequest &request, QObject *context, Compl
     if (request.maxReplyBytes) {
         const qint64 cap = *request.maxReplyBytes;
         QObject::connect(reply, &QNetworkReply::downloadProgress, reply,
-                         [reply, cap, tooLarge](qint64 received, qint64 total) {
-                             if (*tooLarge || (received <= cap && total <= cap))
-                                 return;
-                             *tooLarge = true;
-                             reply->abort();
-                         });
+            [reply, cap, tooLarge](qint64 received, qint64 total) {
+                if (*tooLarge || (received <= cap && total <= cap))
+                    return;
+                *tooLarge = true;
+                reply->abort();
+            });
     }
     QObject::connect(reply, &QNetworkReply::finished, context,
-                     [reply, tooLarge, cap = request.maxReplyBytes, done = std::move(done)] {
-                         reply->deleteLater();
-                         const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-                         HTTPResult result;
-                         if (*tooLarge || (cap && reply->bytesAvailable() > *cap)) {
-                             result.error = HTTPTransportError { HTTPTransportError::Kind::TooLarge,
-                                 QStringLiteral("The reply is larger than %1 bytes.").arg(*cap) };
-                             done(result);
-                             return;
-                         }
-                         result.body = reply->readAll();
-                         if (status.isValid()) {
-                             // An HTTP reply of any status is a result; the caller decides.
-                             result.status = status.toInt();
-                         } else if (reply->error() != QNetworkReply::NoError) {
-                             result.error = transportError(*reply);
-                         }
-                         done(result);
-                     });
+        [reply, tooLarge, cap = request.maxReplyBytes, done = std::move(done)] {
+            reply->deleteLater();
+            const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+            HTTPResult result;
+            if (*tooLarge || (cap && reply->bytesAvailable() > *cap)) {
+                result.error = HTTPTransportError { HTTPTransportError::Kind::TooLarge,
+                    QStringLiteral("The reply is larger than %1 bytes.").arg(*cap) };
+                done(result);
+                return;
+            }
+            result.body = reply->readAll();
+            if (status.isValid()) {
+                // An HTTP reply of any status is a result; the caller decides.
+                result.status = status.toInt();
+            } else if (reply->error() != QNetworkReply::NoError) {
+                result.error = transportError(*reply);
+            }
+            done(result);
+        });
     // A reply whose context died is cancelled without a word to anyone.
     QObject::connect(context, &QObject::destroyed, reply, [reply = QPointer(reply)] {
         if (reply) {

@@ -94,7 +94,8 @@ bool UserDefaults::setAsideUnreadableFile() const
     for (int n = 2; QFileInfo::exists(kept); ++n)
         kept = m_path + QStringLiteral(".unreadable-") + QString::number(n);
     if (!QFile::rename(m_path, kept)) {
-        qCCritical(Log::app()) << "Can't keep the unreadable preferences file, so changes stay unsaved:" << m_path;
+        qCCritical(Log::app()) << "Can't keep the unreadable preferences file, so changes stay unsaved:"
+                               << m_path;
         return false;
     }
     qCWarning(Log::app()) << "Kept the unreadable preferences file as" << kept;

@@ -29,7 +29,8 @@ bool isExpense(const TransactionRecord &transaction)
 }
 
 // Where the account went to or came from counts: a transfer into the picked account is part of its month.
-QList<TransactionRecord *> inScope(const QList<TransactionRecord *> &transactions, const AccountRecord *account)
+QList<TransactionRecord *> inScope(
+    const QList<TransactionRecord *> &transactions, const AccountRecord *account)
 {
     if (!account)
         return transactions;
@@ -256,8 +257,7 @@ void DashboardModel::refresh()
     };
 
     State state;
-    state.title
-        = u"Dashboard · " + CalendarGrid::monthTitle(month, calendar, m_tracker->calendarSymbols());
+    state.title = u"Dashboard · " + CalendarGrid::monthTitle(month, calendar, m_tracker->calendarSymbols());
     state.accountPicked = account != nullptr;
     state.accountLabel = account ? account->name() : QStringLiteral("All accounts");
     state.accountHue = account ? int(account->hue()) : -1;
@@ -306,10 +306,10 @@ void DashboardModel::refresh()
                 busiestCount = perDay.value(day);
             }
         }
-        state.insights.append({ QStringLiteral("calendar"), QStringLiteral("blue"), -1,
-            QStringLiteral("Busiest day"),
-            m_tracker->dateLabels().shortDate(calendar.startOfDay(busiest)) + u" · "
-                + QString::number(busiestCount) + u" entries" });
+        state.insights.append(
+            { QStringLiteral("calendar"), QStringLiteral("blue"), -1, QStringLiteral("Busiest day"),
+                m_tracker->dateLabels().shortDate(calendar.startOfDay(busiest)) + u" · "
+                    + QString::number(busiestCount) + u" entries" });
 
         // Top category: spending by category and currency; a mixed scope ranks only its figures' currency.
         struct Bucket {
@@ -341,10 +341,11 @@ void DashboardModel::refresh()
         }
         if (top && top->amount > Decimal()) {
             const CategoryRecord *category = top->category;
-            state.insights.append({ category ? category->symbol() : QStringLiteral("tag"), QStringLiteral("hue"),
-                int(category ? category->hue() : CategoryHue::gray), QStringLiteral("Top category"),
-                (category ? category->name() : QStringLiteral("Uncategorised")) + u" · "
-                    + format(top->amount, top->code) });
+            state.insights.append(
+                { category ? category->symbol() : QStringLiteral("tag"), QStringLiteral("hue"),
+                    int(category ? category->hue() : CategoryHue::gray), QStringLiteral("Top category"),
+                    (category ? category->name() : QStringLiteral("Uncategorised")) + u" · "
+                        + format(top->amount, top->code) });
         }
 
         // Vs last month and the savings rate compare amounts of one currency only.
@@ -358,7 +359,8 @@ void DashboardModel::refresh()
             }
             QString change;
             if (previous > Decimal()) {
-                const std::optional<qint64> percent = Percentage::rounded((totals.spent - previous) / previous);
+                const std::optional<qint64> percent
+                    = Percentage::rounded((totals.spent - previous) / previous);
                 if (!percent)
                     change = QStringLiteral("▲ far more");
                 else if (*percent >= 0)
@@ -424,9 +426,9 @@ void DashboardModel::refresh()
         const QString total = groupTotals.spent > Decimal()
             ? QString(minusSign + format(groupTotals.spent, code))
             : QString(u'+' + format(groupTotals.income, code));
-        state.groups.append({ groupAccount ? groupAccount->name() : QStringLiteral("No account"),
-            groupAccount != nullptr, int(records.size()),
-            QString::number(records.size()) + u" entries · " + total });
+        state.groups.append(
+            { groupAccount ? groupAccount->name() : QStringLiteral("No account"), groupAccount != nullptr,
+                int(records.size()), QString::number(records.size()) + u" entries · " + total });
         for (TransactionRecord *transaction : records) {
             entries.append({ transaction, rules.rowCurrency(*transaction), std::nullopt,
                 m_tracker->dateLabels().shortDate(transaction->date()) });

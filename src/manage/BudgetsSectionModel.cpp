@@ -45,7 +45,8 @@ void BudgetsSectionModel::refresh()
             .title = category ? category->name() : QStringLiteral("Uncategorised"),
             .icon = category ? category->symbol() : QStringLiteral("tag"),
             .hue = category ? category->hue() : CategoryHue::gray,
-            .amount = MoneyFormat::string(budget->monthlyLimit(), budget->currencyCode().value_or(app), locale()),
+            .amount
+            = MoneyFormat::string(budget->monthlyLimit(), budget->currencyCode().value_or(app), locale()),
             .tag = multiple ? budget->currencyCode().value_or(QString()) : QString() });
     }
     m_shownBudgets = store().budgets();

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ManageSectionModel.h"
 #include "BudgetEditCard.h"
+#include "ManageSectionModel.h"
 #include "NewBudgetForm.h"
 #include "SectionRowModel.h"
 

@@ -59,7 +59,8 @@ QString DataBlock::confirmationTitle() const
     case PendingClear::month: {
         const ExpenseStore &store = m_screen.store();
         return QStringLiteral("Clear ")
-            + CalendarGrid::monthTitle(store.displayedMonth(), store.calendar(), m_screen.tracker()->calendarSymbols())
+            + CalendarGrid::monthTitle(
+                store.displayedMonth(), store.calendar(), m_screen.tracker()->calendarSymbols())
             + u'?';
     }
     case PendingClear::everything:
@@ -83,8 +84,9 @@ QString DataBlock::confirmationDetail() const
                              "This cannot be undone.");
     }
     case PendingClear::everything:
-        return QStringLiteral("All transactions, recurring rules, budgets, accounts and people will be deleted, "
-                              "and categories return to the defaults. This cannot be undone.");
+        return QStringLiteral(
+            "All transactions, recurring rules, budgets, accounts and people will be deleted, "
+            "and categories return to the defaults. This cannot be undone.");
     case PendingClear::none:
         break;
     }
@@ -115,8 +117,8 @@ void DataBlock::confirm()
     switch (m_pending) {
     case PendingClear::month:
         if (const std::optional<int> cleared = store.clearMonth(store.displayedMonth()))
-            setMessage(QStringLiteral("Cleared ") + counted(*cleared, QStringLiteral("entry"), QStringLiteral("entries"))
-                + u'.');
+            setMessage(QStringLiteral("Cleared ")
+                + counted(*cleared, QStringLiteral("entry"), QStringLiteral("entries")) + u'.');
         else
             setMessage(store.saveFailureMessage());
         break;

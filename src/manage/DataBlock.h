@@ -9,7 +9,6 @@
 
 class ManagementScreen;
 
-
 // The data block at the foot of the management screen: the CSV export, clearing the displayed month and
 // erasing everything. The two destructive actions only mark themselves pending; the confirmation card's
 // "Yes, delete" runs them. One outcome line reports the last action. Main thread only.
@@ -46,8 +45,14 @@ public:
     QString confirmationTitle() const;
     QString confirmationDetail() const;
     QString message() const { return m_message; }
-    QString clearMonthHelp() const { return QStringLiteral("Delete every transaction in the displayed month"); }
-    QString eraseHelp() const { return QStringLiteral("Delete all transactions, rules, budgets, accounts and people"); }
+    QString clearMonthHelp() const
+    {
+        return QStringLiteral("Delete every transaction in the displayed month");
+    }
+    QString eraseHelp() const
+    {
+        return QStringLiteral("Delete all transactions, rules, budgets, accounts and people");
+    }
 
     Q_INVOKABLE void askToClearMonth();
     Q_INVOKABLE void askToEraseAll();

@@ -393,7 +393,8 @@ QString ManagementScreen::personMessage() const
     if (m_personDeleteBlocked.isEmpty())
         return {};
     return u'"' + m_personDeleteBlocked
-        + QStringLiteral("\" has transactions, so it stays — deleting them would relabel that spending as yours.");
+        + QStringLiteral(
+            "\" has transactions, so it stays — deleting them would relabel that spending as yours.");
 }
 
 // Categories
@@ -410,7 +411,8 @@ QVariantList ManagementScreen::categoryRows() const
             { QStringLiteral("symbol"), category->symbol() },
             { QStringLiteral("hue"), int(category->hue()) },
             { QStringLiteral("isIncome"), category->isIncome() },
-            { QStringLiteral("badge"), category->isIncome() ? QStringLiteral("Income") : QStringLiteral("Expense") },
+            { QStringLiteral("badge"),
+                category->isIncome() ? QStringLiteral("Income") : QStringLiteral("Expense") },
         });
     return rows;
 }
@@ -442,7 +444,8 @@ void ManagementScreen::addCategory()
 {
     if (!canAddCategory())
         return;
-    const bool added = store().addCategory(m_newCategoryName, m_newCategorySymbol, m_newCategoryIsIncome) != nullptr;
+    const bool added
+        = store().addCategory(m_newCategoryName, m_newCategorySymbol, m_newCategoryIsIncome) != nullptr;
     m_categoryMessage = noteSave(added);
     // The symbol and the kind stay for the next one.
     if (added)
@@ -492,5 +495,6 @@ QString ManagementScreen::categoryDeleteDetail(const CategoryRecord *category) c
     const qsizetype transactions = category->transactions().size();
     return counted(transactions, QStringLiteral("transaction loses"), QStringLiteral("transactions lose"))
         + QStringLiteral(" this category; ")
-        + counted(budgets, QStringLiteral("budget is"), QStringLiteral("budgets are")) + QStringLiteral(" deleted.");
+        + counted(budgets, QStringLiteral("budget is"), QStringLiteral("budgets are"))
+        + QStringLiteral(" deleted.");
 }

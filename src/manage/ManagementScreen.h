@@ -47,14 +47,17 @@ class ManagementScreen : public QObject, public QQmlParserStatus
     // Accounts.
     Q_PROPERTY(QVariantList accountRows READ accountRows NOTIFY rowsChanged)
     Q_PROPERTY(QString newAccountName READ newAccountName WRITE setNewAccountName NOTIFY changed)
-    Q_PROPERTY(QString newAccountBalanceText READ newAccountBalanceText WRITE setNewAccountBalanceText NOTIFY changed)
+    Q_PROPERTY(QString newAccountBalanceText READ newAccountBalanceText WRITE setNewAccountBalanceText NOTIFY
+            changed)
     Q_PROPERTY(QString newAccountCurrency READ newAccountCurrency WRITE setNewAccountCurrency NOTIFY changed)
     Q_PROPERTY(bool canAddAccount READ canAddAccount NOTIFY changed)
     Q_PROPERTY(bool isEditingAccount READ isEditingAccount NOTIFY changed)
     Q_PROPERTY(qint64 editingAccountKey READ editingAccountKey NOTIFY changed)
     Q_PROPERTY(QString editAccountName READ editAccountName WRITE setEditAccountName NOTIFY changed)
-    Q_PROPERTY(QString editAccountBalanceText READ editAccountBalanceText WRITE setEditAccountBalanceText NOTIFY changed)
-    Q_PROPERTY(QString editAccountCurrency READ editAccountCurrency WRITE setEditAccountCurrency NOTIFY changed)
+    Q_PROPERTY(QString editAccountBalanceText READ editAccountBalanceText WRITE setEditAccountBalanceText
+            NOTIFY changed)
+    Q_PROPERTY(
+        QString editAccountCurrency READ editAccountCurrency WRITE setEditAccountCurrency NOTIFY changed)
     Q_PROPERTY(bool canSaveAccount READ canSaveAccount NOTIFY changed)
     Q_PROPERTY(QString editCurrencyNote READ editCurrencyNote NOTIFY changed)
     Q_PROPERTY(QString accountMessage READ accountMessage NOTIFY changed)
@@ -146,7 +149,8 @@ public:
     QString editAccountCurrency() const { return m_editAccountCurrency; }
     void setEditAccountCurrency(const QString &code) { setText(m_editAccountCurrency, code); }
     bool canSaveAccount() const;
-    // "Currency: EUR · multi-currency is off in Settings" while the setting is off and the account has a code.
+    // "Currency: EUR · multi-currency is off in Settings" while the setting is off and the account has a
+    // code.
     QString editCurrencyNote() const;
     Q_INVOKABLE void saveAccount();
     Q_INVOKABLE void cancelEditing();

@@ -72,7 +72,8 @@ void RuleForm::setAmountText(const QString &text)
 void RuleForm::chooseKind(TransactionKind kind)
 {
     m_kind = kind;
-    if (const CategoryRecord *chosen = category(); chosen && chosen->isIncome() != (kind == TransactionKind::income))
+    if (const CategoryRecord *chosen = category();
+        chosen && chosen->isIncome() != (kind == TransactionKind::income))
         m_category = nullptr;
     refresh();
 }
@@ -186,11 +187,11 @@ bool RuleForm::confirm()
     bool saved = false;
     if (RecurringRule *rule = editingRule()) {
         // The form has no note field: the rule keeps the note it has.
-        saved = store.update(rule, m_name, *amount(), m_kind, rule->note(), m_frequency, m_anchor, category(),
-            account(), now);
+        saved = store.update(
+            rule, m_name, *amount(), m_kind, rule->note(), m_frequency, m_anchor, category(), account(), now);
     } else {
-        saved = store.addRecurringRule(
-                    m_name, *amount(), m_kind, QString(), m_frequency, m_anchor, now, category(), account(), now)
+        saved = store.addRecurringRule(m_name, *amount(), m_kind, QString(), m_frequency, m_anchor, now,
+                    category(), account(), now)
             != nullptr;
     }
     if (!noteSave(saved))

@@ -41,7 +41,8 @@ std::variant<HTTPRequest, AIError> AnthropicClient::urlRequest(
     QList<QPair<QByteArray, QByteArray>> headers { { "x-api-key", apiKey.toUtf8() },
         { "anthropic-version", "2023-06-01" } };
     if (fallback)
-        headers.append(qMakePair(QByteArray("anthropic-beta"), QByteArray("server-side-fallback-2026-07-01")));
+        headers.append(
+            qMakePair(QByteArray("anthropic-beta"), QByteArray("server-side-fallback-2026-07-01")));
     return HTTP::postJSON(endpoint(), body, headers, timeoutSeconds);
 }
 
@@ -49,8 +50,7 @@ AIError AnthropicClient::failure(int status, const QByteArray &body)
 {
     if (status == 401 || status == 403)
         return AIError::unauthorized();
-    return AIError::server(status,
-        AIStreaming::message(body, AIStreaming::statusSentence(status)));
+    return AIError::server(status, AIStreaming::message(body, AIStreaming::statusSentence(status)));
 }
 
 AIReplyStream *AnthropicClient::stream(

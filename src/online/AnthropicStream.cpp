@@ -21,7 +21,8 @@ AIStreamEvent event(const QString &payload)
         return AIStreamEvent::ignore();
     }
     if (name == u"message_delta")
-        return delta.value(u"stop_reason").toString() == u"refusal" ? AIStreamEvent::refused() : AIStreamEvent::ignore();
+        return delta.value(u"stop_reason").toString() == u"refusal" ? AIStreamEvent::refused()
+                                                                    : AIStreamEvent::ignore();
     if (name == u"message_stop")
         return AIStreamEvent::done();
     if (name == u"error") {

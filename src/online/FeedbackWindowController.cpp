@@ -1,9 +1,9 @@
 #include "FeedbackWindowController.h"
 
 #include "FeedbackForm.h"
-#include "QmlWindow.h"
 #include "Platform.h"
 #include "PreferencesStore.h"
+#include "QmlWindow.h"
 
 #include <QQuickWindow>
 
@@ -43,7 +43,8 @@ void FeedbackWindowController::show()
     if (!m_window) {
         auto *form = new FeedbackForm(
             m_config, m_http, [this] { return diagnostics(); }, this);
-        QQuickWindow *window = QmlWindow::create(m_engine(), QUrl(QStringLiteral("qrc:/qt/qml/Pennyloft/Online/FeedbackWindow.qml")),
+        QQuickWindow *window = QmlWindow::create(m_engine(),
+            QUrl(QStringLiteral("qrc:/qt/qml/Pennyloft/Online/FeedbackWindow.qml")),
             { { QStringLiteral("form"), QVariant::fromValue(form) } });
         if (!window) {
             delete form;

@@ -43,8 +43,8 @@ std::variant<HTTPRequest, AIError> OpenAICompatibleClient::urlRequest(
         return AIError::notConfigured();
     QVariantList messages;
     if (request.hasSystem()) {
-        messages.append(
-            QVariantMap { { QStringLiteral("role"), QStringLiteral("system") }, { QStringLiteral("content"), *request.system } });
+        messages.append(QVariantMap { { QStringLiteral("role"), QStringLiteral("system") },
+            { QStringLiteral("content"), *request.system } });
     }
     messages += request.messagesJSON();
     QVariantMap body { { QStringLiteral("model"), trimmedModel }, { QStringLiteral("stream"), true },

@@ -28,11 +28,11 @@ std::variant<HTTPRequest, AIError> ProxyAIClient::urlRequest(
 
 AIError ProxyAIClient::failure(int status, const QByteArray &body)
 {
-    return AIError::server(status,
-        AIStreaming::message(body, AIStreaming::statusSentence(status)));
+    return AIError::server(status, AIStreaming::message(body, AIStreaming::statusSentence(status)));
 }
 
-AIReplyStream *ProxyAIClient::stream(const AIRequest &request, QNetworkAccessManager &network, QObject *parent) const
+AIReplyStream *ProxyAIClient::stream(
+    const AIRequest &request, QNetworkAccessManager &network, QObject *parent) const
 {
     return AIStreaming::run(
         network,

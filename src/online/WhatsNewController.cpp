@@ -43,7 +43,8 @@ void WhatsNewController::show(const QString &title, const QList<ReleaseNotes::Re
     close();
     auto *view
         = new WhatsNewView(title, releases, failed, m_config.siteURL(QStringLiteral("whatsnew/")), this);
-    QQuickWindow *window = QmlWindow::create(m_engine(), QUrl(QStringLiteral("qrc:/qt/qml/Pennyloft/Online/WhatsNewWindow.qml")),
+    QQuickWindow *window = QmlWindow::create(m_engine(),
+        QUrl(QStringLiteral("qrc:/qt/qml/Pennyloft/Online/WhatsNewWindow.qml")),
         { { QStringLiteral("view"), QVariant::fromValue(view) } });
     if (!window) {
         delete view;

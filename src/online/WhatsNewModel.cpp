@@ -26,13 +26,14 @@ void WhatsNewModel::fetch(std::function<void(std::optional<ReleaseNotes>)> done)
         answerLater([done = std::move(done)] { done(std::nullopt); });
         return;
     }
-    m_http.send(HTTP::get(*url, timeoutSeconds, maxReplyBytes), this, [done = std::move(done)](const HTTPResult &result) {
-        if (result.isTransportError() || result.status != 200) {
-            done(std::nullopt);
-            return;
-        }
-        done(ReleaseNotes::decode(result.body));
-    });
+    m_http.send(HTTP::get(*url, timeoutSeconds, maxReplyBytes), this,
+        [done = std::move(done)](const HTTPResult &result) {
+            if (result.isTransportError() || result.status != 200) {
+                done(std::nullopt);
+                return;
+            }
+            done(ReleaseNotes::decode(result.body));
+        });
 }
 
 void WhatsNewModel::fetchAll(std::function<void(AllReleases)> done)

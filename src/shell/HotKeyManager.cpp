@@ -12,24 +12,23 @@
 namespace {
 
 // The grab must also hold with Caps Lock (Lock) and Num Lock (Mod2) on.
-constexpr std::uint16_t ignoredModifierSets[] = {
-    0, XCB_MOD_MASK_LOCK, XCB_MOD_MASK_2, XCB_MOD_MASK_LOCK | XCB_MOD_MASK_2};
-constexpr std::uint16_t relevantModifiers =
-    XCB_MOD_MASK_SHIFT | XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_1 | XCB_MOD_MASK_4;
+constexpr std::uint16_t ignoredModifierSets[]
+    = { 0, XCB_MOD_MASK_LOCK, XCB_MOD_MASK_2, XCB_MOD_MASK_LOCK | XCB_MOD_MASK_2 };
+constexpr std::uint16_t relevantModifiers
+    = XCB_MOD_MASK_SHIFT | XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_1 | XCB_MOD_MASK_4;
 
 } // namespace
 
 HotKey HotKey::quickAdd()
 {
-    return {0x0065 /* XK_e */, XCB_MOD_MASK_SHIFT | XCB_MOD_MASK_1, QStringLiteral("Shift+Alt+E")};
+    return { 0x0065 /* XK_e */, XCB_MOD_MASK_SHIFT | XCB_MOD_MASK_1, QStringLiteral("Shift+Alt+E") };
 }
 
 HotKeyManager::HotKeyManager(HotKey hotKey, std::uint32_t id, std::function<void()> onActivate)
     : m_hotKey(std::move(hotKey))
     , m_id(id)
     , m_onActivate(std::move(onActivate))
-{
-}
+{ }
 
 HotKeyManager::~HotKeyManager()
 {
@@ -48,7 +47,7 @@ bool HotKeyManager::registerHotKey()
     auto *x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
     if (!x11 || QGuiApplication::platformName() != QLatin1String("xcb") || !x11->connection()) {
         qCWarning(Log::app(), "Quick-add shortcut %s not registered: no X11 display",
-                  qUtf8Printable(m_hotKey.label));
+            qUtf8Printable(m_hotKey.label));
         return false;
     }
     m_connection = x11->connection();
@@ -69,8 +68,8 @@ bool HotKeyManager::registerHotKey()
             if (!grabbed)
                 break;
             const std::uint16_t modifiers = m_hotKey.modifiers | extra;
-            xcb_void_cookie_t cookie = xcb_grab_key_checked(m_connection, 1, m_root, modifiers, keyCode,
-                                                            XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC);
+            xcb_void_cookie_t cookie = xcb_grab_key_checked(
+                m_connection, 1, m_root, modifiers, keyCode, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC);
             if (xcb_generic_error_t *error = xcb_request_check(m_connection, cookie)) {
                 std::free(error);
                 grabbed = false;
@@ -81,7 +80,7 @@ bool HotKeyManager::registerHotKey()
     }
     if (!grabbed) {
         qCWarning(Log::app(), "Quick-add shortcut %s not registered: another program holds it",
-                  qUtf8Printable(m_hotKey.label));
+            qUtf8Printable(m_hotKey.label));
         ungrab();
         return false;
     }
@@ -140,8 +139,7 @@ bool HotKeyManager::nativeEventFilter(const QByteArray &eventType, void *message
     if (type != XCB_KEY_PRESS && type != XCB_KEY_RELEASE)
         return false;
     auto *key = reinterpret_cast<xcb_key_press_event_t *>(event);
-    const bool ours = key->event == m_root
-        && (key->state & relevantModifiers) == m_hotKey.modifiers
+    const bool ours = key->event == m_root && (key->state & relevantModifiers) == m_hotKey.modifiers
         && std::find(m_keyCodes.cbegin(), m_keyCodes.cend(), key->detail) != m_keyCodes.cend();
     if (!ours)
         return false;

@@ -35,7 +35,8 @@ QString LoginItemManager::execArgument(const QString &argument)
     if (needsQuotes) {
         QString inner;
         for (QChar c : quoted) {
-            if (c == QLatin1Char('"') || c == QLatin1Char('`') || c == QLatin1Char('$') || c == QLatin1Char('\\'))
+            if (c == QLatin1Char('"') || c == QLatin1Char('`') || c == QLatin1Char('$')
+                || c == QLatin1Char('\\'))
                 inner += QLatin1Char('\\');
             inner += c;
         }
@@ -66,10 +67,10 @@ void LoginItemManager::setEnabled(bool enabled)
     if (enabled) {
         QDir().mkpath(QFileInfo(m_file).absolutePath());
         QSaveFile file(m_file);
-        if (!file.open(QIODevice::WriteOnly) || file.write(desktopEntry(AppConfig::current().name, m_executable)) < 0
-            || !file.commit()) {
+        if (!file.open(QIODevice::WriteOnly)
+            || file.write(desktopEntry(AppConfig::current().name, m_executable)) < 0 || !file.commit()) {
             qCWarning(Log::app(), "Could not write the autostart file %s: %s", qUtf8Printable(m_file),
-                      qUtf8Printable(file.errorString()));
+                qUtf8Printable(file.errorString()));
         }
     } else if (QFile::exists(m_file) && !QFile::remove(m_file)) {
         qCWarning(Log::app(), "Could not remove the autostart file %s", qUtf8Printable(m_file));

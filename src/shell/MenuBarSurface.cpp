@@ -50,7 +50,8 @@ void MenuBarSurface::start(AppState &appState)
         show();
         return;
     }
-    m_tray = std::make_unique<QSystemTrayIcon>(QIcon(QStringLiteral(":/qt/qml/Pennyloft/Shell/icons/tray.svg")));
+    m_tray
+        = std::make_unique<QSystemTrayIcon>(QIcon(QStringLiteral(":/qt/qml/Pennyloft/Shell/icons/tray.svg")));
     m_tray->setToolTip(appState.name());
 
     // The tray icon's menu stands in for the application menus.
@@ -58,7 +59,8 @@ void MenuBarSurface::start(AppState &appState)
     const QString name = appState.name();
     m_menu->addAction(QStringLiteral("Show ") + name, this, [this] { show(); });
     m_menu->addAction(QStringLiteral("Settings\u2026"), &appState, &AppState::showSettings);
-    m_menu->addAction(QStringLiteral("Check for Updates\u2026"), appState.updates(), &UpdateManager::checkForUpdates);
+    m_menu->addAction(
+        QStringLiteral("Check for Updates\u2026"), appState.updates(), &UpdateManager::checkForUpdates);
     m_menu->addSeparator();
     m_menu->addAction(QStringLiteral("What's New"), &appState, &AppState::showWhatsNew);
     m_menu->addAction(QStringLiteral("Send Feedback\u2026"), &appState, &AppState::showFeedback);
@@ -66,10 +68,11 @@ void MenuBarSurface::start(AppState &appState)
     m_menu->addAction(QStringLiteral("Quit ") + name, &appState, &AppState::quit);
     m_tray->setContextMenu(m_menu.get());
 
-    connect(m_tray.get(), &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
-        if (reason == QSystemTrayIcon::Trigger)
-            statusItemClicked();
-    });
+    connect(
+        m_tray.get(), &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
+            if (reason == QSystemTrayIcon::Trigger)
+                statusItemClicked();
+        });
     m_tray->show();
 }
 
@@ -116,13 +119,13 @@ void MenuBarSurface::show()
         return;
     }
     if (!m_ordinaryWindow) {
-        const bool keepsOrigin = pinned() && m_draggedOrigin
-            && PanelPlacement::isOnScreen(*m_draggedOrigin, [] {
-                   QList<QRect> areas;
-                   for (const QScreen *screen : QGuiApplication::screens())
-                       areas << screen->availableGeometry();
-                   return areas;
-               }());
+        const bool keepsOrigin
+            = pinned() && m_draggedOrigin && PanelPlacement::isOnScreen(*m_draggedOrigin, [] {
+                  QList<QRect> areas;
+                  for (const QScreen *screen : QGuiApplication::screens())
+                      areas << screen->availableGeometry();
+                  return areas;
+              }());
         if (keepsOrigin) {
             m_panel->setPosition(*m_draggedOrigin);
         } else {
@@ -223,8 +226,8 @@ bool MenuBarSurface::panelHoldsInputFocus() const
 QQuickWindow *MenuBarSurface::makePanel()
 {
     QQuickWindow *panel = QmlWindow::create(m_appState->engine(),
-                                            QUrl(QStringLiteral("qrc:/qt/qml/Pennyloft/Shell/qml/MenuBarPanel.qml")),
-                                            {{QStringLiteral("appState"), QVariant::fromValue(m_appState.data())}});
+        QUrl(QStringLiteral("qrc:/qt/qml/Pennyloft/Shell/qml/MenuBarPanel.qml")),
+        { { QStringLiteral("appState"), QVariant::fromValue(m_appState.data()) } });
     if (!panel)
         return nullptr;
     if (m_ordinaryWindow) {

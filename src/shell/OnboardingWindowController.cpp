@@ -26,7 +26,8 @@ void OnboardingWindowController::show(AppState &appState)
                     controller->close();
             },
             OnboardingView::Permissions::centre(), this);
-        QQuickWindow *window = QmlWindow::create(appState.engine(), QUrl(QStringLiteral("qrc:/qt/qml/Pennyloft/Shell/qml/OnboardingWindow.qml")),
+        QQuickWindow *window = QmlWindow::create(appState.engine(),
+            QUrl(QStringLiteral("qrc:/qt/qml/Pennyloft/Shell/qml/OnboardingWindow.qml")),
             { { QStringLiteral("appState"), QVariant::fromValue(&appState) },
                 { QStringLiteral("view"), QVariant::fromValue(view) } });
         if (!window) {

@@ -7,9 +7,10 @@
 namespace PanelPlacement {
 
 QPoint place(const std::optional<QRect> &iconGeometry, const QPoint &pointer, const QRect &availableArea,
-             const QSize &size)
+    const QSize &size)
 {
-    const QRect anchor = iconGeometry && iconGeometry->isValid() ? *iconGeometry : QRect(pointer, QSize(1, 1));
+    const QRect anchor
+        = iconGeometry && iconGeometry->isValid() ? *iconGeometry : QRect(pointer, QSize(1, 1));
     int x = anchor.center().x() - size.width() / 2;
     if (x <= availableArea.left() + screenMargin)
         x = availableArea.left() + screenMargin;
@@ -21,14 +22,14 @@ QPoint place(const std::optional<QRect> &iconGeometry, const QPoint &pointer, co
         y = anchor.top() - iconGap - size.height();
     // Neither below nor above fits whole: keep the top edge on screen.
     y = std::max(y, availableArea.top());
-    return {x, y};
+    return { x, y };
 }
 
 bool isOnScreen(const QPoint &topLeft, const QList<QRect> &availableAreas, const QSize &size)
 {
     const QRect panel(topLeft, size);
     return std::any_of(availableAreas.cbegin(), availableAreas.cend(),
-                       [&](const QRect &area) { return area.intersects(panel); });
+        [&](const QRect &area) { return area.intersects(panel); });
 }
 
 } // namespace PanelPlacement

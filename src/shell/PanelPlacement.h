@@ -1,7 +1,7 @@
 #pragma once
 
-#include <QPoint>
 #include <QList>
+#include <QPoint>
 #include <QRect>
 #include <QSize>
 
@@ -12,12 +12,12 @@
 // there is no room below (a tray at the bottom of the screen).
 namespace PanelPlacement {
 
-inline constexpr QSize panelSize{332, 600};
+inline constexpr QSize panelSize { 332, 600 };
 inline constexpr int screenMargin = 8;
 inline constexpr int iconGap = 6;
 
 QPoint place(const std::optional<QRect> &iconGeometry, const QPoint &pointer, const QRect &availableArea,
-             const QSize &size = panelSize);
+    const QSize &size = panelSize);
 
 // Whether a panel kept at `topLeft` still meets some screen (screens come and go).
 bool isOnScreen(const QPoint &topLeft, const QList<QRect> &availableAreas, const QSize &size = panelSize);

@@ -3,8 +3,8 @@
 #include "AboutSettingsView.h"
 #include "AppState.h"
 #include "GeneralSettingsView.h"
-#include "SettingsView.h"
 #include "QmlWindow.h"
+#include "SettingsView.h"
 
 SettingsWindowController::SettingsWindowController(AppState &appState, QObject *parent)
     : QObject(parent)
@@ -24,7 +24,8 @@ void SettingsWindowController::show()
         auto *about = new AboutSettingsView(m_appState, this);
         // The AI tab's state, its connection test included, lives as long as the window.
         auto *ai = view->showsAITab() ? new AISettingsView(m_appState.ai(), this) : nullptr;
-        QQuickWindow *window = QmlWindow::create(m_appState.engine(), QUrl(QStringLiteral("qrc:/qt/qml/Pennyloft/Shell/qml/SettingsWindow.qml")),
+        QQuickWindow *window = QmlWindow::create(m_appState.engine(),
+            QUrl(QStringLiteral("qrc:/qt/qml/Pennyloft/Shell/qml/SettingsWindow.qml")),
             { { QStringLiteral("appState"), QVariant::fromValue(&m_appState) },
                 { QStringLiteral("view"), QVariant::fromValue(view) },
                 { QStringLiteral("general"), QVariant::fromValue(general) },

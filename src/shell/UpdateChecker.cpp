@@ -36,16 +36,15 @@ bool succeeded(const HTTPResult &result)
 
 } // namespace
 
-UpdateChecker::UpdateChecker(HTTPClient &http, QUrl feedURL, QByteArray publicKeyBase64, QString currentVersion,
-                             QString currentBuild, bool allowInsecureLoopback)
+UpdateChecker::UpdateChecker(HTTPClient &http, QUrl feedURL, QByteArray publicKeyBase64,
+    QString currentVersion, QString currentBuild, bool allowInsecureLoopback)
     : m_http(http)
     , m_feedURL(std::move(feedURL))
     , m_publicKey(std::move(publicKeyBase64))
     , m_version(std::move(currentVersion))
     , m_build(std::move(currentBuild))
     , m_allowInsecureLoopback(allowInsecureLoopback)
-{
-}
+{ }
 
 bool UpdateChecker::isAllowed(const QUrl &url) const
 {
@@ -64,20 +63,20 @@ void UpdateChecker::check(QObject *context, std::function<void(const Outcome &)>
     QUrl signatureURL = m_feedURL;
     signatureURL.setPath(m_feedURL.path() + QStringLiteral(".sig"));
     m_http.send(HTTP::get(m_feedURL, feedTimeoutSeconds, maxFeedBytes), context,
-                [this, context, signatureURL, done](const HTTPResult &feed) {
-                    if (!succeeded(feed)) {
-                        done(failed(describe(feed)));
+        [this, context, signatureURL, done](const HTTPResult &feed) {
+            if (!succeeded(feed)) {
+                done(failed(describe(feed)));
+                return;
+            }
+            m_http.send(HTTP::get(signatureURL, feedTimeoutSeconds, maxFeedBytes), context,
+                [this, done, body = feed.body](const HTTPResult &signature) {
+                    if (!succeeded(signature)) {
+                        done(failed(describe(signature)));
                         return;
                     }
-                    m_http.send(HTTP::get(signatureURL, feedTimeoutSeconds, maxFeedBytes), context,
-                                [this, done, body = feed.body](const HTTPResult &signature) {
-                                    if (!succeeded(signature)) {
-                                        done(failed(describe(signature)));
-                                        return;
-                                    }
-                                    done(evaluate(body, signature.body));
-                                });
+                    done(evaluate(body, signature.body));
                 });
+        });
 }
 
 UpdateChecker::Outcome UpdateChecker::evaluate(const QByteArray &feed, const QByteArray &signature) const
@@ -105,18 +104,18 @@ UpdateChecker::Outcome UpdateChecker::evaluate(const QByteArray &feed, const QBy
 }
 
 bool UpdateChecker::isNewer(const QString &candidateVersion, const QString &candidateBuild,
-                            const QString &currentVersion, const QString &currentBuild)
+    const QString &currentVersion, const QString &currentBuild)
 {
     // "1.2" and "1.2.0" are one version.
     const int byVersion = QVersionNumber::compare(QVersionNumber::fromString(candidateVersion).normalized(),
-                                                  QVersionNumber::fromString(currentVersion).normalized());
+        QVersionNumber::fromString(currentVersion).normalized());
     if (byVersion != 0)
         return byVersion > 0;
     return candidateBuild.toLongLong() > currentBuild.toLongLong();
 }
 
-bool UpdateChecker::verify(const QByteArray &message, const QByteArray &signatureBase64,
-                           const QByteArray &publicKeyBase64)
+bool UpdateChecker::verify(
+    const QByteArray &message, const QByteArray &signatureBase64, const QByteArray &publicKeyBase64)
 {
     if (sodium_init() < 0)
         return false;
@@ -125,11 +124,11 @@ bool UpdateChecker::verify(const QByteArray &message, const QByteArray &signatur
     };
     const auto signature = decode(signatureBase64);
     const auto key = decode(publicKeyBase64);
-    if (!signature || !key || signature.decoded.size() != crypto_sign_BYTES || key.decoded.size() != crypto_sign_PUBLICKEYBYTES)
+    if (!signature || !key || signature.decoded.size() != crypto_sign_BYTES
+        || key.decoded.size() != crypto_sign_PUBLICKEYBYTES)
         return false;
     return crypto_sign_verify_detached(reinterpret_cast<const unsigned char *>(signature.decoded.constData()),
-                                       reinterpret_cast<const unsigned char *>(message.constData()),
-                                       std::size_t(message.size()),
-                                       reinterpret_cast<const unsigned char *>(key.decoded.constData()))
+               reinterpret_cast<const unsigned char *>(message.constData()), std::size_t(message.size()),
+               reinterpret_cast<const unsigned char *>(key.decoded.constData()))
         == 0;
 }

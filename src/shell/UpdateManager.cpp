@@ -41,7 +41,7 @@ public:
     bool offerUpdate(const UpdateInfo &update) override
     {
         QMessageBox box(QMessageBox::Information, QApplication::applicationName(),
-                        QStringLiteral("Version %1 is available.").arg(update.version));
+            QStringLiteral("Version %1 is available.").arg(update.version));
         box.setInformativeText(update.notes);
         box.setTextFormat(Qt::PlainText);
         box.setStandardButtons(QMessageBox::Open | QMessageBox::Cancel);
@@ -52,8 +52,8 @@ public:
 
 } // namespace
 
-UpdateManager::UpdateManager(const AppConfig &config, bool startUpdater, UserDefaults &defaults, HTTPClient &http,
-                             UpdatePrompts *prompts, QObject *parent)
+UpdateManager::UpdateManager(const AppConfig &config, bool startUpdater, UserDefaults &defaults,
+    HTTPClient &http, UpdatePrompts *prompts, QObject *parent)
     : QObject(parent)
     , m_isConfigured(config.isUpdaterConfigured() && !config.updateFeedURL.isEmpty())
     , m_defaults(defaults)
@@ -63,7 +63,7 @@ UpdateManager::UpdateManager(const AppConfig &config, bool startUpdater, UserDef
 {
     if (m_isConfigured && startUpdater) {
         m_checker = std::make_unique<UpdateChecker>(m_http, QUrl(config.updateFeedURL),
-                                                    config.updatePublicKey.toLatin1(), config.version, config.build);
+            config.updatePublicKey.toLatin1(), config.version, config.build);
         connect(&m_timer, &QTimer::timeout, this, [this] {
             m_timer.setInterval(checkIntervalMs);
             checkInBackground();
@@ -85,7 +85,8 @@ bool UpdateManager::automaticallyChecks() const
     if (!m_checker)
         return false;
     // On unless the user turned it off.
-    return !m_defaults.contains(QLatin1String(automaticKey)) || m_defaults.boolValue(QLatin1String(automaticKey));
+    return !m_defaults.contains(QLatin1String(automaticKey))
+        || m_defaults.boolValue(QLatin1String(automaticKey));
 }
 
 void UpdateManager::setAutomaticallyChecks(bool enabled)
@@ -117,8 +118,8 @@ void UpdateManager::checkForUpdates()
         window->activateWindow();
     if (!m_checker) {
         m_prompts->notSetUp(QStringLiteral("Updates aren't set up yet"),
-                            QStringLiteral("Run scripts/setup-signing.sh to create this app's update key, then "
-                                           "publish a release."));
+            QStringLiteral("Run scripts/setup-signing.sh to create this app's update key, then "
+                           "publish a release."));
         return;
     }
     m_checker->check(this, [this](const UpdateChecker::Outcome &outcome) { handle(outcome, true); });
@@ -154,12 +155,14 @@ void UpdateManager::handle(const UpdateChecker::Outcome &outcome, bool userIniti
 
 void UpdateManager::didFindUpdate()
 {
-    QMetaObject::invokeMethod(this, [this] { setUpdateAvailable(true); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this] { setUpdateAvailable(true); }, Qt::QueuedConnection);
 }
 
 void UpdateManager::didNotFindUpdate()
 {
-    QMetaObject::invokeMethod(this, [this] { setUpdateAvailable(false); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this] { setUpdateAvailable(false); }, Qt::QueuedConnection);
 }
 
 void UpdateManager::setUpdateAvailable(bool available)

@@ -35,13 +35,13 @@ class UpdateManager : public QObject
     Q_PROPERTY(bool isConfigured READ isConfigured CONSTANT)
     Q_PROPERTY(bool updateAvailable READ updateAvailable NOTIFY updateAvailableChanged)
     Q_PROPERTY(bool automaticallyChecks READ automaticallyChecks WRITE setAutomaticallyChecks NOTIFY
-                   automaticallyChecksChanged)
+            automaticallyChecksChanged)
 
 public:
     static constexpr auto automaticKey = "automaticallyChecksForUpdates";
 
     UpdateManager(const AppConfig &config, bool startUpdater, UserDefaults &defaults, HTTPClient &http,
-                  UpdatePrompts *prompts = nullptr, QObject *parent = nullptr);
+        UpdatePrompts *prompts = nullptr, QObject *parent = nullptr);
     ~UpdateManager() override;
 
     // Both the public key and the feed are configured.

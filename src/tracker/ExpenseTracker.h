@@ -115,7 +115,8 @@ public:
     // Brings every section up to date with the ledger now rather than on the next turn of the event loop.
     void refresh();
     // Once the clock has passed midnight with the panel open: today's marker moves to the new day, and so
-    // does a selection that was on the old today (the day Add starts from). A timer calls it at every midnight.
+    // does a selection that was on the old today (the day Add starts from). A timer calls it at every
+    // midnight.
     void noticeDayChange();
 
     // QQmlParserStatus

@@ -24,8 +24,8 @@ QString run(const QString &program, const QStringList &arguments)
 
 xcb_atom_t internAtom(xcb_connection_t *connection, const char *name)
 {
-    xcb_intern_atom_reply_t *reply =
-        xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 0, std::uint16_t(strlen(name)), name), nullptr);
+    xcb_intern_atom_reply_t *reply = xcb_intern_atom_reply(
+        connection, xcb_intern_atom(connection, 0, std::uint16_t(strlen(name)), name), nullptr);
     const xcb_atom_t value = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
     std::free(reply);
     return value;
@@ -34,8 +34,8 @@ xcb_atom_t internAtom(xcb_connection_t *connection, const char *name)
 bool trayManagerRuns()
 {
     xcb_connection_t *connection = xcb_connect(nullptr, nullptr);
-    xcb_get_selection_owner_reply_t *owner = xcb_get_selection_owner_reply(
-        connection, xcb_get_selection_owner(connection, internAtom(connection, "_NET_SYSTEM_TRAY_S0")), nullptr);
+    xcb_get_selection_owner_reply_t *owner = xcb_get_selection_owner_reply(connection,
+        xcb_get_selection_owner(connection, internAtom(connection, "_NET_SYSTEM_TRAY_S0")), nullptr);
     const bool owned = owner && owner->owner != XCB_NONE;
     std::free(owner);
     xcb_disconnect(connection);
@@ -80,17 +80,18 @@ bool drawn(const QImage &image)
 DesktopSession::DesktopSession(bool withTray)
     : m_environment(QProcessEnvironment::systemEnvironment())
 {
-    for (const char *folder : {"home", "data", "config", "cache", "runtime"})
+    for (const char *folder : { "home", "data", "config", "cache", "runtime" })
         QDir().mkpath(m_home.filePath(QString::fromLatin1(folder)));
-    QFile::setPermissions(m_home.filePath(QStringLiteral("runtime")), QFileDevice::ReadOwner
-                              | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QFile::setPermissions(m_home.filePath(QStringLiteral("runtime")),
+        QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     m_environment.insert(QStringLiteral("HOME"), m_home.filePath(QStringLiteral("home")));
     m_environment.insert(QStringLiteral("XDG_DATA_HOME"), dataHome());
     m_environment.insert(QStringLiteral("XDG_CONFIG_HOME"), configHome());
     m_environment.insert(QStringLiteral("XDG_CACHE_HOME"), m_home.filePath(QStringLiteral("cache")));
     m_environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_home.filePath(QStringLiteral("runtime")));
     m_environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    m_environment.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("com.fennic.pennyloft.app.debug=true"));
+    m_environment.insert(
+        QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("com.fennic.pennyloft.app.debug=true"));
     // The app must not think it runs under a test.
     for (const QString &name : m_environment.keys()) {
         if (name.startsWith(QLatin1String("XCTest")))
@@ -107,9 +108,10 @@ DesktopSession::DesktopSession(bool withTray)
         m_tray = std::make_unique<QProcess>();
         m_tray->setProcessChannelMode(QProcess::ForwardedChannels);
         m_tray->start(QStringLiteral("trayer"),
-                      {QStringLiteral("--edge"), QStringLiteral("top"), QStringLiteral("--align"), QStringLiteral("right"),
-                       QStringLiteral("--widthtype"), QStringLiteral("request"), QStringLiteral("--height"),
-                       QStringLiteral("24"), QStringLiteral("--SetDockType"), QStringLiteral("true")});
+            { QStringLiteral("--edge"), QStringLiteral("top"), QStringLiteral("--align"),
+                QStringLiteral("right"), QStringLiteral("--widthtype"), QStringLiteral("request"),
+                QStringLiteral("--height"), QStringLiteral("24"), QStringLiteral("--SetDockType"),
+                QStringLiteral("true") });
         m_tray->waitForStarted(patientMs);
         (void)QTest::qWaitFor(
             [&] { return (m_trayRuns = trayManagerRuns()) || m_tray->state() == QProcess::NotRunning; },
@@ -119,7 +121,7 @@ DesktopSession::DesktopSession(bool withTray)
 
 DesktopSession::~DesktopSession()
 {
-    for (auto *process : {m_app.get(), m_tray.get()}) {
+    for (auto *process : { m_app.get(), m_tray.get() }) {
         if (process && process->state() != QProcess::NotRunning) {
             process->terminate();
             if (!process->waitForFinished(patientMs))
@@ -196,20 +198,23 @@ bool DesktopSession::waitForOutputSince(qsizetype mark, const QString &text, int
 
 QString DesktopSession::windowTree()
 {
-    return run(QStringLiteral("xwininfo"), {QStringLiteral("-root"), QStringLiteral("-children"), QStringLiteral("-tree")});
+    return run(QStringLiteral("xwininfo"),
+        { QStringLiteral("-root"), QStringLiteral("-children"), QStringLiteral("-tree") });
 }
 
 std::optional<QRect> DesktopSession::trayIconGeometry() const
 {
     // The tray host's embedded icon: the app's small window inside the tray's strip.
     const QString tree = windowTree();
-    static const QRegularExpression small(QStringLiteral(R"(\("pennyloft" [^)]*\)\s+(1[6-9]|2[0-9]|3[0-2])x(1[6-9]|2[0-9]|3[0-2])\+-?\d+\+-?\d+\s+\+(\d+)\+(\d+)\s*$)"),
-                                          QRegularExpression::MultilineOption);
+    static const QRegularExpression small(
+        QStringLiteral(
+            R"(\("pennyloft" [^)]*\)\s+(1[6-9]|2[0-9]|3[0-2])x(1[6-9]|2[0-9]|3[0-2])\+-?\d+\+-?\d+\s+\+(\d+)\+(\d+)\s*$)"),
+        QRegularExpression::MultilineOption);
     std::optional<QRect> found;
     for (auto it = small.globalMatch(tree); it.hasNext();) {
         const auto match = it.next();
         const QRect rect(match.captured(3).toInt(), match.captured(4).toInt(), match.captured(1).toInt(),
-                         match.captured(2).toInt());
+            match.captured(2).toInt());
         // Until the tray has embedded it, the icon's window sits at the screen's corner.
         if (rect.left() > 0)
             found = rect;
@@ -244,8 +249,9 @@ bool DesktopSession::clickTrayIcon()
 
 QStringList DesktopSession::windowIds(const QString &title) const
 {
-    return run(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                                           QStringLiteral("--name"), QLatin1Char('^') + title + QLatin1Char('$')})
+    return run(QStringLiteral("xdotool"),
+        { QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
+            QLatin1Char('^') + title + QLatin1Char('$') })
         .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
 }
 
@@ -254,8 +260,8 @@ std::optional<QRect> DesktopSession::visibleWindow(const QString &title) const
     const QStringList ids = windowIds(title);
     if (ids.isEmpty())
         return std::nullopt;
-    const QString geometry = run(QStringLiteral("xdotool"), {QStringLiteral("getwindowgeometry"),
-                                                             QStringLiteral("--shell"), ids.first()});
+    const QString geometry = run(QStringLiteral("xdotool"),
+        { QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), ids.first() });
     QRect rect;
     for (const QString &line : geometry.split(QLatin1Char('\n'))) {
         const QString value = line.section(QLatin1Char('='), 1);
@@ -278,13 +284,14 @@ bool DesktopSession::waitForWindow(const QString &title, bool visible, int timeo
 
 void DesktopSession::click(const QPoint &point)
 {
-    run(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QString::number(point.x()), QString::number(point.y()),
-                                    QStringLiteral("click"), QStringLiteral("1")});
+    run(QStringLiteral("xdotool"),
+        { QStringLiteral("mousemove"), QString::number(point.x()), QString::number(point.y()),
+            QStringLiteral("click"), QStringLiteral("1") });
 }
 
 void DesktopSession::keys(const QString &keys)
 {
-    run(QStringLiteral("xdotool"), {QStringLiteral("key"), keys});
+    run(QStringLiteral("xdotool"), { QStringLiteral("key"), keys });
 }
 
 void DesktopSession::movePointer(const QPoint &point)
@@ -349,7 +356,8 @@ std::optional<QImage> DesktopSession::settledImage(const QRect &area, const QIma
 
 void DesktopSession::type(const QString &text)
 {
-    run(QStringLiteral("xdotool"), {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("40"), text});
+    run(QStringLiteral("xdotool"),
+        { QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("40"), text });
 }
 
 void DesktopSession::screenshot(const QString &path)
@@ -361,14 +369,15 @@ void DesktopSession::requestClose(const QString &windowId)
 {
     xcb_connection_t *connection = xcb_connect(nullptr, nullptr);
     const auto atom = [&](const char *name) { return internAtom(connection, name); };
-    xcb_client_message_event_t event{};
+    xcb_client_message_event_t event {};
     event.response_type = XCB_CLIENT_MESSAGE;
     event.format = 32;
     event.window = windowId.toUInt();
     event.type = atom("WM_PROTOCOLS");
     event.data.data32[0] = atom("WM_DELETE_WINDOW");
     event.data.data32[1] = XCB_CURRENT_TIME;
-    xcb_send_event(connection, 0, event.window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char *>(&event));
+    xcb_send_event(
+        connection, 0, event.window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char *>(&event));
     xcb_flush(connection);
     xcb_disconnect(connection);
 }

@@ -45,13 +45,15 @@ void seedLedger(const DesktopSession &session)
     };
     AccountRecord *checking = store.addAccount(QStringLiteral("Checking"), amount("1250"), std::nullopt);
     AccountRecord *savings = store.addAccount(QStringLiteral("Savings"), amount("4000"), std::nullopt);
-    ASSERT_NE(store.addBudget(category(QStringLiteral("Groceries")), amount("100"), false, std::nullopt), nullptr);
+    ASSERT_NE(
+        store.addBudget(category(QStringLiteral("Groceries")), amount("100"), false, std::nullopt), nullptr);
 
     const Calendar &calendar = store.calendar();
     const QDate today = calendar.dateOf(QDateTime::currentDateTimeUtc());
     // Days of this month only, whatever today is.
     const auto at = [&](int daysBack, int hour) {
-        const QDate day = today.addDays(-daysBack).month() == today.month() ? today.addDays(-daysBack) : today;
+        const QDate day
+            = today.addDays(-daysBack).month() == today.month() ? today.addDays(-daysBack) : today;
         return calendar.startOfDay(day).addSecs(hour * 3600);
     };
     const auto add = [&](const char *name, const char *value, TransactionKind kind, const QDateTime &date,
@@ -108,7 +110,8 @@ QImage settledPanel(const QRect &panel, const QImage &before = {})
         [&] {
             DesktopSession::screenshot(full);
             current = QImage(full).copy(panel);
-            const bool same = !current.isNull() && !isBlank(current) && current == previous && current != before;
+            const bool same
+                = !current.isNull() && !isBlank(current) && current == previous && current != before;
             previous = current;
             if (!same)
                 QTest::qWait(250);
@@ -184,7 +187,8 @@ TEST_F(DashboardEndToEnd, TheDashboardOpensFromTheCalendarInBothAppearances)
     DesktopSession::keys(QStringLiteral("Menu"));
     const QImage rowMenu = shoot(panel, QStringLiteral("dashboard-row-menu-light.png"), rowFocused);
     DesktopSession::keys(QStringLiteral("Escape"));
-    EXPECT_TRUE(looksAlike(shoot(panel, QStringLiteral("dashboard-row-menu-closed-light.png"), rowMenu), rowFocused))
+    EXPECT_TRUE(
+        looksAlike(shoot(panel, QStringLiteral("dashboard-row-menu-closed-light.png"), rowMenu), rowFocused))
         << "Escape closes the row's menu and gives the keyboard back to the rows";
     DesktopSession::keys(QStringLiteral("Return"));
     shoot(panel, QStringLiteral("dashboard-row-day-light.png"), rowFocused);

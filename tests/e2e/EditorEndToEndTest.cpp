@@ -172,14 +172,16 @@ TEST_F(EditorEndToEnd, TheFirstExpenseIsRecordedByKeyboardAlone)
     shootAfter(panel, QStringLiteral("keyboard-date-chooser-yesterday.png"),
         [] { press({ QStringLiteral("Left") }); });
     // The first category chip, toggled with Space.
-    shootAfter(panel, QStringLiteral("keyboard-focus-ring-dark.png"),
-        [] { press({ QStringLiteral("Return"), QStringLiteral("Tab"), QStringLiteral("space") }); });
+    shootAfter(panel, QStringLiteral("keyboard-focus-ring-dark.png"), [] {
+        press({ QStringLiteral("Return"), QStringLiteral("Tab"), QStringLiteral("space") });
+    });
     // Back to the name; Return there saves.
     mark = session.outputMark();
     const QImage saved = shootAfter(panel, QStringLiteral("keyboard-saved.png"), [] {
         press({ QStringLiteral("shift+Tab"), QStringLiteral("shift+Tab"), QStringLiteral("Return") });
     });
-    ASSERT_TRUE(session.waitForOutputSince(mark, QStringLiteral("Route calendar"))) << "the save closes the editor";
+    ASSERT_TRUE(session.waitForOutputSince(mark, QStringLiteral("Route calendar")))
+        << "the save closes the editor";
     const QString yesterday = QDateTime::currentDateTimeUtc().date().addDays(-1).toString(Qt::ISODate);
     const QStringList expected { u"Lunch 12.5 expense Wallet "_qs + yesterday };
     EXPECT_TRUE(QTest::qWaitFor([&] { return storedTransactions(session) == expected; }, patientMs))
@@ -202,8 +204,9 @@ TEST_F(EditorEndToEnd, TheFirstExpenseIsRecordedByKeyboardAlone)
     });
     ASSERT_TRUE(session.waitForOutputSince(mark, QStringLiteral("Route editor")));
     EXPECT_TRUE(session.visibleWindow(panelTitle).has_value());
-    shootAfter(panel, QStringLiteral("keyboard-focus-ring-light.png"),
-        [] { press({ QStringLiteral("Tab"), QStringLiteral("Tab"), QStringLiteral("Tab") }); });
+    shootAfter(panel, QStringLiteral("keyboard-focus-ring-light.png"), [] {
+        press({ QStringLiteral("Tab"), QStringLiteral("Tab"), QStringLiteral("Tab") });
+    });
 
     const QString errors = session.errorOutput();
     EXPECT_FALSE(errors.contains(QStringLiteral("qrc:/qt/qml/Pennyloft"))) << errors.toStdString();

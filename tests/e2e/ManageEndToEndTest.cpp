@@ -4,9 +4,9 @@
 #include "QtPrinters.h"
 #include "SQLiteDatabase.h"
 
+#include <QColor>
 #include <QDir>
 #include <QFile>
-#include <QColor>
 #include <QImage>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -124,8 +124,8 @@ TEST_F(ManageEndToEnd, AccountsPeopleCategoriesAndTheDataBlockInTheRealPanel)
     shoot(panel, QStringLiteral("manage-dark.png"));
     DesktopSession::click(footerButton(panel, 2));
     // Away from the footer, so that no tooltip covers the shots.
-    QProcess::execute(QStringLiteral("xdotool"), { QStringLiteral("mousemove"), QString::number(panel.x() + 160),
-                                                     QString::number(panel.y() + 300) });
+    QProcess::execute(QStringLiteral("xdotool"),
+        { QStringLiteral("mousemove"), QString::number(panel.x() + 160), QString::number(panel.y() + 300) });
     shoot(panel, QStringLiteral("manage-light.png"));
 
     // The recurring rules and the budgets stand between the people and the categories: one page down from
@@ -138,12 +138,14 @@ TEST_F(ManageEndToEnd, AccountsPeopleCategoriesAndTheDataBlockInTheRealPanel)
     DesktopSession::click(at(panel, 80, 137));
     DesktopSession::type(QStringLiteral("Aardvark"));
     DesktopSession::click(at(panel, 291, 137));
-    ASSERT_TRUE(waitForStored(session, "SELECT count(*) FROM CategoryRecord WHERE name = 'Aardvark'", u"1"_qs));
+    ASSERT_TRUE(
+        waitForStored(session, "SELECT count(*) FROM CategoryRecord WHERE name = 'Aardvark'", u"1"_qs));
     DesktopSession::click(at(panel, 289, 172));
     shoot(panel, QStringLiteral("manage-category-armed.png"));
     EXPECT_EQ(stored(session, "SELECT count(*) FROM CategoryRecord WHERE name = 'Aardvark'"), u"1"_qs);
     DesktopSession::click(at(panel, 284, 172));
-    ASSERT_TRUE(waitForStored(session, "SELECT count(*) FROM CategoryRecord WHERE name = 'Aardvark'", u"0"_qs));
+    ASSERT_TRUE(
+        waitForStored(session, "SELECT count(*) FROM CategoryRecord WHERE name = 'Aardvark'", u"0"_qs));
     // One page up, from the category's name field, is the top again.
     DesktopSession::click(at(panel, 80, 137));
     DesktopSession::keys(QStringLiteral("Prior"));
@@ -171,9 +173,9 @@ TEST_F(ManageEndToEnd, AccountsPeopleCategoriesAndTheDataBlockInTheRealPanel)
     DesktopSession::click(at(panel, 235, 148));
     DesktopSession::type(QStringLiteral("20"));
     DesktopSession::click(at(panel, 273, 181));
-    ASSERT_TRUE(waitForStored(
-        session,
-        "SELECT group_concat(entry) FROM (SELECT name || ' ' || startingBalance AS entry FROM AccountRecord ORDER BY id)",
+    ASSERT_TRUE(waitForStored(session,
+        "SELECT group_concat(entry) FROM (SELECT name || ' ' || startingBalance AS entry FROM AccountRecord "
+        "ORDER BY id)",
         u"Checking 1250,Wallet 20"_qs));
     shoot(panel, QStringLiteral("manage-added.png"));
 
@@ -183,7 +185,8 @@ TEST_F(ManageEndToEnd, AccountsPeopleCategoriesAndTheDataBlockInTheRealPanel)
     DesktopSession::keys(QStringLiteral("End"));
     shoot(panel, QStringLiteral("manage-data.png"));
     DesktopSession::click(at(panel, 89, 478));
-    ASSERT_TRUE(session.waitForWindow(QStringLiteral("Export CSV"), true, 30000)) << DesktopSession::windowTree().toStdString();
+    ASSERT_TRUE(session.waitForWindow(QStringLiteral("Export CSV"), true, 30000))
+        << DesktopSession::windowTree().toStdString();
     // A moment for a focus loss to hide the panel, which it must not.
     QTest::qWait(500);
     EXPECT_TRUE(session.visibleWindow(panelTitle).has_value()) << "the panel stays while its dialog is open";
@@ -205,8 +208,8 @@ TEST_F(ManageEndToEnd, AccountsPeopleCategoriesAndTheDataBlockInTheRealPanel)
     DesktopSession::keys(QStringLiteral("space"));
     shoot(panel, QStringLiteral("manage-clear-month-light.png"));
     DesktopSession::click(footerButton(panel, 2));
-    QProcess::execute(QStringLiteral("xdotool"), { QStringLiteral("mousemove"), QString::number(panel.x() + 160),
-                                                     QString::number(panel.y() + 300) });
+    QProcess::execute(QStringLiteral("xdotool"),
+        { QStringLiteral("mousemove"), QString::number(panel.x() + 160), QString::number(panel.y() + 300) });
     shoot(panel, QStringLiteral("manage-clear-month-dark.png"));
     EXPECT_EQ(stored(session, "SELECT count(*) FROM TransactionRecord"), u"1"_qs);
     DesktopSession::keys(QStringLiteral("Tab"));

@@ -300,10 +300,11 @@ TEST_F(SettingsEndToEnd, WithTheOwnKeyAllowedTheAITabSavesAKeyAndTestsTheConnect
         DesktopSession session;
         session.setExecutable(QStringLiteral(PENNYLOFT_BYOK_EXECUTABLE));
         ASSERT_TRUE(session.trayRuns());
-        ASSERT_TRUE(session.writePreferences({ { QStringLiteral("hasCompletedOnboarding"), true },
-            { QStringLiteral("darkMode"), dark }, { QStringLiteral("aiProvider"), QStringLiteral("openAICompatible") },
-            { QStringLiteral("aiOpenAIModel"), QStringLiteral("test-model") },
-            { QStringLiteral("aiOpenAIBaseURL"), server.url(QStringLiteral("/v1")).toString() } }));
+        ASSERT_TRUE(session.writePreferences(
+            { { QStringLiteral("hasCompletedOnboarding"), true }, { QStringLiteral("darkMode"), dark },
+                { QStringLiteral("aiProvider"), QStringLiteral("openAICompatible") },
+                { QStringLiteral("aiOpenAIModel"), QStringLiteral("test-model") },
+                { QStringLiteral("aiOpenAIBaseURL"), server.url(QStringLiteral("/v1")).toString() } }));
         QProcess &app = session.launch();
         ASSERT_TRUE(session.waitForOutput(QStringLiteral("launched"))) << session.errorOutput().toStdString();
 
@@ -322,14 +323,16 @@ TEST_F(SettingsEndToEnd, WithTheOwnKeyAllowedTheAITabSavesAKeyAndTestsTheConnect
             << "the AI tab has its own height";
         ASSERT_TRUE(waitUntilDrawn(session, settingsTitle, general));
         settings = *session.visibleWindow(settingsTitle);
-        DesktopSession::screenshot(screenshots + QStringLiteral("/settings-ai-") + appearance + QStringLiteral(".png"));
+        DesktopSession::screenshot(
+            screenshots + QStringLiteral("/settings-ai-") + appearance + QStringLiteral(".png"));
 
         // The key typed into the masked field and saved with Return reaches the keyring.
         DesktopSession::click(settings.topLeft() + keyField);
         DesktopSession::type(key);
         const QImage typed = grabWindow(session, settingsTitle);
         DesktopSession::keys(QStringLiteral("Return"));
-        EXPECT_TRUE(QTest::qWaitFor([&] { return storedKey() == key; }, patientMs)) << "the key is in the keyring";
+        EXPECT_TRUE(QTest::qWaitFor([&] { return storedKey() == key; }, patientMs))
+            << "the key is in the keyring";
         ASSERT_TRUE(waitUntilDrawn(session, settingsTitle, typed));
         settings = *session.visibleWindow(settingsTitle);
         DesktopSession::screenshot(
@@ -354,7 +357,8 @@ TEST_F(SettingsEndToEnd, WithTheOwnKeyAllowedTheAITabSavesAKeyAndTestsTheConnect
 
         // Remove Key takes it out of the keyring again.
         DesktopSession::click(settings.topLeft() + removeButton);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return storedKey().isEmpty(); }, patientMs)) << "the key is removed";
+        EXPECT_TRUE(QTest::qWaitFor([&] { return storedKey().isEmpty(); }, patientMs))
+            << "the key is removed";
         EXPECT_EQ(app.state(), QProcess::Running);
         quit(app);
         clearStoredKey();

@@ -21,7 +21,8 @@ int categoryCount(const QString &storeFile)
     int count = -1;
     if (sqlite3_open_v2(storeFile.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
         sqlite3_stmt *statement = nullptr;
-        if (sqlite3_prepare_v2(db, "SELECT COUNT(*) FROM CategoryRecord", -1, &statement, nullptr) == SQLITE_OK
+        if (sqlite3_prepare_v2(db, "SELECT COUNT(*) FROM CategoryRecord", -1, &statement, nullptr)
+                == SQLITE_OK
             && sqlite3_step(statement) == SQLITE_ROW) {
             count = sqlite3_column_int(statement, 0);
         }
@@ -39,7 +40,8 @@ TEST_F(ShellEndToEnd, TrayPanelShortcutAndSecondLaunch)
     ASSERT_TRUE(session.trayRuns());
     ASSERT_TRUE(session.writePreferences({ { QStringLiteral("hasCompletedOnboarding"), true } }));
     session.launch();
-    ASSERT_TRUE(session.waitForOutput(QStringLiteral("Pennyloft 0.1.0 (1) launched"))) << session.errorOutput().toStdString();
+    ASSERT_TRUE(session.waitForOutput(QStringLiteral("Pennyloft 0.1.0 (1) launched")))
+        << session.errorOutput().toStdString();
 
     const QString store = session.dataHome() + QStringLiteral("/com.fennic.pennyloft/Pennyloft.store");
     EXPECT_TRUE(QFile::exists(store));
@@ -50,10 +52,11 @@ TEST_F(ShellEndToEnd, TrayPanelShortcutAndSecondLaunch)
                       << session.errorOutput().toStdString() << session.windowTree().toStdString();
     ASSERT_TRUE(session.clickTrayIcon()) << session.errorOutput().toStdString();
     ASSERT_TRUE(session.waitForWindow(panelTitle, true)) << "a click shows the panel\n"
-                                                          << session.errorOutput().toStdString();
+                                                         << session.errorOutput().toStdString();
     const QRect panel = *session.visibleWindow(panelTitle);
     EXPECT_EQ(panel.size(), QSize(332, 600));
-    EXPECT_EQ(panel.top(), icon->bottom() + 1 + 6) << "just under the icon at " << icon->y() << "+" << icon->height();
+    EXPECT_EQ(panel.top(), icon->bottom() + 1 + 6)
+        << "just under the icon at " << icon->y() << "+" << icon->height();
     EXPECT_LE(panel.right(), 1440 - 8);
     const auto dark = DesktopSession::settledImage(panel);
     ASSERT_TRUE(dark) << "the panel draws itself";

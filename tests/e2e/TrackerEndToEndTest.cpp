@@ -45,7 +45,8 @@ void seedLedger(const DesktopSession &session)
         = store.addAccount(QStringLiteral("Euro card"), amount("300"), QStringLiteral("EUR"));
     PersonRecord *mom = store.addPerson(QStringLiteral("Mom"));
     // Today's groceries take this budget past 80 %: the header shows its dot.
-    ASSERT_NE(store.addBudget(category(QStringLiteral("Groceries")), amount("60"), false, std::nullopt), nullptr);
+    ASSERT_NE(
+        store.addBudget(category(QStringLiteral("Groceries")), amount("60"), false, std::nullopt), nullptr);
 
     const Calendar &calendar = store.calendar();
     const QDateTime now = QDateTime::currentDateTimeUtc();

@@ -64,6 +64,5 @@ protected:
         return result;
     }
 
-
     std::unique_ptr<TransactionEditor> m_editor;
 };

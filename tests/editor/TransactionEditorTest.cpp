@@ -225,7 +225,8 @@ const CaptionCase captionCases[] = {
     { " ", expense, true, "Enter an amount, like 12.50" },
     // The most an amount holds exactly: 34 significant digits.
     { "1234567890123456789012345678901234", expense, false, "Money going out" },
-    { "10000000000000000000000000000000000000000000000000000000000000000", expense, false, "Money going out" },
+    { "10000000000000000000000000000000000000000000000000000000000000000", expense, false,
+        "Money going out" },
     { "12345678901234567890123456789012345", expense, true, "Enter an amount, like 12.50" },
     { "0.12345678901234567890123456789012345", income, true, "Enter an amount, like 12.50" },
 };

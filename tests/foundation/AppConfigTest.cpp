@@ -9,15 +9,15 @@ namespace {
 QVariantMap fullInfo()
 {
     return {
-        {QStringLiteral("CFBundleName"), QStringLiteral("Pennyloft")},
-        {QStringLiteral("CFBundleIdentifier"), QStringLiteral("com.fennic.pennyloft")},
-        {QStringLiteral("CFBundleShortVersionString"), QStringLiteral("1.4.0")},
-        {QStringLiteral("CFBundleVersion"), QStringLiteral("27")},
-        {QStringLiteral("FennicSiteHost"), QStringLiteral("pennyloft.example")},
-        {QStringLiteral("FennicSupportEmail"), QStringLiteral("help@pennyloft.example")},
-        {QStringLiteral("FennicSupportLink"), QStringLiteral("pennyloft.example/support")},
-        {QStringLiteral("UpdatePublicKey"), QStringLiteral("c2lnbmluZy1rZXk=")},
-        {QStringLiteral("FennicAIMode"), QStringLiteral(" byok ")},
+        { QStringLiteral("CFBundleName"), QStringLiteral("Pennyloft") },
+        { QStringLiteral("CFBundleIdentifier"), QStringLiteral("com.fennic.pennyloft") },
+        { QStringLiteral("CFBundleShortVersionString"), QStringLiteral("1.4.0") },
+        { QStringLiteral("CFBundleVersion"), QStringLiteral("27") },
+        { QStringLiteral("FennicSiteHost"), QStringLiteral("pennyloft.example") },
+        { QStringLiteral("FennicSupportEmail"), QStringLiteral("help@pennyloft.example") },
+        { QStringLiteral("FennicSupportLink"), QStringLiteral("pennyloft.example/support") },
+        { QStringLiteral("UpdatePublicKey"), QStringLiteral("c2lnbmluZy1rZXk=") },
+        { QStringLiteral("FennicAIMode"), QStringLiteral(" byok ") },
     };
 }
 
@@ -48,7 +48,7 @@ TEST(AppConfig, ReadsEveryFieldTrimmed)
 
 TEST(AppConfig, MissingBlankOrMistypedValuesBecomeEmpty)
 {
-    const AppConfig empty{QVariantMap{}};
+    const AppConfig empty { QVariantMap {} };
     EXPECT_EQ(empty.name, QStringLiteral("App"));
     EXPECT_EQ(empty.bundleID, QString());
     EXPECT_EQ(empty.versionString(), QStringLiteral(" ()"));
@@ -59,7 +59,7 @@ TEST(AppConfig, MissingBlankOrMistypedValuesBecomeEmpty)
     EXPECT_EQ(numericBuild.build, QString());
     EXPECT_EQ(numericBuild.versionString(), QStringLiteral("1.4.0 ()"));
     EXPECT_EQ(with(QStringLiteral("FennicSiteHost"), true).siteHost, QString());
-    EXPECT_EQ(with(QStringLiteral("FennicSupportEmail"), QVariantMap{}).supportEmail, QString());
+    EXPECT_EQ(with(QStringLiteral("FennicSupportEmail"), QVariantMap {}).supportEmail, QString());
     // Each field stands alone: one bad value leaves the others intact.
     EXPECT_EQ(numericBuild.version, QStringLiteral("1.4.0"));
     EXPECT_FALSE(with(QStringLiteral("UpdatePublicKey"), QStringLiteral("   ")).isUpdaterConfigured());
@@ -72,7 +72,9 @@ struct SiteCase {
     const char *expected; // nullptr: no URL
 };
 
-class SiteURL : public testing::TestWithParam<SiteCase> {};
+class SiteURL : public testing::TestWithParam<SiteCase>
+{
+};
 
 TEST_P(SiteURL, FollowsTheLeadingSlashRule)
 {
@@ -87,21 +89,24 @@ TEST_P(SiteURL, FollowsTheLeadingSlashRule)
     EXPECT_EQ(url->toString(), QString::fromUtf8(c.expected));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    AppConfig, SiteURL,
-    testing::Values(
-        SiteCase{"plainPath", "pennyloft.example", "releases.json", "https://pennyloft.example/releases.json"},
-        SiteCase{"oneLeadingSlashDropped", "pennyloft.example", "/releases.json", "https://pennyloft.example/releases.json"},
-        SiteCase{"onlyOneSlashDropped", "pennyloft.example", "//releases.json", "https://pennyloft.example//releases.json"},
-        SiteCase{"emptyPathIsTheSite", "pennyloft.example", "", "https://pennyloft.example/"},
-        SiteCase{"nestedPath", "pennyloft.example", "api/feedback", "https://pennyloft.example/api/feedback"},
-        SiteCase{"noHostNoURL", "", "releases.json", nullptr},
-        SiteCase{"unparsableHostNoURL", "pennyloft example", "releases.json", nullptr}),
+INSTANTIATE_TEST_SUITE_P(AppConfig, SiteURL,
+    testing::Values(SiteCase { "plainPath", "pennyloft.example", "releases.json",
+                        "https://pennyloft.example/releases.json" },
+        SiteCase { "oneLeadingSlashDropped", "pennyloft.example", "/releases.json",
+            "https://pennyloft.example/releases.json" },
+        SiteCase { "onlyOneSlashDropped", "pennyloft.example", "//releases.json",
+            "https://pennyloft.example//releases.json" },
+        SiteCase { "emptyPathIsTheSite", "pennyloft.example", "", "https://pennyloft.example/" },
+        SiteCase {
+            "nestedPath", "pennyloft.example", "api/feedback", "https://pennyloft.example/api/feedback" },
+        SiteCase { "noHostNoURL", "", "releases.json", nullptr },
+        SiteCase { "unparsableHostNoURL", "pennyloft example", "releases.json", nullptr }),
     [](const auto &row) { return std::string(row.param.name); });
 
 TEST(AppConfig, SupportPageNeedsALink)
 {
-    EXPECT_EQ(AppConfig(fullInfo()).supportPageURL(), QUrl(QStringLiteral("https://pennyloft.example/support")));
+    EXPECT_EQ(
+        AppConfig(fullInfo()).supportPageURL(), QUrl(QStringLiteral("https://pennyloft.example/support")));
     EXPECT_FALSE(with(QStringLiteral("FennicSupportLink"), QString()).supportPageURL().has_value());
 }
 
@@ -122,10 +127,10 @@ TEST(AppConfig, CurrentComesFromTheCompiledInInfo)
 TEST(AppEnvironment, OnlyVariableNamesStartingWithXCTestCount)
 {
     using AppEnvironment::namesIndicateTests;
-    EXPECT_TRUE(namesIndicateTests({QStringLiteral("PATH"), QStringLiteral("XCTestSession")}));
-    EXPECT_TRUE(namesIndicateTests({QStringLiteral("XCTest")}));
-    EXPECT_FALSE(namesIndicateTests({QStringLiteral("MY_XCTest")}));
-    EXPECT_FALSE(namesIndicateTests({QStringLiteral("xctestSession")}));
+    EXPECT_TRUE(namesIndicateTests({ QStringLiteral("PATH"), QStringLiteral("XCTestSession") }));
+    EXPECT_TRUE(namesIndicateTests({ QStringLiteral("XCTest") }));
+    EXPECT_FALSE(namesIndicateTests({ QStringLiteral("MY_XCTest") }));
+    EXPECT_FALSE(namesIndicateTests({ QStringLiteral("xctestSession") }));
     EXPECT_FALSE(namesIndicateTests({}));
     // The test runner sets XCTestSession=1.
     EXPECT_TRUE(AppEnvironment::isRunningTests());

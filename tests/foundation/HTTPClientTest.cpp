@@ -22,13 +22,13 @@ HTTPResult sendAndWait(HTTPClient &client, const HTTPRequest &request)
     client.send(request, &context, [&](const HTTPResult &r) { result = r; });
     if (!QTest::qWaitFor([&] { return result.has_value(); }, patientMs))
         ADD_FAILURE() << "no completion within 10 s";
-    return result.value_or(HTTPResult{});
+    return result.value_or(HTTPResult {});
 }
 
 TEST(HTTPClient, ErrorStatusIsAResultWithItsBody)
 {
     LocalHTTPServer server;
-    server.setReply("/missing", {404, "{\"error\":\"gone\"}"});
+    server.setReply("/missing", { 404, "{\"error\":\"gone\"}" });
     NetworkHTTPClient client;
     const HTTPResult result = sendAndWait(client, HTTP::get(server.url(QStringLiteral("/missing")), 15));
     EXPECT_FALSE(result.isTransportError());
@@ -42,15 +42,15 @@ TEST(HTTPClient, AReplyPastItsCapIsDroppedAsTooLarge)
 {
     constexpr qint64 cap = 1024 * 1024;
     LocalHTTPServer server;
-    server.setReply("/exact", {200, QByteArray(cap, 'a')});
-    server.setReply("/over", {200, QByteArray(cap + 1, 'a')});
-    server.setReply("/error", {500, QByteArray(cap + 1, 'a')});
+    server.setReply("/exact", { 200, QByteArray(cap, 'a') });
+    server.setReply("/over", { 200, QByteArray(cap + 1, 'a') });
+    server.setReply("/error", { 500, QByteArray(cap + 1, 'a') });
     NetworkHTTPClient client;
 
     const HTTPResult exact = sendAndWait(client, HTTP::get(server.url(QStringLiteral("/exact")), 15, cap));
     EXPECT_FALSE(exact.isTransportError());
     EXPECT_EQ(exact.body.size(), cap);
-    for (const char *path : {"/over", "/error"}) {
+    for (const char *path : { "/over", "/error" }) {
         SCOPED_TRACE(path);
         const HTTPResult over
             = sendAndWait(client, HTTP::get(server.url(QString::fromLatin1(path)), 15, cap));
@@ -72,8 +72,8 @@ TEST(HTTPClient, RefusedConnectionReachesTheCallerAsTransportError)
         port = probe.serverPort();
     }
     NetworkHTTPClient client;
-    const HTTPResult result =
-        sendAndWait(client, HTTP::get(QUrl(QStringLiteral("http://127.0.0.1:%1/x").arg(port)), 15));
+    const HTTPResult result
+        = sendAndWait(client, HTTP::get(QUrl(QStringLiteral("http://127.0.0.1:%1/x").arg(port)), 15));
     ASSERT_TRUE(result.isTransportError());
     EXPECT_EQ(result.error->kind, HTTPTransportError::Kind::ConnectionFailed);
     EXPECT_FALSE(result.error->message.isEmpty());
@@ -97,12 +97,11 @@ TEST(HTTPClient, ReplyThatIsNotHTTPHasStatusZero)
 TEST(HTTPClient, PostJSONSendsExactlyItsHeadersAndBody)
 {
     LocalHTTPServer server;
-    server.setReply("/api/feedback", {200, "{}"});
-    const QVariantMap body{{QStringLiteral("message"), QStringLiteral("Hi \u00e9")},
-                           {QStringLiteral("count"), 3},
-                           {QStringLiteral("tags"), QStringList{QStringLiteral("a")}}};
-    const HTTPRequest request = HTTP::postJSON(server.url(QStringLiteral("/api/feedback")), body,
-                                               {{"X-Client", "pennyloft"}}, 20);
+    server.setReply("/api/feedback", { 200, "{}" });
+    const QVariantMap body { { QStringLiteral("message"), QStringLiteral("Hi \u00e9") },
+        { QStringLiteral("count"), 3 }, { QStringLiteral("tags"), QStringList { QStringLiteral("a") } } };
+    const HTTPRequest request = HTTP::postJSON(
+        server.url(QStringLiteral("/api/feedback")), body, { { "X-Client", "pennyloft" } }, 20);
     EXPECT_EQ(request.method, QByteArray("POST"));
     EXPECT_EQ(request.headers.size(), 2);
     EXPECT_EQ(request.timeoutSeconds, 20.0);
@@ -129,7 +128,7 @@ TEST(HTTP, PostJSONHeaderRules)
     EXPECT_EQ(plain.header("Content-Type"), QByteArray("application/json"));
     EXPECT_EQ(plain.body, QByteArray("{}"));
 
-    const HTTPRequest overridden = HTTP::postJSON(url, {}, {{"Content-Type", "text/plain"}}, 20);
+    const HTTPRequest overridden = HTTP::postJSON(url, {}, { { "Content-Type", "text/plain" } }, 20);
     ASSERT_EQ(overridden.headers.size(), 1);
     EXPECT_EQ(overridden.header("Content-Type"), QByteArray("text/plain"));
 }
@@ -137,14 +136,17 @@ TEST(HTTP, PostJSONHeaderRules)
 TEST(HTTP, BodyThatCannotBeEncodedFailsBeforeAnyRequest)
 {
     const QUrl url(QStringLiteral("https://pennyloft.example/api/feedback"));
-    EXPECT_THROW(HTTP::postJSON(url, {{QStringLiteral("n"), qQNaN()}}, {}, 20), JSONEncodingError);
-    EXPECT_THROW(HTTP::postJSON(url, {{QStringLiteral("nested"), QVariantMap{{QStringLiteral("u"), QUrl(url)}}}}, {}, 20),
-                 JSONEncodingError);
+    EXPECT_THROW(HTTP::postJSON(url, { { QStringLiteral("n"), qQNaN() } }, {}, 20), JSONEncodingError);
+    EXPECT_THROW(
+        HTTP::postJSON(url,
+            { { QStringLiteral("nested"), QVariantMap { { QStringLiteral("u"), QUrl(url) } } } }, {}, 20),
+        JSONEncodingError);
 }
 
 TEST(HTTP, TimeoutReachesTheNetworkRequest)
 {
-    const HTTPRequest request = HTTP::get(QUrl(QStringLiteral("https://pennyloft.example/releases.json")), 15);
+    const HTTPRequest request
+        = HTTP::get(QUrl(QStringLiteral("https://pennyloft.example/releases.json")), 15);
     EXPECT_EQ(request.method, QByteArray("GET"));
     EXPECT_EQ(request.timeoutSeconds, 15.0);
     EXPECT_EQ(NetworkHTTPClient::networkRequest(request).transferTimeout(), 15000);
@@ -153,7 +155,7 @@ TEST(HTTP, TimeoutReachesTheNetworkRequest)
 TEST(HTTPClient, StalledServerTimesOut)
 {
     LocalHTTPServer server;
-    server.setReply("/slow", {200, {}, "text/plain", true});
+    server.setReply("/slow", { 200, {}, "text/plain", true });
     NetworkHTTPClient client;
     const HTTPResult result = sendAndWait(client, HTTP::get(server.url(QStringLiteral("/slow")), 0.3));
     ASSERT_TRUE(result.isTransportError());
@@ -163,12 +165,13 @@ TEST(HTTPClient, StalledServerTimesOut)
 TEST(HTTPClient, NoCompletionAfterTheContextIsGone)
 {
     LocalHTTPServer server;
-    server.setReply("/slow", {200, {}, "text/plain", true});
+    server.setReply("/slow", { 200, {}, "text/plain", true });
     NetworkHTTPClient client;
     bool called = false;
     {
         QObject context;
-        client.send(HTTP::get(server.url(QStringLiteral("/slow")), 5), &context, [&](const HTTPResult &) { called = true; });
+        client.send(HTTP::get(server.url(QStringLiteral("/slow")), 5), &context,
+            [&](const HTTPResult &) { called = true; });
         QSignalSpy received(&server, &LocalHTTPServer::requestReceived);
         ASSERT_TRUE(received.wait(patientMs));
     }

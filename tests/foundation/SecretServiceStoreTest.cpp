@@ -19,8 +19,8 @@ int itemCount(const QString &service, const QString &account)
 {
     QProcess tool;
     tool.start(QStringLiteral("secret-tool"),
-               {QStringLiteral("search"), QStringLiteral("--all"), QStringLiteral("service"), service,
-                QStringLiteral("account"), account});
+        { QStringLiteral("search"), QStringLiteral("--all"), QStringLiteral("service"), service,
+            QStringLiteral("account"), account });
     tool.waitForFinished(patientMs);
     // Each item found starts with its object path in brackets.
     const QByteArray out = tool.readAllStandardOutput() + tool.readAllStandardError();

@@ -1,6 +1,6 @@
+#include "DashboardModel.h"
 #include "BudgetRecord.h"
 #include "CategoryRecord.h"
-#include "DashboardModel.h"
 #include "TrackerFixture.h"
 
 #include <QSignalSpy>
@@ -66,7 +66,8 @@ protected:
         std::vector<Entry> scoped;
         for (const Entry &entry : m_ledger.entries) {
             if (entry.month == month
-                && (m_ledger.picked < 0 || entry.account == m_ledger.picked || entry.target == m_ledger.picked))
+                && (m_ledger.picked < 0 || entry.account == m_ledger.picked
+                    || entry.target == m_ledger.picked))
                 scoped.push_back(entry);
         }
         return scoped;
@@ -127,7 +128,8 @@ void PrintTo(const CardCase &each, std::ostream *out)
 }
 
 class DashboardCardsTest : public DashboardTest, public ::testing::WithParamInterface<CardCase>
-{ };
+{
+};
 
 TEST_P(DashboardCardsTest, CountTheScopeInItsCurrency)
 {
@@ -152,8 +154,8 @@ TEST_P(DashboardCardsTest, CountTheScopeInItsCurrency)
 
 INSTANTIATE_TEST_SUITE_P(Cases, DashboardCardsTest,
     ::testing::Values(
-        CardCase { "EmptyMonth", { { { "Checking" } }, { { 3, TransactionKind::expense, "9", 0, nullptr, -1, 2 } } },
-            usd },
+        CardCase { "EmptyMonth",
+            { { { "Checking" } }, { { 3, TransactionKind::expense, "9", 0, nullptr, -1, 2 } } }, usd },
         CardCase { "OneCurrency",
             { { { "Checking" }, { "Savings" } },
                 { { 1, TransactionKind::income, "1000", 0 }, { 2, TransactionKind::expense, "40.50", 0 },
@@ -217,7 +219,8 @@ TEST_F(DashboardTest, AnAccountCodedLikeTheAppCurrencyIsNotMixedWithAnUncodedOne
 TEST_F(DashboardTest, HiddenAmountsShowBulletsEverywhere)
 {
     build({ { { "Checking" } },
-        { { 1, TransactionKind::income, "1000", 0 }, { 2, TransactionKind::expense, "40", 0, "Groceries" } } });
+        { { 1, TransactionKind::income, "1000", 0 },
+            { 2, TransactionKind::expense, "40", 0, "Groceries" } } });
     MoneyFormat::setAmountsHidden(true);
     model().refresh();
     EXPECT_EQ(model().incomeText(), u"••••••"_s);
@@ -264,7 +267,8 @@ void PrintTo(const InsightCase &each, std::ostream *out)
 }
 
 class DashboardInsightsTest : public DashboardTest, public ::testing::WithParamInterface<InsightCase>
-{ };
+{
+};
 
 TEST_P(DashboardInsightsTest, ReadAsWritten)
 {
@@ -275,14 +279,13 @@ TEST_P(DashboardInsightsTest, ReadAsWritten)
 using K = TransactionKind;
 
 INSTANTIATE_TEST_SUITE_P(Cases, DashboardInsightsTest,
-    ::testing::Values(
-        InsightCase { "BusiestDay",
-            { { { "Checking" } },
-                { { 5, K::expense, "1", 0 }, { 5, K::income, "2", 0 }, { 10, K::expense, "3", 0 },
-                    { 5, K::expense, "4", 0 } } },
-            "Busiest day", "Mar 5 · 3 entries" },
-        InsightCase { "BusiestDayOfOneRecord", { { { "Checking" } }, { { 10, K::expense, "3", 0 } } }, "Busiest day",
-            "Mar 10 · 1 entries" },
+    ::testing::Values(InsightCase { "BusiestDay",
+                          { { { "Checking" } },
+                              { { 5, K::expense, "1", 0 }, { 5, K::income, "2", 0 },
+                                  { 10, K::expense, "3", 0 }, { 5, K::expense, "4", 0 } } },
+                          "Busiest day", "Mar 5 · 3 entries" },
+        InsightCase { "BusiestDayOfOneRecord", { { { "Checking" } }, { { 10, K::expense, "3", 0 } } },
+            "Busiest day", "Mar 10 · 1 entries" },
         InsightCase { "BusiestDayOfThePickedAccount",
             { { { "Checking" }, { "Savings" } },
                 { { 5, K::expense, "1", 0 }, { 5, K::expense, "2", 0 }, { 12, K::expense, "3", 1 } }, 1 },
@@ -307,16 +310,19 @@ INSTANTIATE_TEST_SUITE_P(Cases, DashboardInsightsTest,
                 { { 1, K::expense, "100", 1, "Flights" }, { 2, K::expense, "50", 0, "Groceries" } } },
             "Top category", "Groceries · $50.00" },
         InsightCase { "MoreThanLastMonth",
-            { { { "Checking" } }, { { 2, K::expense, "100", 0, nullptr, -1, 2 }, { 2, K::expense, "150", 0 } } },
+            { { { "Checking" } },
+                { { 2, K::expense, "100", 0, nullptr, -1, 2 }, { 2, K::expense, "150", 0 } } },
             "Vs last month", "▲ 50% more" },
         InsightCase { "AsMuchAsLastMonth",
-            { { { "Checking" } }, { { 2, K::expense, "100", 0, nullptr, -1, 2 }, { 2, K::expense, "100", 0 } } },
+            { { { "Checking" } },
+                { { 2, K::expense, "100", 0, nullptr, -1, 2 }, { 2, K::expense, "100", 0 } } },
             "Vs last month", "▲ 0% more" },
         InsightCase { "LessThanLastMonthRoundsHalfAway",
-            { { { "Checking" } }, { { 2, K::expense, "100", 0, nullptr, -1, 2 }, { 2, K::expense, "87.5", 0 } } },
+            { { { "Checking" } },
+                { { 2, K::expense, "100", 0, nullptr, -1, 2 }, { 2, K::expense, "87.5", 0 } } },
             "Vs last month", "▼ 13% less" },
-        InsightCase { "NothingLastMonth", { { { "Checking" } }, { { 2, K::expense, "40", 0 } } }, "Vs last month",
-            "nothing last month" },
+        InsightCase { "NothingLastMonth", { { { "Checking" } }, { { 2, K::expense, "40", 0 } } },
+            "Vs last month", "nothing last month" },
         InsightCase { "NoSpending", { { { "Checking" } }, { { 2, K::income, "40", 0 } } }, "Vs last month",
             "no spending" },
         InsightCase { "LastMonthOfThePickedAccountOnly",
@@ -332,14 +338,14 @@ INSTANTIATE_TEST_SUITE_P(Cases, DashboardInsightsTest,
         InsightCase { "SavingsRateOfIncomeOnly", { { { "Checking" } }, { { 1, K::income, "1000", 0 } } },
             "Savings rate", "100% of income" },
         InsightCase { "SavingsRateZero",
-            { { { "Checking" } }, { { 1, K::income, "1000", 0 }, { 2, K::expense, "1000", 0 } } }, "Savings rate",
-            "0% of income" },
+            { { { "Checking" } }, { { 1, K::income, "1000", 0 }, { 2, K::expense, "1000", 0 } } },
+            "Savings rate", "0% of income" },
         InsightCase { "SavingsRateNegative",
             { { { "Checking" } }, { { 1, K::income, "1000", 0 }, { 2, K::expense, "1500", 0 } } },
             "Savings rate", "-50% of income" },
         InsightCase { "SavingsRateOutOfRange",
-            { { { "Checking" } }, { { 1, K::income, "10", 0 }, { 2, K::expense, "200", 0 } } }, "Savings rate",
-            "(absent)" },
+            { { { "Checking" } }, { { 1, K::income, "10", 0 }, { 2, K::expense, "200", 0 } } },
+            "Savings rate", "(absent)" },
         InsightCase { "SavingsRateWithoutIncome", { { { "Checking" } }, { { 2, K::expense, "200", 0 } } },
             "Savings rate", "(absent)" },
         InsightCase { "SavingsRateInEuro",
@@ -354,7 +360,8 @@ TEST_F(DashboardTest, InsightsComeInOrderAndOnlyWithRecords)
     EXPECT_FALSE(model().showsInsights());
 
     add("Pay", "1000", TransactionKind::income, utc(2024, 3, 1), at(0));
-    add("Food", "40", TransactionKind::expense, utc(2024, 3, 2), at(0), nullptr, nullptr, category("Groceries"));
+    add("Food", "40", TransactionKind::expense, utc(2024, 3, 2), at(0), nullptr, nullptr,
+        category("Groceries"));
     store().addBudget(category("Groceries"), dec("50"), false, std::nullopt);
     model().refresh();
     ASSERT_TRUE(model().showsInsights());
@@ -362,7 +369,8 @@ TEST_F(DashboardTest, InsightsComeInOrderAndOnlyWithRecords)
     for (const DashboardModel::Insight &insight : model().insights())
         labels.append(insight.label);
     EXPECT_EQ(labels,
-        QStringList({ u"Busiest day"_s, u"Top category"_s, u"Vs last month"_s, u"Savings rate"_s, u"Budgets"_s }));
+        QStringList(
+            { u"Busiest day"_s, u"Top category"_s, u"Vs last month"_s, u"Savings rate"_s, u"Budgets"_s }));
     const DashboardModel::Insight top = *model().insight(u"Top category"_s);
     EXPECT_EQ(top.symbol, category("Groceries")->symbol());
     EXPECT_EQ(top.hue, int(category("Groceries")->hue()));
@@ -393,7 +401,8 @@ void PrintTo(const BudgetCase &each, std::ostream *out)
 }
 
 class DashboardBudgetsTest : public DashboardTest, public ::testing::WithParamInterface<BudgetCase>
-{ };
+{
+};
 
 TEST_P(DashboardBudgetsTest, CountThoseAtEightyPercentOrBeyond)
 {
@@ -414,7 +423,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, DashboardBudgetsTest,
     ::testing::Values(BudgetCase { "ExactlyEightyPercentCounts", { { "100", "80" }, { "100", "10" } },
                           "1 of 2 at the limit" },
         BudgetCase { "JustBelowDoesNot", { { "100", "79.99" } }, "(absent)" },
-        BudgetCase { "BeyondCounts", { { "100", "150" }, { "10", "9" }, { "50", "0" } }, "2 of 3 at the limit" },
+        BudgetCase {
+            "BeyondCounts", { { "100", "150" }, { "10", "9" }, { "50", "0" } }, "2 of 3 at the limit" },
         BudgetCase { "ZeroLimitWithSpendingCounts", { { "0", "5" }, { "100", "0" } }, "1 of 2 at the limit" },
         BudgetCase { "ZeroLimitWithoutSpendingDoesNot", { { "0", "0" } }, "(absent)" }),
     [](const auto &param) { return std::string(param.param.name); });
@@ -422,7 +432,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, DashboardBudgetsTest,
 TEST_F(DashboardTest, ABudgetInAnotherCurrencyCountsItsOwnSpending)
 {
     build({ { { "Checking" }, { "Euros", eur } },
-        { { 1, TransactionKind::expense, "90", 1, "Groceries" }, { 2, TransactionKind::expense, "500", 0, "Groceries" } } });
+        { { 1, TransactionKind::expense, "90", 1, "Groceries" },
+            { 2, TransactionKind::expense, "500", 0, "Groceries" } } });
     store().addBudget(category("Groceries"), dec("100"), false, eur);
     store().addBudget(category("Flights"), dec("100"), false, std::nullopt);
     model().refresh();
@@ -443,7 +454,8 @@ void PrintTo(const GroupCase &each, std::ostream *out)
 }
 
 class DashboardGroupsTest : public DashboardTest, public ::testing::WithParamInterface<GroupCase>
-{ };
+{
+};
 
 TEST_P(DashboardGroupsTest, ListTheScopeByAccount)
 {
@@ -457,7 +469,8 @@ TEST_P(DashboardGroupsTest, ListTheScopeByAccount)
     for (qsizetype group = 0; group < model().groups().size(); ++group) {
         QDateTime previous;
         for (int row = listed; row < listed + model().groups().at(group).entryCount; ++row) {
-            EXPECT_EQ(model().rowList().data(model().rowList().index(row, 0), DashboardRows::groupRole).toString(),
+            EXPECT_EQ(
+                model().rowList().data(model().rowList().index(row, 0), DashboardRows::groupRole).toString(),
                 QString::number(group));
             const QDateTime date = model().rowList().record(row)->date();
             EXPECT_TRUE(!previous.isValid() || date <= previous);
@@ -469,14 +482,15 @@ TEST_P(DashboardGroupsTest, ListTheScopeByAccount)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, DashboardGroupsTest,
-    ::testing::Values(
-        GroupCase { "ATransferIsListedUnderTheAccountItLeft",
-            { { { "Checking" }, { "Savings" } },
-                { { 1, K::transfer, "300", 0, nullptr, 1 }, { 2, K::expense, "30", 0 }, { 3, K::income, "10", 1 } } },
-            { u"Checking | 2 entries · −$30.00"_s, u"Savings | 1 entries · +$10.00"_s } },
+    ::testing::Values(GroupCase { "ATransferIsListedUnderTheAccountItLeft",
+                          { { { "Checking" }, { "Savings" } },
+                              { { 1, K::transfer, "300", 0, nullptr, 1 }, { 2, K::expense, "30", 0 },
+                                  { 3, K::income, "10", 1 } } },
+                          { u"Checking | 2 entries · −$30.00"_s, u"Savings | 1 entries · +$10.00"_s } },
         GroupCase { "APickedAccountListsTheTransferIntoItOutOfItsTotal",
             { { { "Checking" }, { "Savings" } },
-                { { 1, K::transfer, "300", 0, nullptr, 1 }, { 2, K::expense, "30", 0 }, { 3, K::income, "10", 1 } },
+                { { 1, K::transfer, "300", 0, nullptr, 1 }, { 2, K::expense, "30", 0 },
+                    { 3, K::income, "10", 1 } },
                 1 },
             { u"Savings | 2 entries · +$10.00"_s } },
         GroupCase { "AGroupOfOnlyATransfer",
@@ -499,7 +513,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, DashboardGroupsTest,
         GroupCase { "EuroEverywhereTotalsInEuro",
             { { { "Euros", eur } }, { { 1, K::expense, "5", 0 }, { 2, K::expense, "7", -1 } } },
             { u"Euros | 1 entries · −€5.00"_s, u"No account | 1 entries · −€7.00"_s } },
-        GroupCase { "NothingThisMonth", { { { "Checking" } }, { { 1, K::expense, "5", 0, nullptr, -1, 2 } } }, {} }),
+        GroupCase {
+            "NothingThisMonth", { { { "Checking" } }, { { 1, K::expense, "5", 0, nullptr, -1, 2 } } }, {} }),
     [](const auto &param) { return std::string(param.param.name); });
 
 TEST_F(DashboardTest, TheListTextsFollowTheScope)
@@ -509,8 +524,10 @@ TEST_F(DashboardTest, TheListTextsFollowTheScope)
     EXPECT_EQ(model().emptyText(), QString());
     const DashboardModel::Group group = model().groups().at(0);
     EXPECT_TRUE(group.hasAccount);
-    EXPECT_EQ(model().rowList().data(model().rowList().index(0, 0), TransactionListModel::dateLabelRole), u"Mar 1"_s);
-    EXPECT_EQ(model().rowList().data(model().rowList().index(0, 0), TransactionListModel::transferBadgeRole), QString());
+    EXPECT_EQ(model().rowList().data(model().rowList().index(0, 0), TransactionListModel::dateLabelRole),
+        u"Mar 1"_s);
+    EXPECT_EQ(model().rowList().data(model().rowList().index(0, 0), TransactionListModel::transferBadgeRole),
+        QString());
 
     model().pickAccount(2);
     EXPECT_EQ(model().accountLabel(), u"Savings"_s);

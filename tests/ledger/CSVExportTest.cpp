@@ -107,8 +107,8 @@ TEST_F(CSVExport, EveryTextCellIsGuardedAgainstFormulasButNumbersAreNot)
     PersonRecord *person = store->addPerson(QStringLiteral("-Pat"));
     store->addTransaction(QStringLiteral("=Name"), dec("-3.25"), TransactionKind::expense,
         QStringLiteral("=Note"), utc(2026, 1, 2), category, from, nullptr, person);
-    store->addTransaction(QStringLiteral("Move"), dec("5"), TransactionKind::transfer, {}, utc(2026, 1, 3), nullptr,
-        from, to, nullptr);
+    store->addTransaction(QStringLiteral("Move"), dec("5"), TransactionKind::transfer, {}, utc(2026, 1, 3),
+        nullptr, from, to, nullptr);
     EXPECT_EQ(lines(),
         (QStringList { QStringLiteral("2026-01-02,expense,'=Name,-3.25,,'@Cat,'-Pat,'=From,,'=Note"),
             QStringLiteral("2026-01-03,transfer,Move,5,,,,'=From,'+To,") }));

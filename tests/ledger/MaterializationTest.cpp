@@ -143,7 +143,8 @@ INSTANTIATE_TEST_SUITE_P(Rules, Schedules,
 
 TEST_F(Materialization, ADaySwallowedByATimeZoneChangeStillGetsItsOccurrence)
 {
-    // Samoa skipped 30 December 2011: 29 December 23:59:59 (UTC-10) was followed by 31 December 00:00 (UTC+14).
+    // Samoa skipped 30 December 2011: 29 December 23:59:59 (UTC-10) was followed by 31 December 00:00
+    // (UTC+14).
     const QTimeZone apia = zone("Pacific/Apia");
     const Calendar calendar(apia);
     EXPECT_EQ(calendar.startOfDay(QDate(2011, 12, 30)), utc(2011, 12, 30, 10));

@@ -27,8 +27,8 @@ protected:
     {
         auto store = openOn(startDay);
         ASSERT_TRUE(store->addRecurringRule(QStringLiteral("Rent"), 900, TransactionKind::expense,
-            QStringLiteral("standing order"), frequency, anchor, at(startDay), nullptr, store->accounts().first(),
-            at(startDay)));
+            QStringLiteral("standing order"), frequency, anchor, at(startDay), nullptr,
+            store->accounts().first(), at(startDay)));
     }
 
     // Re-saves the rule as a form does, with only the schedule changed.
@@ -113,8 +113,8 @@ const Reschedule reschedules[] = {
             "2026-07-05" }) },
 };
 
-INSTANTIATE_TEST_SUITE_P(
-    Rules, Reschedules, ::testing::ValuesIn(reschedules), [](const auto &c) { return std::string(c.param.name); });
+INSTANTIATE_TEST_SUITE_P(Rules, Reschedules, ::testing::ValuesIn(reschedules),
+    [](const auto &c) { return std::string(c.param.name); });
 
 struct Pause {
     const char *name;
@@ -151,8 +151,8 @@ TEST_P(Pauses, MakeNothingForThePause)
 }
 
 const Pause pauses[] = {
-    { "MonthlyPausedForThreeMonths", RecurringFrequency::monthly, 10, "2026-01-01", "2026-02-20", "2026-05-25",
-        strings({ "2026-01-10", "2026-02-10" }), "2026-06-10",
+    { "MonthlyPausedForThreeMonths", RecurringFrequency::monthly, 10, "2026-01-01", "2026-02-20",
+        "2026-05-25", strings({ "2026-01-10", "2026-02-10" }), "2026-06-10",
         strings({ "2026-01-10", "2026-02-10", "2026-06-10" }) },
     { "MonthlyResumedOnItsDay", RecurringFrequency::monthly, 10, "2026-01-01", "2026-02-20", "2026-05-10",
         strings({ "2026-01-10", "2026-02-10", "2026-05-10" }), "2026-06-10",
@@ -196,7 +196,8 @@ bool rename(ExpenseStore &store)
 {
     RecurringRule *rule = store.recurringRules().first();
     return store.update(rule, QStringLiteral("Flat"), 950, TransactionKind::expense, rule->note(),
-        RecurringFrequency::monthly, 5, nullptr, rule->account(), QDateTime(QDate(2026, 3, 15), QTime(12, 0), Qt::UTC));
+        RecurringFrequency::monthly, 5, nullptr, rule->account(),
+        QDateTime(QDate(2026, 3, 15), QTime(12, 0), Qt::UTC));
 }
 
 std::function<bool(ExpenseStore &)> reschedulingTo(RecurringFrequency frequency, int anchor)
@@ -256,8 +257,8 @@ TEST_P(Clamps, BringTheAnchorIntoTheNewFrequencysRange)
 }
 
 const Clamp clamps[] = {
-    { "MonthlyOnThe28thBecomesWeeklyOnSaturday", RecurringFrequency::monthly, 28, RecurringFrequency::weekly, 28,
-        7 },
+    { "MonthlyOnThe28thBecomesWeeklyOnSaturday", RecurringFrequency::monthly, 28, RecurringFrequency::weekly,
+        28, 7 },
     { "WeeklyOnThursdayBecomesMonthlyOnThe5th", RecurringFrequency::weekly, 5, RecurringFrequency::monthly, 5,
         5 },
     { "QuarterlyOnThe31stBecomesMonthly", RecurringFrequency::quarterly, 31, RecurringFrequency::monthly, 31,

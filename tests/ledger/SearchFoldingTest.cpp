@@ -10,14 +10,14 @@ namespace {
 TEST(SearchFolding, CaseAndMarksAsideTextsFoldAlike)
 {
     const std::pair<const char *, const char *> alike[] = {
-        {"Café", "CAFE"},
-        {"Cafe\u0301", "café"},
-        {"Straße", "STRASSE"},
-        {"Ñandú", "nandu"},
-        {"İstanbul", "istanbul"},
-        {"ΌΣΟΣ", "όσος"},
-        {"Ørsted", "øRSTED"},
-        {"Fish 🐟 Market", "fish 🐟 market"},
+        { "Café", "CAFE" },
+        { "Cafe\u0301", "café" },
+        { "Straße", "STRASSE" },
+        { "Ñandú", "nandu" },
+        { "İstanbul", "istanbul" },
+        { "ΌΣΟΣ", "όσος" },
+        { "Ørsted", "øRSTED" },
+        { "Fish 🐟 Market", "fish 🐟 market" },
     };
     for (const auto &[a, b] : alike)
         EXPECT_EQ(SearchFolding::fold(QString::fromUtf8(a)), SearchFolding::fold(QString::fromUtf8(b))) << a;

@@ -59,10 +59,11 @@ TEST_P(ClearMonth, TheCardAndTheOutcomeCountInTheRightNumber)
 }
 
 INSTANTIATE_TEST_SUITE_P(DataBlock, ClearMonth,
-    ::testing::Values(MonthCase { "One", 1,
-                          "1 transaction will be deleted — including entries a recurring rule made for that month. "
-                          "This cannot be undone.",
-                          "Cleared 1 entry." },
+    ::testing::Values(
+        MonthCase { "One", 1,
+            "1 transaction will be deleted — including entries a recurring rule made for that month. "
+            "This cannot be undone.",
+            "Cleared 1 entry." },
         MonthCase { "Three", 3,
             "3 transactions will be deleted — including entries a recurring rule made for that month. "
             "This cannot be undone.",
@@ -79,7 +80,8 @@ TEST_F(DataBlockTest, EraseAllLeavesTheDefaultCategoriesAndNamesPeopleToo)
     data().askToEraseAll();
     EXPECT_EQ(data().confirmationTitle(), u"Erase everything?"_qs);
     EXPECT_EQ(data().confirmationDetail(),
-        u"All transactions, recurring rules, budgets, accounts and people will be deleted, and categories return "
+        u"All transactions, recurring rules, budgets, accounts and people will be deleted, and categories "
+        u"return "
         "to the defaults. This cannot be undone."_qs);
     EXPECT_EQ(data().eraseHelp(), u"Delete all transactions, rules, budgets, accounts and people"_qs);
     data().confirm();
@@ -142,14 +144,14 @@ TEST_F(DataBlockTest, TheExportWritesTheExampleByteForByte)
     AccountRecord *savings = account("Savings, joint", u"EUR"_qs);
     PersonRecord *anna = person("Anna \"Nan\"");
     CategoryRecord *food = category("Food & Dining");
-    store().addTransaction(u"Coffee"_qs, dec("3.50"), TransactionKind::expense, u"oat milk, no sugar\nto go"_qs,
-        utc(2024, 3, 16, 8), food, cash, nullptr, anna);
-    store().addTransaction(u"=cmd"_qs, dec("-2"), TransactionKind::expense, {}, utc(2024, 3, 5), nullptr, cash,
-        nullptr, nullptr);
+    store().addTransaction(u"Coffee"_qs, dec("3.50"), TransactionKind::expense,
+        u"oat milk, no sugar\nto go"_qs, utc(2024, 3, 16, 8), food, cash, nullptr, anna);
+    store().addTransaction(u"=cmd"_qs, dec("-2"), TransactionKind::expense, {}, utc(2024, 3, 5), nullptr,
+        cash, nullptr, nullptr);
     store().addTransaction(u"Move"_qs, dec("250.00"), TransactionKind::transfer, {}, utc(2024, 3, 2), nullptr,
         bank, savings, nullptr);
-    store().addTransaction(u"Salary"_qs, dec("1250.00"), TransactionKind::income, {}, utc(2024, 3, 1), nullptr,
-        bank, nullptr, nullptr);
+    store().addTransaction(u"Salary"_qs, dec("1250.00"), TransactionKind::income, {}, utc(2024, 3, 1),
+        nullptr, bank, nullptr, nullptr);
 
     // No currency chosen: rows on Cash have an empty Currency cell.
     preferences().setCurrencyCode(std::nullopt);
@@ -193,7 +195,8 @@ TEST_F(DataBlockTest, AFolderThatCannotBeWrittenSaysWhyAndLeavesNoFile)
     blocker.close();
     exportTo = m_folder.filePath(u"blocker/out.csv"_qs);
     data().exportCSV();
-    EXPECT_TRUE(data().message().startsWith(u"Could not write the file: "_qs)) << data().message().toStdString();
+    EXPECT_TRUE(data().message().startsWith(u"Could not write the file: "_qs))
+        << data().message().toStdString();
     EXPECT_GT(data().message().size(), QStringLiteral("Could not write the file: ").size());
     EXPECT_FALSE(QFile::exists(exportTo));
 

@@ -42,10 +42,12 @@ INSTANTIATE_TEST_SUITE_P(ManagementScreen, AccountRowCurrency,
     ::testing::Values(AccountCurrencyCase { "OneCurrencyWithoutOwnCodes", { "", "" },
                           { u"$10.00"_qs, u"$5.00"_qs }, { {}, {} } },
         // Every account in EUR: that is the one currency, whatever the preference says.
-        AccountCurrencyCase { "OneCurrencyOfTheirOwn", { "EUR", "EUR" }, { u"€10.00"_qs, u"€5.00"_qs }, { {}, {} } },
-        AccountCurrencyCase { "OwnCodeSameAsTheAppCurrency", { "", "USD" }, { u"$10.00"_qs, u"$5.00"_qs }, { {}, {} } },
-        AccountCurrencyCase { "SeveralWithAnUncodedAccount", { "", "EUR" }, { u"$10.00"_qs, u"€5.00"_qs },
-            { {}, u"EUR"_qs } },
+        AccountCurrencyCase {
+            "OneCurrencyOfTheirOwn", { "EUR", "EUR" }, { u"€10.00"_qs, u"€5.00"_qs }, { {}, {} } },
+        AccountCurrencyCase {
+            "OwnCodeSameAsTheAppCurrency", { "", "USD" }, { u"$10.00"_qs, u"$5.00"_qs }, { {}, {} } },
+        AccountCurrencyCase {
+            "SeveralWithAnUncodedAccount", { "", "EUR" }, { u"$10.00"_qs, u"€5.00"_qs }, { {}, u"EUR"_qs } },
         AccountCurrencyCase { "SeveralAllCoded", { "EUR", "GBP", "EUR" },
             { u"€10.00"_qs, u"£5.00"_qs, u"€1.00"_qs }, { u"EUR"_qs, u"GBP"_qs, u"EUR"_qs } }),
     [](const auto &testCase) { return std::string(testCase.param.name); });
@@ -226,7 +228,8 @@ TEST_F(ManagementScreenTest, AnAccountWithTransactionsStaysAndTheMessageOutlives
     add("Move", "10", TransactionKind::transfer, utc(2024, 3, 3), bank, nullptr, savings);
 
     screen().deleteAccount(keyOf(bank));
-    EXPECT_EQ(screen().accountMessage(), u"\"Bank\" still has transactions, so it stays. Its history lives there."_qs);
+    EXPECT_EQ(screen().accountMessage(),
+        u"\"Bank\" still has transactions, so it stays. Its history lives there."_qs);
     EXPECT_TRUE(store().accounts().contains(bank));
 
     screen().deleteAccount(keyOf(savings));
@@ -244,7 +247,8 @@ TEST_F(ManagementScreenTest, AFailedSaveSaysSoAndKeepsWhatWasTyped)
         screen().addAccount();
     }
     EXPECT_TRUE(store().accounts().isEmpty());
-    EXPECT_TRUE(screen().accountMessage().startsWith(u"Couldn't save: "_qs)) << screen().accountMessage().toStdString();
+    EXPECT_TRUE(screen().accountMessage().startsWith(u"Couldn't save: "_qs))
+        << screen().accountMessage().toStdString();
     EXPECT_EQ(screen().newAccountName(), u"Bank"_qs);
     EXPECT_EQ(screen().newAccountBalanceText(), u"12"_qs);
     screen().addAccount();
@@ -332,7 +336,8 @@ TEST_F(ManagementScreenTest, DeletingACategoryTakesTwoPressesAndSaysWhatGoesWith
     CategoryRecord *food = category("Food & Dining");
     ASSERT_NE(food, nullptr);
     AccountRecord *cash = account("Cash");
-    TransactionRecord *lunch = add("Lunch", "5", TransactionKind::expense, utc(2024, 3, 2), cash, nullptr, nullptr, food);
+    TransactionRecord *lunch
+        = add("Lunch", "5", TransactionKind::expense, utc(2024, 3, 2), cash, nullptr, nullptr, food);
     add("Dinner", "9", TransactionKind::expense, utc(2024, 3, 3), cash, nullptr, nullptr, food);
     store().addBudget(food, dec("100"), false, std::nullopt);
 
@@ -353,7 +358,8 @@ TEST_F(ManagementScreenTest, ThePressDisarmsAfterThreeSecondsAndEachArmingKeepsI
 {
     CategoryRecord *fuel = category("Fuel");
     CategoryRecord *music = category("Music");
-    EXPECT_EQ(screen().categoryDeleteDetail(fuel), u"0 transactions lose this category; 0 budgets are deleted."_qs);
+    EXPECT_EQ(
+        screen().categoryDeleteDetail(fuel), u"0 transactions lose this category; 0 budgets are deleted."_qs);
 
     screen().pressCategoryDelete(keyOf(fuel)); // 0 s: armed
     advanceTo(3s);

@@ -17,8 +17,9 @@ constexpr auto weekly = RecurringFrequency::weekly;
 RecurringRule *storedRule(ExpenseStore &store, const char *name, RecurringFrequency frequency, int anchor,
     AccountRecord *account, TransactionKind kind = TransactionKind::expense, const char *amount = "900")
 {
-    return store.addRecurringRule(QString::fromUtf8(name), dec(amount), kind, QStringLiteral("standing order"),
-        frequency, anchor, utc(2024, 3, 1), nullptr, account, utc(2024, 3, 15));
+    return store.addRecurringRule(QString::fromUtf8(name), dec(amount), kind,
+        QStringLiteral("standing order"), frequency, anchor, utc(2024, 3, 1), nullptr, account,
+        utc(2024, 3, 15));
 }
 
 // The days the rule's transactions were made for, ascending.
@@ -89,14 +90,16 @@ const Summary summaries[] = {
     { "WeeklyAnchor9ReadsAsSaturday", weekly, 9, true, false, false, "Weekly on Saturday · Bank" },
     { "WithoutAnAccount", monthly, 5, false, false, false, "Monthly on the 5th · No account" },
     { "Paused", weekly, 2, true, true, false, "Weekly on Monday · Bank · paused" },
-    { "InAnotherCurrencyWhileSeveralAreInPlay", monthly, 5, true, false, true, "Monthly on the 5th · Bank (EUR)" },
+    { "InAnotherCurrencyWhileSeveralAreInPlay", monthly, 5, true, false, true,
+        "Monthly on the 5th · Bank (EUR)" },
     { "PausedQuarterlyInAnotherCurrency", quarterly, 22, true, true, true,
         "Every 3 months on the 22nd · Bank (EUR) · paused" },
-    { "NoAccountWhileSeveralCurrenciesAreInPlay", monthly, 5, false, false, true, "Monthly on the 5th · No account" },
+    { "NoAccountWhileSeveralCurrenciesAreInPlay", monthly, 5, false, false, true,
+        "Monthly on the 5th · No account" },
 };
 
-INSTANTIATE_TEST_SUITE_P(
-    Rules, Summaries, ::testing::ValuesIn(summaries), [](const auto &c) { return std::string(c.param.name); });
+INSTANTIATE_TEST_SUITE_P(Rules, Summaries, ::testing::ValuesIn(summaries),
+    [](const auto &c) { return std::string(c.param.name); });
 
 TEST(RuleSummaryOrdinals, EveryDayOfTheMonth)
 {
@@ -104,15 +107,16 @@ TEST(RuleSummaryOrdinals, EveryDayOfTheMonth)
     for (int day = 1; day <= 31; ++day)
         suffixes.append(QString::number(day) + RuleSummary::ordinalSuffix(day));
     EXPECT_EQ(suffixes.join(u' '),
-        QStringLiteral("1st 2nd 3rd 4th 5th 6th 7th 8th 9th 10th 11th 12th 13th 14th 15th 16th 17th 18th 19th "
-                       "20th 21st 22nd 23rd 24th 25th 26th 27th 28th 29th 30th 31st"));
+        QStringLiteral(
+            "1st 2nd 3rd 4th 5th 6th 7th 8th 9th 10th 11th 12th 13th 14th 15th 16th 17th 18th 19th "
+            "20th 21st 22nd 23rd 24th 25th 26th 27th 28th 29th 30th 31st"));
 }
 
 TEST_F(RulesSection, WeekdaysAreTheLocalesNamesFromSundayWhereverItsWeeksStart)
 {
     EXPECT_EQ(rules().weekdayNames(),
-        QStringList({ u"Sunday"_qs, u"Monday"_qs, u"Tuesday"_qs, u"Wednesday"_qs, u"Thursday"_qs, u"Friday"_qs,
-            u"Saturday"_qs }));
+        QStringList({ u"Sunday"_qs, u"Monday"_qs, u"Tuesday"_qs, u"Wednesday"_qs, u"Thursday"_qs,
+            u"Friday"_qs, u"Saturday"_qs }));
     const DateLabels german(QTimeZone::utc(), Locale(QStringLiteral("de_DE")));
     EXPECT_EQ(RuleSummary::weekdayNames(german, QTimeZone::utc()),
         QStringList({ u"Sonntag"_qs, u"Montag"_qs, u"Dienstag"_qs, u"Mittwoch"_qs, u"Donnerstag"_qs,

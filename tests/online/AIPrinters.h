@@ -8,8 +8,8 @@
 // GoogleTest prints the AI layer's values as the user or the driver sees them.
 inline void PrintTo(const AIError &error, std::ostream *out)
 {
-    *out << "AIError(" << int(error.kind()) << ", " << error.status() << ", \"" << error.description().toStdString()
-         << "\")";
+    *out << "AIError(" << int(error.kind()) << ", " << error.status() << ", \""
+         << error.description().toStdString() << "\")";
 }
 
 inline void PrintTo(const AIStreamEvent &event, std::ostream *out)

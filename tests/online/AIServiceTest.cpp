@@ -1,12 +1,12 @@
 #include "AIService.h"
 #include "AIPrinters.h"
-#include "AnthropicClient.h"
-#include "OpenAICompatibleClient.h"
-#include "ProxyAIClient.h"
 #include "AIReplyStream.h"
 #include "AISettings.h"
+#include "AnthropicClient.h"
 #include "InMemorySecretStore.h"
+#include "OpenAICompatibleClient.h"
 #include "Patience.h"
+#include "ProxyAIClient.h"
 #include "QtPrinters.h"
 #include "UserDefaults.h"
 
@@ -198,7 +198,8 @@ TEST(AIService, EachRouteBuildsItsClient)
     const AIService both(AIMode::proxyWithBYOK, config, settings, &source);
 
     auto chosen = both.client();
-    const auto *proxy = dynamic_cast<const ProxyAIClient *>(std::get<std::unique_ptr<AIClient>>(chosen).get());
+    const auto *proxy
+        = dynamic_cast<const ProxyAIClient *>(std::get<std::unique_ptr<AIClient>>(chosen).get());
     ASSERT_NE(proxy, nullptr);
     EXPECT_EQ(proxy->endpoint(), QUrl(u"https://pennyloft.example/api/ai"_qs));
     EXPECT_EQ(proxy->credentials(), pair);

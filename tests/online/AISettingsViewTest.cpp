@@ -1,6 +1,6 @@
+#include "AISettingsView.h"
 #include "AIReplyStream.h"
 #include "AIService.h"
-#include "AISettingsView.h"
 #include "InMemorySecretStore.h"
 #include "LocalHTTPServer.h"
 #include "QtPrinters.h"
@@ -34,7 +34,10 @@ public:
 class FixedCredentials final : public ProxyCredentialSource
 {
 public:
-    std::optional<ProxyCredentials> proxyCredentials() const override { return ProxyCredentials { u"a"_qs, u"b"_qs }; }
+    std::optional<ProxyCredentials> proxyCredentials() const override
+    {
+        return ProxyCredentials { u"a"_qs, u"b"_qs };
+    }
 };
 
 QByteArray reply(const QByteArray &text)
@@ -62,13 +65,15 @@ protected:
         : defaults(dir.filePath(u"preferences.json"_qs))
     { }
 
-    AISettingsView &view(SecretStore &store, AIMode mode = AIMode::byok, const ProxyCredentialSource *proxy = nullptr)
+    AISettingsView &view(
+        SecretStore &store, AIMode mode = AIMode::byok, const ProxyCredentialSource *proxy = nullptr)
     {
         m_view.reset();
         m_service.reset();
         m_settings = std::make_unique<AISettings>(defaults, store);
-        m_service = std::make_unique<AIService>(mode, AppConfig(QVariantMap { { u"CFBundleName"_qs, u"Pennyloft"_qs },
-                                                                  { u"FennicSiteHost"_qs, u"pennyloft.example"_qs } }),
+        m_service = std::make_unique<AIService>(mode,
+            AppConfig(QVariantMap {
+                { u"CFBundleName"_qs, u"Pennyloft"_qs }, { u"FennicSiteHost"_qs, u"pennyloft.example"_qs } }),
             *m_settings, proxy, &network);
         m_view = std::make_unique<AISettingsView>(*m_service);
         return *m_view;
@@ -170,7 +175,8 @@ TEST_F(AISettingsViewTest, AKeyWithControlCharactersIsRefused)
 
 TEST_F(AISettingsViewTest, TheFootnoteNamesTheAppOnlyWhenTheProxyIsUsed)
 {
-    EXPECT_EQ(view(secrets).footnote(), u"Your key stays in your keyring, and requests go straight to the provider."_qs);
+    EXPECT_EQ(view(secrets).footnote(),
+        u"Your key stays in your keyring, and requests go straight to the provider."_qs);
     const FixedCredentials source;
     EXPECT_EQ(view(secrets, AIMode::proxyWithBYOK, &source).footnote(),
         u"Optional. With your own key, requests go straight to the provider instead of through Pennyloft's service."_qs);

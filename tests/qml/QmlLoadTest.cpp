@@ -22,16 +22,15 @@ TEST(QmlLoad, QtModulesTheScreensUseArePresent)
 {
     QQmlEngine engine;
     QQmlComponent component(&engine);
-    component.setData(
-        "import QtQuick\n"
-        "import QtQuick.Controls.Basic\n"
-        "import QtQuick.Layouts\n"
-        "import QtQuick.Window\n"
-        "import QtQuick.Shapes\n"
-        "import QtQml\n"
-        "import QtQml.Models\n"
-        "import QtQml.WorkerScript\n"
-        "Item {}\n",
+    component.setData("import QtQuick\n"
+                      "import QtQuick.Controls.Basic\n"
+                      "import QtQuick.Layouts\n"
+                      "import QtQuick.Window\n"
+                      "import QtQuick.Shapes\n"
+                      "import QtQml\n"
+                      "import QtQml.Models\n"
+                      "import QtQml.WorkerScript\n"
+                      "Item {}\n",
         QUrl::fromLocalFile(QDir::temp().filePath(QStringLiteral("pennyloft-modules.qml"))));
     EXPECT_FALSE(component.isError()) << errorsOf(component).toStdString();
 }

@@ -17,15 +17,17 @@ namespace {
 class OtherClient
 {
 public:
-    OtherClient() : m_connection(xcb_connect(nullptr, nullptr)) {}
+    OtherClient()
+        : m_connection(xcb_connect(nullptr, nullptr))
+    { }
     ~OtherClient() { xcb_disconnect(m_connection); }
 
     // Takes the shortcut with `modifiers` and keeps it; false when someone else holds it.
     bool grab(const HotKey &hotKey, std::uint16_t modifiers)
     {
-        xcb_generic_error_t *error = xcb_request_check(
-            m_connection, xcb_grab_key_checked(m_connection, 1, root(), modifiers, keyCode(hotKey),
-                                               XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC));
+        xcb_generic_error_t *error = xcb_request_check(m_connection,
+            xcb_grab_key_checked(m_connection, 1, root(), modifiers, keyCode(hotKey), XCB_GRAB_MODE_ASYNC,
+                XCB_GRAB_MODE_ASYNC));
         std::free(error);
         return !error;
     }
@@ -63,7 +65,7 @@ private:
 
 void press(const char *keys)
 {
-    QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("key"), QString::fromUtf8(keys)});
+    QProcess::execute(QStringLiteral("xdotool"), { QStringLiteral("key"), QString::fromUtf8(keys) });
 }
 
 struct SessionCase {

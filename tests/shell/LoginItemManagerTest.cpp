@@ -14,22 +14,23 @@ struct QuoteCase {
     const char *expected;
 };
 
-class ExecArgument : public testing::TestWithParam<QuoteCase> {};
+class ExecArgument : public testing::TestWithParam<QuoteCase>
+{
+};
 
 TEST_P(ExecArgument, QuotesAsDesktopEntriesRequire)
 {
     EXPECT_EQ(LoginItemManager::execArgument(QString::fromUtf8(GetParam().argument)),
-              QString::fromUtf8(GetParam().expected));
+        QString::fromUtf8(GetParam().expected));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    LoginItemManager, ExecArgument,
-    testing::Values(QuoteCase{"plainPathStaysBare", "/usr/bin/pennyloft", "/usr/bin/pennyloft"},
-                    QuoteCase{"spaceIsQuoted", "/opt/My Apps/pennyloft", "\"/opt/My Apps/pennyloft\""},
-                    QuoteCase{"percentIsDoubled", "/opt/100%/pennyloft", "/opt/100%%/pennyloft"},
-                    QuoteCase{"spaceAndPercent", "/home/a b/50%/pennyloft", "\"/home/a b/50%%/pennyloft\""},
-                    QuoteCase{"dollarAndQuoteEscaped", "/x/$HOME\"q", "\"/x/\\\\$HOME\\\\\"q\""},
-                    QuoteCase{"backslashBecomesFour", "/x/a\\b", "\"/x/a\\\\\\\\b\""}),
+INSTANTIATE_TEST_SUITE_P(LoginItemManager, ExecArgument,
+    testing::Values(QuoteCase { "plainPathStaysBare", "/usr/bin/pennyloft", "/usr/bin/pennyloft" },
+        QuoteCase { "spaceIsQuoted", "/opt/My Apps/pennyloft", "\"/opt/My Apps/pennyloft\"" },
+        QuoteCase { "percentIsDoubled", "/opt/100%/pennyloft", "/opt/100%%/pennyloft" },
+        QuoteCase { "spaceAndPercent", "/home/a b/50%/pennyloft", "\"/home/a b/50%%/pennyloft\"" },
+        QuoteCase { "dollarAndQuoteEscaped", "/x/$HOME\"q", "\"/x/\\\\$HOME\\\\\"q\"" },
+        QuoteCase { "backslashBecomesFour", "/x/a\\b", "\"/x/a\\\\\\\\b\"" }),
     [](const auto &row) { return std::string(row.param.name); });
 
 TEST(LoginItemManager, EnablingWritesTheAutostartFileAndReadsItBack)
@@ -70,7 +71,8 @@ TEST(LoginItemManager, AFailedWriteLeavesItOff)
     QFile blocker(dir.filePath(QStringLiteral("autostart")));
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.close();
-    LoginItemManager manager(dir.filePath(QStringLiteral("autostart/x.desktop")), QStringLiteral("/usr/bin/pennyloft"));
+    LoginItemManager manager(
+        dir.filePath(QStringLiteral("autostart/x.desktop")), QStringLiteral("/usr/bin/pennyloft"));
     manager.setEnabled(true);
     EXPECT_FALSE(manager.isEnabled());
 }

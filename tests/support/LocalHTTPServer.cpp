@@ -64,7 +64,7 @@ void LocalHTTPServer::serve(QTcpSocket *socket)
             continue;
         const QByteArray name = line.left(colon).trimmed();
         const QByteArray value = line.mid(colon + 1).trimmed();
-        request.headers.append({name, value});
+        request.headers.append({ name, value });
         if (name.compare("Content-Length", Qt::CaseInsensitive) == 0)
             contentLength = value.toLongLong();
     }
@@ -76,7 +76,7 @@ void LocalHTTPServer::serve(QTcpSocket *socket)
     emit requestReceived();
 
     const auto found = m_replies.constFind(request.path);
-    const Reply reply = found != m_replies.cend() ? *found : Reply{404, "not found", "text/plain", false};
+    const Reply reply = found != m_replies.cend() ? *found : Reply { 404, "not found", "text/plain", false };
     if (reply.stall)
         return;
     QByteArray response = "HTTP/1.1 " + QByteArray::number(reply.status) + " Status\r\n";

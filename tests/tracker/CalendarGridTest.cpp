@@ -77,7 +77,8 @@ TEST(CalendarGrid, ADaySkippedByTheTimeZoneKeepsItsCellAndNumber)
 {
     // Samoa skipped 30 December 2011; its cell starts with the first moment after the gap.
     const Calendar apia(QTimeZone("Pacific/Apia"));
-    const CalendarGrid grid(QDateTime(QDate(2011, 12, 10), QTime(12, 0), Qt::UTC), apia, symbolsStartingOn(1));
+    const CalendarGrid grid(
+        QDateTime(QDate(2011, 12, 10), QTime(12, 0), Qt::UTC), apia, symbolsStartingOn(1));
     QDate expected(2011, 11, 27);
     for (const CalendarCell &cell : grid.days()) {
         EXPECT_EQ(cell.day, expected);
