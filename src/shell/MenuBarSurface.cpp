@@ -24,12 +24,24 @@
 
 #include <malloc.h>
 
+namespace {
+
+constexpr int iconLookMs = 25;
+// Looks in a row that find the icon where it was: the tray host moves it into its strip in steps.
+constexpr int iconStillLooks = 3;
+// A tray host that never places the icon does not keep the panel away for longer.
+constexpr int iconWaitLimitMs = 3000;
+
+} // namespace
+
 MenuBarSurface::MenuBarSurface()
 {
     // Once a left screen's slide is over and its objects deleted.
     m_memoryTrim.setSingleShot(true);
     m_memoryTrim.setInterval(std::chrono::seconds(1));
     connect(&m_memoryTrim, &QTimer::timeout, this, &MenuBarSurface::giveBackMemory);
+    m_iconWatch.setInterval(iconLookMs);
+    connect(&m_iconWatch, &QTimer::timeout, this, &MenuBarSurface::watchIcon);
 }
 
 MenuBarSurface::~MenuBarSurface()
@@ -40,6 +52,7 @@ MenuBarSurface::~MenuBarSurface()
 void MenuBarSurface::start(AppState &appState)
 {
     m_appState = &appState;
+    m_iconPlaced = false;
     m_ordinaryWindow = !QSystemTrayIcon::isSystemTrayAvailable();
     if (m_ordinaryWindow) {
         qCInfo(Log::app(), "No system tray: the panel is an ordinary window");
@@ -77,6 +90,7 @@ void MenuBarSurface::start(AppState &appState)
 
 void MenuBarSurface::stop()
 {
+    m_iconWatch.stop();
     hide();
     for (const auto &observer : std::as_const(m_observers))
         disconnect(observer);
@@ -107,6 +121,15 @@ void MenuBarSurface::show()
         m_panel = makePanel();
     if (!m_panel)
         return;
+    if (!m_ordinaryWindow && !m_iconPlaced) {
+        if (!m_iconWatch.isActive()) {
+            m_iconWaited.start();
+            m_lastIcon.reset();
+            m_iconStillLooks = 0;
+            m_iconWatch.start();
+        }
+        return;
+    }
     if (!m_ordinaryWindow) {
         const bool keepsOrigin
             = pinned() && m_draggedOrigin && PanelPlacement::isOnScreen(*m_draggedOrigin, [] {
@@ -162,8 +185,33 @@ void MenuBarSurface::toggle()
         show();
 }
 
+void MenuBarSurface::watchIcon()
+{
+    const QRect icon = m_tray ? m_tray->geometry() : QRect();
+    bool placed = false;
+    if (!icon.isValid() || icon.isEmpty()) {
+        // A tray that gives no position: the panel goes under the pointer.
+        placed = true;
+    } else if (icon.topLeft() != QPoint(0, 0)) {
+        m_iconStillLooks = m_lastIcon == icon ? m_iconStillLooks + 1 : 0;
+        m_lastIcon = icon;
+        placed = m_iconStillLooks >= iconStillLooks;
+    }
+    if (!placed && m_iconWaited.elapsed() < iconWaitLimitMs)
+        return;
+    m_iconWatch.stop();
+    m_iconPlaced = true;
+    if (!placed)
+        qCInfo(Log::app(),
+            "The tray host did not place the tray icon in time: the panel opens under it where it is");
+    show();
+}
+
 void MenuBarSurface::statusItemClicked()
 {
+    // A click lands on the icon where the tray host put it.
+    m_iconPlaced = true;
+    m_iconWatch.stop();
     const bool allowed = m_clickGuard.allowsClick();
     qCDebug(Log::app, "Tray icon clicked%s", allowed ? "" : " right after a hide: ignored");
     if (allowed)
