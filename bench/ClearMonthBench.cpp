@@ -15,10 +15,11 @@
 #include <optional>
 
 // "Clear month…" then "Yes, delete" on the management screen over a generated ledger of 1,000,000
-// transactions (or `--transactions N`; ten years, 10 accounts, 20 rules): each run clears one more of the
-// ledger's last full months, and the time runs until the screen has read everything a change makes it
-// show again (its rows on every rowsChanged, the data block's texts on every changed), as its bindings do.
-// Then "Erase all data…" over what is left. Prints the figures, the month's beside its target.
+// transactions (or `--transactions N`; ten years, 10 accounts, 20 rules; a calendar in Europe/Berlin): each
+// run clears one more of the ledger's last full months, and the time runs until the screen has read
+// everything a change makes it show again (its rows on every rowsChanged, the data block's texts on every
+// changed), as its bindings do. Then "Erase all data…" over what is left. Prints the figures, the month's
+// beside its target.
 namespace {
 
 using namespace BenchFigures;
@@ -27,8 +28,14 @@ LedgerShape shape;
 constexpr int months = 7;
 
 struct Ledger {
-    TrackedLedger tracked { shape, shape.end, QTimeZone::utc() };
-    ManagementScreen screen { *tracked.tracker, ManagementScreen::Options {} };
+    Ledger()
+    {
+        tracked.track(shape);
+        screen = std::make_unique<ManagementScreen>(*tracked.tracker, ManagementScreen::Options {});
+    }
+
+    TrackedLedger tracked { shape };
+    std::unique_ptr<ManagementScreen> screen;
 };
 
 Ledger &ledger()
@@ -62,7 +69,7 @@ std::vector<Run> runs;
 struct ScreenReader {
     ScreenReader()
     {
-        ManagementScreen &screen = ledger().screen;
+        ManagementScreen &screen = *ledger().screen;
         DataBlock &data = *screen.data();
         QObject::connect(&screen, &ManagementScreen::rowsChanged, &context, [this, &screen] {
             ++rowReads;
@@ -85,7 +92,7 @@ struct ScreenReader {
         const double cpuBefore = threadCPUms();
         QElapsedTimer timer;
         timer.start();
-        ledger().screen.data()->confirm();
+        ledger().screen->data()->confirm();
         const double ms = static_cast<double>(timer.nsecsElapsed()) / 1e6;
         state.SetIterationTime(ms / 1e3);
         return { ms, threadCPUms() - cpuBefore, deleted, rowReads };
@@ -102,7 +109,7 @@ void BM_ClearMonth(benchmark::State &state)
         // One month further back each run: the last full month first.
         store().moveDisplayedMonth(-1);
         const qsizetype inMonth = store().transactionsInMonth(store().displayedMonth()).size();
-        ledger().screen.data()->askToClearMonth();
+        ledger().screen->data()->askToClearMonth();
         runs.push_back(reader.confirm(state, inMonth));
         if (!store().transactionsInMonth(store().displayedMonth()).isEmpty())
             state.SkipWithError("the month was not cleared");
@@ -118,7 +125,7 @@ void BM_EraseAll(benchmark::State &state)
     ScreenReader reader;
     for (auto _ : state) {
         const qsizetype all = store().transactions().size();
-        ledger().screen.data()->askToEraseAll();
+        ledger().screen->data()->askToEraseAll();
         erased = reader.confirm(state, all);
         if (store().hasTransactions())
             state.SkipWithError("the ledger was not erased");

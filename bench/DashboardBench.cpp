@@ -1,5 +1,8 @@
 #include "BenchFigures.h"
 #include "DashboardModel.h"
+#include "ExpenseStore.h"
+#include "ExpenseTracker.h"
+#include "LedgerGenerator.h"
 #include "TrackedLedger.h"
 
 #include <QCoreApplication>
@@ -21,9 +24,13 @@ LedgerShape shape;
 
 TrackedLedger &ledger()
 {
-    // The last full month of the ledger, where the screens would look.
-    static auto *instance
-        = new TrackedLedger(shape, shape.end, QTimeZone(QByteArrayLiteral("Europe/Berlin")), 1);
+    static TrackedLedger *instance = [] {
+        auto *made = new TrackedLedger(shape);
+        // The last full month of the ledger, where the screens would look.
+        made->store->moveDisplayedMonth(-1);
+        made->track(shape);
+        return made;
+    }();
     return *instance;
 }
 
@@ -53,6 +60,7 @@ BENCHMARK(BM_DashboardOneAccount)->UseManualTime()->Iterations(50)->Unit(benchma
 int main(int argc, char **argv)
 {
     shape.transactions = BenchFigures::takeTransactionCount(argc, argv);
+    shape.texts = BenchFigures::takeTexts(argc, argv);
     QCoreApplication app(argc, argv);
     return BenchFigures::runOverLedger(
         argc, argv,
@@ -62,7 +70,7 @@ int main(int argc, char **argv)
                 + std::to_string(ledger().store->transactionsInMonth(ledger().store->displayedMonth()).size())
                 + " in the displayed month";
         },
-        shape.transactions,
+        shape,
         [] {
             auto &f = figures();
             report("dashboard of one month, all accounts", f["all"], 20, "ms");

@@ -191,6 +191,17 @@ BENCHMARK_CAPTURE(BM_Search, acrossFields, "coffee bakery")
     ->Iterations(20)
     ->Unit(benchmark::kMillisecond);
 
+void BM_ExportCSVToFile(benchmark::State &state)
+{
+    const QString path = ledger().folder.filePath(QStringLiteral("export.csv"));
+    timeEach(state, "csv", [&] {
+        if (!reader().exportCSVFile(path, QStringLiteral("USD")).isEmpty())
+            std::abort();
+    });
+    state.counters["MB"] = static_cast<double>(QFile(path).size()) / 1e6;
+}
+BENCHMARK(BM_ExportCSVToFile)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+
 ExpenseStore &writer()
 {
     static ExpenseStore store(optionsFor(copyOfLedger(QStringLiteral("write.store"))));
@@ -248,6 +259,7 @@ BENCHMARK(BM_DeleteTransaction)->UseManualTime()->Iterations(300)->Unit(benchmar
 int main(int argc, char **argv)
 {
     shape.transactions = takeTransactionCount(argc, argv);
+    shape.texts = takeTexts(argc, argv);
     QCoreApplication app(argc, argv);
     const QString mode = app.arguments().value(1);
     if (mode == QStringLiteral("--open-once"))
@@ -302,20 +314,31 @@ int main(int argc, char **argv)
     for (size_t i = 0; i < opens.size(); ++i)
         ratios.push_back(opens[i] / scans[i]);
     auto &f = figures();
-    std::printf("\nLedger of %d transactions. Fresh processes, %d runs each: min / median / max\n",
-        shape.transactions, freshRuns);
+    std::printf(
+        "\nLedger of %d transactions (%s names and notes), load %s. Fresh processes, %d runs each: min / "
+        "median / max\n",
+        shape.transactions, LedgerGenerator::textsName(shape.texts), loadAverage().c_str(), freshRuns);
     std::printf("  %-52s %9.1f / %.1f / %.1f ms\n", "bare SQLite scan of the same rows", scan.min,
         scan.median, scan.max);
     std::printf("  %-52s %9.1f / %.1f / %.1f ms\n", "open until the lists are ready", open.min, open.median,
         open.max);
     report("open, median", open.median, 200 * hundredThousands, "ms");
-    report("open, as a multiple of the bare scan (median of runs)", spreadOf(ratios).median, 3, "x");
+    const Spread ratio = spreadOf(ratios);
+    std::printf("  %-52s %9.2f / %.2f / %.2f x\n", "open as a multiple of the bare scan, each run", ratio.min,
+        ratio.median, ratio.max);
+    report("open, as a multiple of the bare scan (median of runs)", ratio.median, 2.5, "x");
     const double fixed = spreadOf(emptyLoaded).median;
     std::printf("  %-52s %9.1f MB\n", "resident memory added by opening an empty store", fixed);
     std::printf("  %-52s %9.1f MB\n", "resident memory added by opening the ledger", spreadOf(loaded).median);
-    report("the ledger's own memory (the two apart)", spreadOf(loaded).median - fixed, 25 * hundredThousands,
-        "MB");
-    report("... and after the first search", spreadOf(searched).median - fixed, 25 * hundredThousands, "MB");
+    // Names typed by hand are nearly all distinct, and each distinct text is kept once.
+    const double memoryTarget = shape.texts == LedgerShape::Texts::repeated ? 25 * hundredThousands
+        : hundredThousands > 1                                              ? 35 * hundredThousands
+                                                                            : 40 * hundredThousands;
+    const Spread own = spreadOf(loaded);
+    std::printf("  %-52s %9.1f / %.1f / %.1f MB\n", "resident memory added by the ledger, each run",
+        own.min - fixed, own.median - fixed, own.max - fixed);
+    report("the ledger's own memory (the two apart)", own.median - fixed, memoryTarget, "MB");
+    report("... and after the first search", spreadOf(searched).median - fixed, memoryTarget, "MB");
     report("first search after opening", spreadOf(firstSearches).median, 30, "ms");
     std::printf("In one process, medians:\n");
     report("add one transaction, saved, lists up to date", f["add"], 5, "ms");
@@ -323,6 +346,7 @@ int main(int argc, char **argv)
     report("delete one transaction", f["delete"], 5, "ms");
     report("the day's transactions", f["day"], 1, "ms");
     report("the month's transactions", f["month"], 1, "ms");
+    report("CSV export of everything, to a file", f["csv"], 150 * std::max(1.0, hundredThousands), "ms");
     report("one-word search over everything", f["coffee"], 30, "ms");
     report("one-word search, rare word with diacritics", f["smørrebrød"], 30, "ms");
     report("search with a space, across fields", f["coffee bakery"], 30, "ms");

@@ -107,11 +107,12 @@ BENCHMARK(BM_ExportCSV)->UseManualTime()->Iterations(10)->Unit(benchmark::kMilli
 int main(int argc, char **argv)
 {
     shape.transactions = BenchFigures::takeTransactionCount(argc, argv);
+    shape.texts = BenchFigures::takeTexts(argc, argv);
     QCoreApplication app(argc, argv);
     return BenchFigures::runOverLedger(
         argc, argv,
         [] { return std::to_string(store().transactions().size()) + " transactions after materialising"; },
-        shape.transactions,
+        shape,
         [] {
             auto &f = figures();
             report("materialise when nothing is due", f["materialize"], 2, "ms");

@@ -93,6 +93,7 @@ BENCHMARK(BM_BudgetsOverviewModel)->UseManualTime()->Iterations(50)->Unit(benchm
 int main(int argc, char **argv)
 {
     shape.transactions = BenchFigures::takeTransactionCount(argc, argv);
+    shape.texts = BenchFigures::takeTexts(argc, argv);
     QCoreApplication app(argc, argv);
     return BenchFigures::runOverLedger(
         argc, argv,
@@ -100,7 +101,7 @@ int main(int argc, char **argv)
             tracker();
             return std::to_string(store().transactions().size()) + " transactions after materialising";
         },
-        shape.transactions,
+        shape,
         [] {
             auto &f = figures();
             report("reports of one month, app currency (two in play)", f["reports"], 20, "ms");

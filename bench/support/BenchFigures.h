@@ -1,5 +1,7 @@
 #pragma once
 
+#include "LedgerGenerator.h"
+
 #include <QElapsedTimer>
 
 #include <benchmark/benchmark.h>
@@ -62,16 +64,54 @@ inline int takeTransactionCount(int &argc, char **argv, int fallback = 100'000)
     return count;
 }
 
+// Takes "--texts repeated|distinct" out of the arguments (see LedgerShape::Texts); repeated without.
+inline LedgerShape::Texts takeTexts(int &argc, char **argv)
+{
+    LedgerShape::Texts texts = LedgerShape::Texts::repeated;
+    for (int i = 1; i + 1 < argc; ++i) {
+        if (std::string(argv[i]) == "--texts") {
+            const auto named = LedgerGenerator::textsNamed(QString::fromLocal8Bit(argv[i + 1]));
+            if (!named) {
+                std::fprintf(stderr, "--texts takes repeated or distinct\n");
+                std::exit(2);
+            }
+            texts = *named;
+            for (int j = i; j + 2 <= argc; ++j)
+                argv[j] = argv[j + 2];
+            argc -= 2;
+            break;
+        }
+    }
+    return texts;
+}
+
 inline void report(const char *what, double figure, double target, const char *unit)
 {
     std::printf("  %-52s %9.4f %s   target <= %g %s   %s\n", what, figure, unit, target, unit,
         figure <= target ? "met" : "MISSED");
 }
 
+// The machine's load averages over 1, 5 and 15 minutes.
+inline std::string loadAverage()
+{
+    char text[64] = {};
+    if (FILE *file = std::fopen("/proc/loadavg", "r")) {
+        if (!std::fgets(text, sizeof text, file))
+            text[0] = 0;
+        std::fclose(file);
+    }
+    std::string load(text);
+    for (int field = 0, at = 0; at < int(load.size()); ++at) {
+        if (load[at] == ' ' && ++field == 3)
+            return load.substr(0, at);
+    }
+    return load;
+}
+
 // The main of a benchmark over a generated ledger: opens it (timed, and said by `opened`), runs the
 // benchmarks, then prints the figures through `printFigures`.
-inline int runOverLedger(int argc, char **argv, const std::function<std::string()> &open, int transactions,
-    const std::function<void()> &printFigures)
+inline int runOverLedger(int argc, char **argv, const std::function<std::string()> &open,
+    const LedgerShape &shape, const std::function<void()> &printFigures)
 {
     benchmark::Initialize(&argc, argv);
     QElapsedTimer timer;
@@ -81,7 +121,8 @@ inline int runOverLedger(int argc, char **argv, const std::function<std::string(
         opened.c_str());
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    std::printf("\nLedger of %d generated transactions, medians:\n", transactions);
+    std::printf("\nLedger of %d generated transactions (%s names and notes), load %s, medians:\n",
+        shape.transactions, LedgerGenerator::textsName(shape.texts), loadAverage().c_str());
     printFigures();
     return 0;
 }

@@ -35,6 +35,18 @@ const QStringList &words()
     return list;
 }
 
+// Lower-case words people put around a shop's name: with `words()` they give several million names of
+// three to five words, so at a million transactions most names are still met once.
+const QStringList &fillers()
+{
+    static const QStringList list = QStringLiteral(
+        "at for with from the new old big little corner street station downtown north south east west "
+        "weekly monthly extra small large morning evening late early shared office home kids family "
+        "birthday weekend holiday trip online store shop cash card split back return deposit")
+                                        .split(QLatin1Char(' '));
+    return list;
+}
+
 } // namespace
 
 namespace LedgerGenerator {
@@ -105,9 +117,23 @@ bool writeHere(const QString &path, const LedgerShape &shape, QString *error)
                                                                      : expenses[pick(expenses.size())];
         PersonRecord *person
             = kind == TransactionKind::expense && pick(5) == 0 ? people[pick(people.size())] : nullptr;
-        const QString name = words()[pick(words().size())] + QLatin1Char(' ') + words()[pick(words().size())];
-        const QString note
-            = pick(10) < 3 ? QStringLiteral("paid with %1").arg(words()[pick(words().size())]) : QString();
+        const auto word = [&] { return words()[pick(words().size())]; };
+        const auto filler = [&] { return fillers()[pick(fillers().size())]; };
+        QString name;
+        QString note;
+        if (shape.texts == LedgerShape::Texts::repeated) {
+            name = word() + QLatin1Char(' ') + word();
+            note = pick(10) < 3 ? QStringLiteral("paid with %1").arg(word()) : QString();
+        } else {
+            name = word() + QLatin1Char(' ') + filler() + QLatin1Char(' ') + word();
+            if (pick(2) == 0)
+                name += QLatin1Char(' ') + filler() + QLatin1Char(' ') + word();
+            else if (pick(3) == 0)
+                name += QStringLiteral(" #%1").arg(pick(1000));
+            if (pick(10) < 3)
+                note = QStringLiteral("%1 %2 %3, %4 %5")
+                           .arg(filler(), word().toLower(), filler(), word(), QString::number(pick(100'000)));
+        }
         const QDateTime date = QDateTime::fromMSecsSinceEpoch(when(random), Qt::UTC);
         auto *transaction
             = context->insert(std::make_unique<TransactionRecord>(name, Decimal(cents(random)) / Decimal(100),
@@ -121,6 +147,20 @@ bool writeHere(const QString &path, const LedgerShape &shape, QString *error)
 }
 
 } // namespace
+
+const char *textsName(LedgerShape::Texts texts)
+{
+    return texts == LedgerShape::Texts::distinct ? "distinct" : "repeated";
+}
+
+std::optional<LedgerShape::Texts> textsNamed(const QString &name)
+{
+    for (const auto texts : { LedgerShape::Texts::repeated, LedgerShape::Texts::distinct }) {
+        if (name == QLatin1String(textsName(texts)))
+            return texts;
+    }
+    return std::nullopt;
+}
 
 bool write(const QString &path, const LedgerShape &shape, QString *error)
 {

@@ -5,12 +5,17 @@
 #include <QTimeZone>
 
 #include <memory>
+#include <optional>
 
 class ExpenseStore;
 
 // A made-up ledger of a given shape, for benchmarks: deterministic for a seed, with transfers, people,
 // rule-made transactions and names worth searching for.
 struct LedgerShape {
+    // How the names and notes repeat: `repeated` draws two words from a short list (a few thousand distinct
+    // names per 100,000 transactions); `distinct` writes them as a person types them, most of them once only.
+    enum class Texts { repeated, distinct };
+
     int transactions = 100'000;
     int years = 10;
     int accounts = 10;
@@ -19,11 +24,17 @@ struct LedgerShape {
     int rules = 20;
     int budgets = 20;
     quint32 seed = 20240315;
+    Texts texts = Texts::repeated;
     // The moment the ledger runs up to.
     QDateTime end = QDateTime(QDate(2025, 1, 1), QTime(0, 0), Qt::UTC);
 };
 
 namespace LedgerGenerator {
+
+// "repeated" or "distinct".
+const char *textsName(LedgerShape::Texts texts);
+// From those names; none for another.
+std::optional<LedgerShape::Texts> textsNamed(const QString &name);
 
 // Writes a new store file of that shape at `path`, which must not exist. False, with the reason, on failure.
 bool write(const QString &path, const LedgerShape &shape, QString *error);

@@ -10,14 +10,24 @@ Popup {
     property var titles: []
     // One symbol name per title, or none at all.
     property var symbols: []
+    // Titles of entries that destroy something, drawn in the danger colour.
+    property var destructiveTitles: ["Delete"]
     signal chosen(int index)
-    // Where the keyboard focus goes back to once the menu closes.
-    property Item returnFocusTo: null
+    // Where the keyboard focus goes back to once the menu closes: the control it was opened from, unless
+    // told otherwise, so that the focus never falls off the page after a choice.
+    property Item returnFocusTo: parent
 
     // Open, it takes the keys: up and down move through the entries, Return or Space chooses one.
     focus: true
     onOpened: { list.currentIndex = 0; list.forceActiveFocus() }
     onClosed: if (returnFocusTo) returnFocusTo.forceActiveFocus()
+
+    // Closes first, then tells: a choice may change the titles, which builds every entry again, the one
+    // clicked included.
+    function take(index) {
+        close()
+        chosen(index)
+    }
 
     padding: 4
     margins: 6
@@ -45,10 +55,8 @@ Popup {
         Keys.onSpacePressed: choose()
 
         function choose() {
-            if (currentIndex < 0)
-                return
-            root.chosen(currentIndex)
-            root.close()
+            if (currentIndex >= 0)
+                root.take(currentIndex)
         }
 
         delegate: Item {
@@ -61,13 +69,14 @@ Popup {
             height: 24
             Accessible.role: Accessible.MenuItem
             Accessible.name: modelData
-            Accessible.onPressAction: { root.chosen(index); root.close() }
+            Accessible.onPressAction: root.take(index)
             readonly property bool lit: mouse.containsMouse || (ListView.isCurrentItem && list.activeFocus)
+            readonly property bool destructive: root.destructiveTitles.indexOf(modelData) >= 0
 
             Rectangle {
                 anchors.fill: parent
                 radius: 5
-                color: item.lit ? Tokens.accentBlue : "transparent"
+                color: !item.lit ? "transparent" : item.destructive ? SystemColors.red : Tokens.accentBlue
             }
             Row {
                 anchors.verticalCenter: parent.verticalCenter
@@ -85,7 +94,7 @@ Popup {
                 Text {
                     text: item.modelData
                     font.pixelSize: 12
-                    color: item.lit ? "white" : SystemColors.primary
+                    color: item.lit ? "white" : item.destructive ? SystemColors.red : SystemColors.primary
                     elide: Text.ElideRight
                     width: Math.min(implicitWidth, item.width - 40)
                     anchors.verticalCenter: parent.verticalCenter
@@ -95,10 +104,7 @@ Popup {
                 id: mouse
                 anchors.fill: parent
                 hoverEnabled: true
-                onClicked: {
-                    root.chosen(item.index)
-                    root.close()
-                }
+                onClicked: root.take(item.index)
             }
         }
     }

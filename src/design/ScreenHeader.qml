@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import Pennyloft.Design
 
@@ -9,6 +10,10 @@ Item {
 
     property string title
     signal close()
+
+    function focusBack() {
+        back.forceActiveFocus(Qt.TabFocusReason)
+    }
 
     implicitWidth: row.implicitWidth + 24
     implicitHeight: row.implicitHeight + 20
@@ -39,17 +44,27 @@ Item {
         anchors.bottomMargin: 10
         spacing: 8
 
-        MouseArea {
+        // A Tab stop like every other control; Space or Return goes back.
+        AbstractButton {
+            id: back
             objectName: "backButton"
-            implicitWidth: backLabel.implicitWidth
-            implicitHeight: backLabel.implicitHeight
+            padding: 0
+            focusPolicy: Qt.TabFocus
             Accessible.role: Accessible.Button
             Accessible.name: "Back"
-            Accessible.onPressAction: root.close()
+            Keys.onReturnPressed: clicked()
+            Keys.onEnterPressed: clicked()
             onClicked: root.close()
 
-            BackLabel {
-                id: backLabel
+            contentItem: BackLabel {
+                opacity: back.pressed ? 0.6 : 1
+            }
+            background: Item {}
+
+            FocusRing {
+                objectName: "focusRing"
+                shown: back.activeFocus
+                cornerRadius: 4
             }
         }
         Item { Layout.fillWidth: true }

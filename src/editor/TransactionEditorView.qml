@@ -41,6 +41,14 @@ FocusScope {
             root.forceActiveFocus()
     }
 
+    // The "New" chip opens its row with the focus in the row's first field, so typing and Return work at
+    // once; closing it leaves the focus on the chip.
+    function toggleRow(flag, field) {
+        root.choosers[flag] = !root.choosers[flag]
+        if (root.choosers[flag])
+            field.forceActiveFocus(Qt.TabFocusReason)
+    }
+
     // After an inline add the row closes with the focus in it: the focus goes to the amount while it is
     // empty, else to the name, so typing goes on and Return saves.
     function added(ok) {
@@ -468,7 +476,7 @@ FocusScope {
                         NewChip {
                             objectName: "newCategoryChip"
                             isSelected: root.choosers.showNewCategoryRow
-                            onClicked: root.choosers.showNewCategoryRow = !root.choosers.showNewCategoryRow
+                            onClicked: root.toggleRow("showNewCategoryRow", newCategoryNameField)
                         }
                     }
                     RowLayout {
@@ -479,6 +487,7 @@ FocusScope {
                         Layout.topMargin: 2
 
                         RowTextField {
+                            id: newCategoryNameField
                             objectName: "newCategoryName"
                             text: root.choosers.newCategoryName
                             placeholderText: "Category name"
@@ -563,7 +572,7 @@ FocusScope {
                         NewChip {
                             objectName: "newAccountChip"
                             isSelected: root.choosers.showNewAccountRow
-                            onClicked: root.choosers.showNewAccountRow = !root.choosers.showNewAccountRow
+                            onClicked: root.toggleRow("showNewAccountRow", newAccountNameField)
                         }
                     }
                     ColumnLayout {
@@ -578,6 +587,7 @@ FocusScope {
                             Layout.alignment: Qt.AlignHCenter
 
                             InlineLabeledField {
+                                id: newAccountNameField
                                 objectName: "newAccountName"
                                 label: "Account name"
                                 text: root.choosers.newAccountName
@@ -697,7 +707,7 @@ FocusScope {
                         NewChip {
                             objectName: "newToAccountChip"
                             isSelected: root.choosers.showNewToAccountRow
-                            onClicked: root.choosers.showNewToAccountRow = !root.choosers.showNewToAccountRow
+                            onClicked: root.toggleRow("showNewToAccountRow", newToAccountNameField)
                         }
                     }
                     RowLayout {
@@ -708,6 +718,7 @@ FocusScope {
                         Layout.topMargin: 2
 
                         RowTextField {
+                            id: newToAccountNameField
                             objectName: "newToAccountName"
                             text: root.choosers.newToAccountName
                             placeholderText: "Account name"
@@ -769,7 +780,7 @@ FocusScope {
                         NewChip {
                             objectName: "newPersonChip"
                             isSelected: root.choosers.showNewPersonRow
-                            onClicked: root.choosers.showNewPersonRow = !root.choosers.showNewPersonRow
+                            onClicked: root.toggleRow("showNewPersonRow", newPersonNameField)
                         }
                     }
                     RowLayout {
@@ -780,6 +791,7 @@ FocusScope {
                         Layout.topMargin: 2
 
                         RowTextField {
+                            id: newPersonNameField
                             objectName: "newPersonName"
                             text: root.choosers.newPersonName
                             placeholderText: "Person name"

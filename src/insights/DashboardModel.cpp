@@ -282,6 +282,7 @@ void DashboardModel::refresh()
     state.transactionsText = QString::number(scoped.size());
     state.incomeText = mixed ? mixedText : format(totals.income, currency);
     state.spentText = mixed ? mixedText : format(totals.spent, currency);
+    state.spentTinted = mixed || !totals.spent.isZero();
     if (mixed)
         state.averageText = mixedText;
     else if (totals.expenses == 0)

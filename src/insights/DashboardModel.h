@@ -65,6 +65,8 @@ class DashboardModel : public QObject, public QQmlParserStatus
     Q_PROPERTY(QString transactionsText READ transactionsText NOTIFY changed)
     Q_PROPERTY(QString incomeText READ incomeText NOTIFY changed)
     Q_PROPERTY(QString spentText READ spentText NOTIFY changed)
+    // Whether the Spent card speaks of spending: nothing spent is not drawn as an expense.
+    Q_PROPERTY(bool spentTinted READ spentTinted NOTIFY changed)
     Q_PROPERTY(QString averageText READ averageText NOTIFY changed)
     Q_PROPERTY(bool showsInsights READ showsInsights NOTIFY changed)
     Q_PROPERTY(QVariantList insights READ insightMaps NOTIFY changed)
@@ -117,6 +119,7 @@ public:
     QString transactionsText() const { return m_state.transactionsText; }
     QString incomeText() const { return m_state.incomeText; }
     QString spentText() const { return m_state.spentText; }
+    bool spentTinted() const { return m_state.spentTinted; }
     QString averageText() const { return m_state.averageText; }
     // The scope holds records: else the insights block is left out.
     bool showsInsights() const { return !m_state.insights.isEmpty(); }
@@ -161,6 +164,7 @@ private:
         QString transactionsText;
         QString incomeText;
         QString spentText;
+        bool spentTinted = false;
         QString averageText;
         QList<Insight> insights;
         QString listHeader;

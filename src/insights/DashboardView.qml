@@ -2,7 +2,6 @@ import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import Pennyloft.Design
-import Pennyloft.Tracker
 import Pennyloft.Insights
 
 // The dashboard of the month the calendar displays: the header, the account menu, then a scrolling body of
@@ -174,6 +173,20 @@ FocusScope {
             Layout.fillHeight: true
             ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
 
+            // Until Down reaches a row, the ring is around the list, so the keyboard's place shows at once.
+            Rectangle {
+                objectName: "listFocusRing"
+                parent: list
+                anchors.fill: parent
+                anchors.margins: 2
+                z: 100
+                radius: 8
+                color: "transparent"
+                border.width: 2
+                border.color: Tokens.accentBlue
+                visible: list.activeFocus && list.currentIndex < 0
+            }
+
             // Up and Down reach the rows, starting at the first.
             Keys.onUpPressed: event => {
                 if (currentIndex > 0)
@@ -223,7 +236,7 @@ FocusScope {
                     StatCard {
                         value: dashboard.spentText
                         label: "Spent"
-                        tint: Tokens.accentRed
+                        tint: dashboard.spentTinted ? Tokens.accentRed : Tokens.textPrimary
                     }
                     StatCard {
                         value: dashboard.averageText

@@ -134,6 +134,9 @@ FocusScope {
                 Keys.onSpacePressed: currencyMenu.open()
                 Keys.onReturnPressed: currencyMenu.open()
                 Keys.onEnterPressed: currencyMenu.open()
+                // Opened with the pointer, the chip takes the focus back after a pick without its ring.
+                property bool byPointer: false
+                onActiveFocusChanged: if (!activeFocus && !currencyMenu.visible) byPointer = false
 
                 readonly property color foreground: reports.currencyPicked ? SystemColors.primary : SystemColors.secondary
 
@@ -150,7 +153,7 @@ FocusScope {
                     color: "transparent"
                     border.width: 2
                     border.color: Tokens.accentBlue
-                    visible: chip.activeFocus
+                    visible: chip.activeFocus && !chip.byPointer
                 }
                 Row {
                     id: chipRow
@@ -177,7 +180,10 @@ FocusScope {
                     id: chipMouse
                     anchors.fill: parent
                     hoverEnabled: true
-                    onClicked: currencyMenu.open()
+                    onClicked: {
+                        chip.byPointer = true
+                        currencyMenu.open()
+                    }
                 }
                 ToolTip.visible: chipMouse.containsMouse && !currencyMenu.visible
                 ToolTip.text: "Show the reports in one currency"

@@ -16,10 +16,12 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QSaveFile>
 
 #include <algorithm>
 #include <array>
 #include <iterator>
+#include <string_view>
 #include <utility>
 
 namespace {
@@ -118,6 +120,7 @@ ExpenseStore::ExpenseStore(Options options, QObject *parent)
     openContext(options);
     m_context->setChangeObserver([this](Record *record) {
         m_balances.clear();
+        m_searchIndex.reset();
         ++m_revision;
         if (m_batchDepth > 0)
             m_changedInBatch = true;
@@ -263,6 +266,7 @@ QString ExpenseStore::saveFailureMessage() const
 void ExpenseStore::refresh()
 {
     m_balances.clear();
+    m_searchIndex.reset();
     auto accounts = m_context->records<AccountRecord>();
     sortByCreation(accounts);
     auto categories = m_context->records<CategoryRecord>();
@@ -450,28 +454,79 @@ QList<TransactionRecord *> ExpenseStore::search(const QString &query, std::optio
     if (trimmed.isEmpty())
         return {};
     const SearchFolding::Needle needle(trimmed);
+    const auto passes = [&](const TransactionRecord *transaction) {
+        return (!kind || transaction->kindValue() == *kind) && (!account || transaction->account() == account)
+            && person.includes(*transaction) && (!minAmount || transaction->amount() >= *minAmount)
+            && (!maxAmount || transaction->amount() <= *maxAmount);
+    };
     // The records are visited in the order they were made, which is close to their order in memory, and the
     // matches are put in the list's order afterwards: far quicker than hopping through memory by date.
     std::vector<TransactionRecord *> found;
-    m_context->forEach<TransactionRecord>([&](TransactionRecord *transaction) {
-        if (!transaction->m_listed || !transaction->searchTextContains(needle))
-            return;
-        if (kind && transaction->kindValue() != *kind)
-            return;
-        if (account && transaction->account() != account)
-            return;
-        if (!person.includes(*transaction))
-            return;
-        if (minAmount && transaction->amount() < *minAmount)
-            return;
-        if (maxAmount && transaction->amount() > *maxAmount)
-            return;
-        found.push_back(transaction);
-    });
+    if (needle.spansFields() || needle.folded.find('\0') != std::string::npos) {
+        m_context->forEach<TransactionRecord>([&](TransactionRecord *transaction) {
+            if (transaction->m_listed && transaction->searchTextContains(needle) && passes(transaction))
+                found.push_back(transaction);
+        });
+    } else {
+        const SearchIndex &index = searchIndex();
+        std::vector<size_t> hits;
+        const std::string_view text(index.text);
+        for (size_t at = text.find(needle.folded); at != std::string_view::npos;) {
+            const auto record = size_t(
+                std::upper_bound(index.starts.cbegin(), index.starts.cend(), at) - index.starts.cbegin() - 1);
+            hits.push_back(record);
+            at = record + 1 < index.starts.size() ? text.find(needle.folded, index.starts[record + 1])
+                                                  : std::string_view::npos;
+        }
+        // The names of categories, accounts and people are few: a transaction is visited when its own texts
+        // hold the needle or when it is linked to one whose name does, by that record's list.
+        std::vector<TransactionRecord *> candidates;
+        candidates.reserve(hits.size());
+        for (const size_t i : hits)
+            candidates.push_back(index.records[i]);
+        const auto take = [&candidates](const QList<TransactionRecord *> &linked) {
+            candidates.insert(candidates.end(), linked.cbegin(), linked.cend());
+        };
+        m_context->forEach<CategoryRecord>([&](const CategoryRecord *category) {
+            if (category->searchNameContains(needle))
+                take(category->transactions());
+        });
+        m_context->forEach<AccountRecord>([&](const AccountRecord *linked) {
+            if (linked->searchNameContains(needle)) {
+                take(linked->transactions());
+                take(linked->incomingTransfers());
+            }
+        });
+        m_context->forEach<PersonRecord>([&](const PersonRecord *linked) {
+            if (linked->searchNameContains(needle))
+                take(linked->transactions());
+        });
+        if (candidates.size() > hits.size()) {
+            std::sort(candidates.begin(), candidates.end());
+            candidates.erase(std::unique(candidates.begin(), candidates.end()), candidates.end());
+        }
+        for (TransactionRecord *transaction : candidates) {
+            if (transaction->m_listed && passes(transaction))
+                found.push_back(transaction);
+        }
+    }
     std::sort(found.begin(), found.end(), [](const TransactionRecord *a, const TransactionRecord *b) {
         return listedBefore(a->m_listedDate, rowOf(a), b->m_listedDate, rowOf(b));
     });
     return QList<TransactionRecord *>(found.begin(), found.end());
+}
+
+const ExpenseStore::SearchIndex &ExpenseStore::searchIndex() const
+{
+    if (m_searchIndex)
+        return *m_searchIndex;
+    SearchIndex &index = m_searchIndex.emplace();
+    m_context->forEach<TransactionRecord>([&index](TransactionRecord *transaction) {
+        index.starts.push_back(quint32(index.text.size()));
+        index.records.push_back(transaction);
+        transaction->appendSearchFields(index.text);
+    });
+    return index;
 }
 
 Decimal ExpenseStore::balance(const AccountRecord *account) const
@@ -1374,6 +1429,46 @@ void appendCSVTextField(QString &text, const QString &field)
 
 QString ExpenseStore::exportCSV(const std::optional<QString> &fallbackCurrency) const
 {
+    QString text;
+    exportCSV(fallbackCurrency, [&text](QStringView piece) {
+        text += piece;
+        return true;
+    });
+    return text;
+}
+
+QString ExpenseStore::exportCSVFile(const QString &path, const std::optional<QString> &fallbackCurrency) const
+{
+    QSaveFile file(path);
+    // Unbuffered, so that every piece reaches the file system and a refusal (a full disk) is seen at its
+    // write: the last piece left in Qt's buffer would be written by the commit, which does not notice it
+    // failing and would put a cut-off file in place of the old one.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        return file.errorString();
+    const bool written = exportCSV(fallbackCurrency, [&file](QStringView piece) {
+        const QByteArray bytes = piece.toUtf8();
+        // A write cut short is tried again for the rest, which then fails with the reason.
+        for (qsizetype done = 0; done < bytes.size();) {
+            const qint64 wrote = file.write(bytes.constData() + done, bytes.size() - done);
+            if (wrote <= 0)
+                return false;
+            done += wrote;
+        }
+        return true;
+    });
+    if (!written) {
+        const QString error = file.errorString();
+        file.cancelWriting();
+        return error;
+    }
+    if (!file.commit())
+        return file.errorString();
+    return {};
+}
+
+bool ExpenseStore::exportCSV(
+    const std::optional<QString> &fallbackCurrency, const std::function<bool(QStringView)> &write) const
+{
     struct Entry {
         qint64 date;
         const TransactionRecord *transaction;
@@ -1387,8 +1482,9 @@ QString ExpenseStore::exportCSV(const std::optional<QString> &fallbackCurrency) 
         entries.begin(), entries.end(), [](const Entry &a, const Entry &b) { return a.date < b.date; });
 
     const QString fallback = sharedAccountCurrency().value_or(fallbackCurrency.value_or(QString()));
+    constexpr qsizetype pieceSize = 64 * 1024;
     QString text = QStringLiteral("Date,Type,Name,Amount,Currency,Category,Person,Account,To account,Note");
-    text.reserve(text.size() + static_cast<qsizetype>(entries.size()) * 96);
+    text.reserve(pieceSize + 1024);
 
     // The day is looked up in the time zone once per day, not once per transaction.
     qint64 dayStart = 0;
@@ -1415,7 +1511,8 @@ QString ExpenseStore::exportCSV(const std::optional<QString> &fallbackCurrency) 
         text += u',';
         appendCSVField(text, t->amount().toString());
         text += u',';
-        appendCSVField(text, code.value_or(fallback));
+        // A code comes from a file too, which could have been edited by hand.
+        appendCSVTextField(text, code.value_or(fallback));
         text += u',';
         appendCSVTextField(text, t->category() ? t->category()->name() : QString());
         text += u',';
@@ -1426,6 +1523,11 @@ QString ExpenseStore::exportCSV(const std::optional<QString> &fallbackCurrency) 
         appendCSVTextField(text, t->transferTarget() ? t->transferTarget()->name() : QString());
         text += u',';
         appendCSVTextField(text, t->note());
+        if (text.size() >= pieceSize) {
+            if (!write(text))
+                return false;
+            text.resize(0);
+        }
     }
-    return text;
+    return text.isEmpty() || write(text);
 }

@@ -18,8 +18,10 @@
 #include <QString>
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 class AccountRecord;
@@ -310,6 +312,13 @@ public:
     // Every transaction as comma-separated text, oldest first, under the header line and without a line
     // feed after the last line. An account without a code of its own writes the fallback currency.
     QString exportCSV(const std::optional<QString> &fallbackCurrency) const;
+    // The same text in pieces of some tens of thousands of characters, each handed to `write` as soon as it
+    // is made, so that a large ledger is never held whole. Stops at the first piece `write` refuses: false.
+    bool exportCSV(
+        const std::optional<QString> &fallbackCurrency, const std::function<bool(QStringView)> &write) const;
+    // The same text in UTF-8, put in place of the file at `path` once all of it was written; an earlier file
+    // stays as it was when any of it fails. The error, or empty.
+    QString exportCSVFile(const QString &path, const std::optional<QString> &fallbackCurrency) const;
 
     // Saves every change and brings the lists up to date, after a failure too.
     bool save();
@@ -371,6 +380,16 @@ private:
     // While above zero, record writes are counted, not announced (see Batch in the source).
     int m_batchDepth = 0;
     bool m_changedInBatch = false;
+    // Every transaction's name and note folded for search, end to end in one text, made at the first search
+    // after a change: a search runs at every key typed, and one pass over a single text is many times quicker
+    // than visiting the texts of a hundred thousand records where they lie.
+    struct SearchIndex {
+        std::string text;
+        std::vector<quint32> starts;
+        std::vector<TransactionRecord *> records;
+    };
+    mutable std::optional<SearchIndex> m_searchIndex;
+    const SearchIndex &searchIndex() const;
 
     QDateTime m_displayedMonth;
     QDateTime m_selectedDay;

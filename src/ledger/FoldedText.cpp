@@ -5,11 +5,11 @@
 const std::string &FoldedText::of(const QString &text) const
 {
     if (!m_valid) {
-        m_folded = SearchFolding::fold(text);
+        m_folded = std::make_unique<std::string>(SearchFolding::fold(text));
         m_valid = true;
         m_searchRound = 0;
     }
-    return m_folded;
+    return *m_folded;
 }
 
 bool FoldedText::searchFresh(const QString &text, const SearchFolding::Needle &needle) const

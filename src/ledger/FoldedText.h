@@ -4,6 +4,7 @@
 
 #include <QString>
 
+#include <memory>
 #include <string>
 
 // The search folding of one text, made when first asked for and kept until the text changes.
@@ -21,7 +22,8 @@ public:
 private:
     bool searchFresh(const QString &text, const SearchFolding::Needle &needle) const;
 
-    mutable std::string m_folded;
+    // Made only once searched: most texts of a large ledger never are one by one.
+    mutable std::unique_ptr<std::string> m_folded;
     mutable bool m_valid = false;
     mutable quint32 m_searchRound = 0;
     mutable bool m_found = false;

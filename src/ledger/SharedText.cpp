@@ -1,10 +1,13 @@
 #include "SharedText.h"
 
+#include <QAnyStringView>
 #include <QMutex>
+#include <QUtf8StringView>
 
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <new>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -30,52 +33,65 @@ quint64 hashOf(std::string_view bytes)
     return hash ^ (hash >> 32);
 }
 
+bool sameText(const SharedText::Entry &entry, std::string_view bytes)
+{
+    return QAnyStringView::equal(
+        QStringView(entry.text), QUtf8StringView(bytes.data(), qsizetype(bytes.size())));
+}
+
 // Open addressing with the hashes kept beside the entries, so that a lookup touches one slot and, on a match,
-// one entry: a ledger's reading looks up two or three texts a row.
+// one entry: a ledger's reading looks up two or three texts a row. The table is cut into shards by the hash,
+// each with its own lock: the readers of a large ledger, one per part, meet on a shard only by chance.
 class Pool
 {
 public:
     template<class Make> const SharedText::Entry *find(std::string_view bytes, quint64 hash, Make make)
     {
-        const QMutexLocker lock(&m_mutex);
-        if ((m_count + 1) * 4 > m_slots.size() * 3)
-            grow();
-        for (size_t i = hash & (m_slots.size() - 1);; i = (i + 1) & (m_slots.size() - 1)) {
-            Slot &slot = m_slots[i];
+        Shard &shard = m_shards[hash >> (64 - shardBits)];
+        const QMutexLocker lock(&shard.mutex);
+        if ((shard.count + 1) * 4 > shard.table.size() * 3)
+            shard.grow();
+        for (size_t i = hash & (shard.table.size() - 1);; i = (i + 1) & (shard.table.size() - 1)) {
+            Slot &slot = shard.table[i];
             if (!slot.entry) {
                 slot = { hash, make() };
-                ++m_count;
+                ++shard.count;
                 return slot.entry;
             }
-            if (slot.hash == hash && slot.entry->utf8 == bytes)
+            if (slot.hash == hash && sameText(*slot.entry, bytes))
                 return slot.entry;
         }
     }
 
 private:
+    static constexpr int shardBits = 6;
+
     struct Slot {
         quint64 hash = 0;
         const SharedText::Entry *entry = nullptr;
     };
 
-    void grow()
-    {
-        std::vector<Slot> old(std::max<size_t>(1024, m_slots.size() * 2));
-        old.swap(m_slots);
-        for (const Slot &slot : old) {
-            if (!slot.entry)
-                continue;
-            size_t i = slot.hash & (m_slots.size() - 1);
-            while (m_slots[i].entry)
-                i = (i + 1) & (m_slots.size() - 1);
-            m_slots[i] = slot;
+    struct Shard {
+        void grow()
+        {
+            std::vector<Slot> old(std::max<size_t>(256, table.size() * 2));
+            old.swap(table);
+            for (const Slot &slot : old) {
+                if (!slot.entry)
+                    continue;
+                size_t i = slot.hash & (table.size() - 1);
+                while (table[i].entry)
+                    i = (i + 1) & (table.size() - 1);
+                table[i] = slot;
+            }
         }
-    }
 
-    // Records are made on the main thread, but nothing forbids another thread from making one.
-    QBasicMutex m_mutex;
-    std::vector<Slot> m_slots;
-    size_t m_count = 0;
+        QBasicMutex mutex;
+        std::vector<Slot> table;
+        size_t count = 0;
+    };
+
+    std::array<Shard, size_t(1) << shardBits> m_shards;
 };
 
 Pool &pool()
@@ -83,6 +99,21 @@ Pool &pool()
     // Never destroyed: records may go during static destruction.
     static Pool *instance = new Pool;
     return *instance;
+}
+
+// Entries are made in blocks, one block of a thousand at a time for each thread making them: a ledger read
+// makes one for nearly every row when its names are typed by hand. Like the entries, blocks are never freed.
+SharedText::Entry *newEntry()
+{
+    constexpr size_t block = 1024;
+    thread_local SharedText::Entry *next = nullptr;
+    thread_local size_t left = 0;
+    if (left == 0) {
+        next = static_cast<SharedText::Entry *>(::operator new(sizeof(SharedText::Entry) * block));
+        left = block;
+    }
+    --left;
+    return new (next++) SharedText::Entry;
 }
 
 } // namespace
@@ -104,11 +135,10 @@ const SharedText::Entry *SharedText::intern(QByteArrayView utf8)
     // texts new to the thread. Entries never go, so keeping pointers to them is safe.
     thread_local std::array<std::pair<quint64, const Entry *>, 1024> recent {};
     auto &slot = recent[hash & (recent.size() - 1)];
-    if (slot.second && slot.first == hash && slot.second->utf8 == bytes)
+    if (slot.second && slot.first == hash && sameText(*slot.second, bytes))
         return slot.second;
     const Entry *entry = pool().find(bytes, hash, [&] {
-        auto *made = new Entry;
-        made->utf8 = bytes;
+        Entry *made = newEntry();
         made->text = QString::fromUtf8(utf8);
         return made;
     });

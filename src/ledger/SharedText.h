@@ -36,7 +36,6 @@ public:
 
     // One distinct text.
     struct Entry {
-        std::string utf8;
         QString text;
         // Folded for search when first searched, and kept: a search runs at every key typed into its field.
         FoldedText folded;

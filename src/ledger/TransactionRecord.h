@@ -77,6 +77,10 @@ public:
     // Whether its searchable text holds the needle: name, note and the names of its category, account,
     // transfer target and person, one space apart, folded for search.
     bool searchTextContains(const SearchFolding::Needle &needle) const;
+    // Appends its name and note folded for search, each followed by a zero byte, without keeping the folding.
+    void appendSearchFields(std::string &out) const;
+    // Whether the name of its category, account, transfer target or person holds the needle.
+    bool linkedNameContains(const SearchFolding::Needle &needle) const;
 
 private:
     friend class ModelContext;

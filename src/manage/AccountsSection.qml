@@ -123,7 +123,12 @@ ColumnLayout {
         onNameEdited: text => root.screen.newAccountName = text
         onBalanceEdited: text => root.screen.newAccountBalanceText = text
         onCurrencyChosen: code => root.screen.newAccountCurrency = code
-        onConfirm: root.screen.addAccount()
+        // The next account can be typed at once.
+        onConfirm: {
+            root.screen.addAccount()
+            if (!root.screen.canAddAccount)
+                addForm.focusName()
+        }
         Layout.fillWidth: true
     }
 }

@@ -129,7 +129,11 @@ ColumnLayout {
             enabled: root.form.canAdd
             Layout.alignment: Qt.AlignBottom
             Keys.onReturnPressed: clicked()
-            onClicked: root.form.add()
+            onClicked: {
+                root.form.add()
+                if (!enabled)
+                    root.focusCategory()
+            }
         }
         Item {
             Layout.fillWidth: true

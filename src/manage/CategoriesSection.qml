@@ -29,6 +29,7 @@ ColumnLayout {
         Layout.fillWidth: true
 
         LabeledTextField {
+            id: nameField
             objectName: "categoryNameField"
             label: "New category name"
             text: root.screen.newCategoryName
@@ -97,7 +98,11 @@ ColumnLayout {
             objectName: "addCategoryButton"
             text: "Add"
             enabled: root.screen.canAddCategory
-            onClicked: root.screen.addCategory()
+            onClicked: {
+                root.screen.addCategory()
+                if (!enabled)
+                    nameField.forceActiveFocus()
+            }
             Layout.alignment: Qt.AlignBottom
         }
     }

@@ -8,9 +8,9 @@
 #include "ManagementScreen.h"
 #include "PreferencesStore.h"
 
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QWindow>
 
 DataBlock::DataBlock(ManagementScreen &screen, ChooseFile chooseFile, QObject *parent)
@@ -136,8 +136,7 @@ void DataBlock::exportCSV(QWindow *parent)
         return;
     // The preference as stored: without a chosen currency, rows on accounts without a code of their own
     // have an empty Currency cell.
-    const QString text = m_screen.store().exportCSV(m_screen.preferences().currencyCode());
-    const QString error = writeFile(path, text);
+    const QString error = m_screen.store().exportCSVFile(path, m_screen.preferences().currencyCode());
     if (error.isEmpty()) {
         qCInfo(Log::app, "Exported the transactions as CSV");
         setMessage(QStringLiteral("Exported ") + QFileInfo(path).fileName() + u'.');
@@ -155,6 +154,8 @@ QString DataBlock::chooseWithDialog(QWindow *parent)
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setNameFilter(QStringLiteral("CSV files (*.csv)"));
     dialog.setDefaultSuffix(QStringLiteral("csv"));
+    // In the home folder: the process's working folder is wherever the desktop happened to start it.
+    dialog.setDirectory(QDir::homePath());
     dialog.selectFile(QString::fromLatin1(suggestedFileName));
     // Above the panel, which stays on top of everything else.
     dialog.setWindowFlag(Qt::WindowStaysOnTopHint);
@@ -165,22 +166,6 @@ QString DataBlock::chooseWithDialog(QWindow *parent)
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return {};
     return dialog.selectedFiles().constFirst();
-}
-
-QString DataBlock::writeFile(const QString &path, const QString &text)
-{
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return file.errorString();
-    const QByteArray bytes = text.toUtf8();
-    if (file.write(bytes) != bytes.size()) {
-        const QString error = file.errorString();
-        file.cancelWriting();
-        return error;
-    }
-    if (!file.commit())
-        return file.errorString();
-    return {};
 }
 
 void DataBlock::setPending(PendingClear pending)

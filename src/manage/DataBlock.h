@@ -66,7 +66,6 @@ public:
     // The save dialog: save mode, the suggested name, a filter for .csv and the suffix csv.
     static QString chooseWithDialog(QWindow *parent);
     // Writes the text as UTF-8, replacing the file only once all of it is written; the error, else empty.
-    static QString writeFile(const QString &path, const QString &text);
 
 signals:
     void changed();

@@ -26,11 +26,21 @@ FocusScope {
 
     Keys.onReturnPressed: if (typeof root.action === "function") root.action()
     Keys.onEnterPressed: if (typeof root.action === "function") root.action()
-    Keys.onMenuPressed: root.openMenu(root.width / 2, root.height)
+    Keys.onMenuPressed: root.openMenuByKey()
+    Keys.onPressed: event => {
+        if (event.key === Qt.Key_F10 && (event.modifiers & Qt.ShiftModifier)) {
+            event.accepted = true
+            root.openMenuByKey()
+        }
+    }
     Keys.onDeletePressed: {
         const index = root.menuTitles.indexOf("Delete")
         if (index >= 0)
             root.menuActions[index]()
+    }
+
+    function openMenuByKey() {
+        openMenu(root.width / 2, root.height)
     }
 
     function openMenu(x, y) {
@@ -63,6 +73,7 @@ FocusScope {
     }
     MenuPopup {
         id: menu
+        objectName: "rowMenu"
         implicitWidth: 120
         titles: root.menuTitles
         onChosen: index => root.menuActions[index]()

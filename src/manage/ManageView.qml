@@ -12,9 +12,10 @@ FocusScope {
     // The tracker whose management route shows the screen.
     required property QtObject tracker
     readonly property ManagementScreen screen: screen
-    // An open menu closes with Escape before the screen does.
+    // An open menu, or the clear/erase card, closes with Escape before the screen does.
     readonly property bool holdsEscape: accounts.menuOpen || people.menuOpen || rules.menuOpen
-                                        || budgets.menuOpen || categories.menuOpen
+                                        || budgets.menuOpen || categories.menuOpen || cardOpen
+    readonly property bool cardOpen: dataBlock.block.pending !== "none"
 
     // Keys reach the screen as soon as it shows: Tab walks its fields, and the page keys scroll it.
     Component.onCompleted: root.forceActiveFocus()
@@ -28,6 +29,8 @@ FocusScope {
             root.scrollTo(0)
         else if (event.key === Qt.Key_End)
             root.scrollTo(scroller.contentHeight)
+        else if (event.key === Qt.Key_Escape && root.cardOpen)
+            dataBlock.block.cancel()
         else
             return
         event.accepted = true
@@ -38,14 +41,35 @@ FocusScope {
         scroller.contentY = Math.max(0, Math.min(y, scroller.contentHeight - scroller.height))
     }
 
-    // The field or button that takes the keyboard focus comes into view.
+    // The field or button that takes the keyboard focus comes into view. When the focused control goes (a
+    // deleted row, a form that closed), the focus falls back to the screen: it then goes on to the control
+    // that came after the one that went, else the one before, else Back.
+    property Item focusNext: null
+    property Item focusBefore: null
     Connections {
         target: root.Window.window
         function onActiveFocusItemChanged() {
             const item = root.Window.activeFocusItem
-            if (item && root.isOnPage(item))
+            if (item && root.isOnPage(item)) {
                 root.reveal(item)
+                root.focusNext = item.nextItemInFocusChain(true)
+                root.focusBefore = item.nextItemInFocusChain(false)
+            } else if (item === root) {
+                Qt.callLater(root.refocus)
+            }
         }
+    }
+    function refocus() {
+        if (root.Window.activeFocusItem !== root)
+            return
+        for (const item of [focusNext, focusBefore]) {
+            if (item && item.visible && item.enabled && root.isOnPage(item)) {
+                item.forceActiveFocus(Qt.TabFocusReason)
+                return
+            }
+        }
+        if (focusNext || focusBefore)
+            header.focusBack()
     }
 
     // Once the page has laid out what just changed.
@@ -97,6 +121,7 @@ FocusScope {
         spacing: 0
 
         ScreenHeader {
+            id: header
             objectName: "manageHeader"
             title: screen.title
             onClose: screen.close()

@@ -55,7 +55,11 @@ ColumnLayout {
             objectName: "addPersonButton"
             text: "Add"
             enabled: root.screen.canAddPerson
-            onClicked: root.screen.addPerson()
+            onClicked: {
+                root.screen.addPerson()
+                if (!enabled)
+                    field.forceActiveFocus(Qt.TabFocusReason)
+            }
         }
     }
 

@@ -8,6 +8,7 @@
 #include "ProxyAIClient.h"
 
 #include <QNetworkAccessManager>
+#include <QTimer>
 
 AIService::AIService(AIMode mode, const AppConfig &config, AISettings &settings, QObject *parent)
     : AIService(mode, config, settings, nullptr, nullptr, parent)
@@ -37,10 +38,15 @@ bool AIService::isAvailable() const
 
 std::variant<AIService::Route, AIError> AIService::route() const
 {
+    return route(isAvailable() && allowsBYOK(m_mode) ? m_settings.apiKey() : std::nullopt);
+}
+
+std::variant<AIService::Route, AIError> AIService::route(const std::optional<QString> &key) const
+{
     if (!isAvailable())
         return AIError::unavailable();
     if (allowsBYOK(m_mode)) {
-        if (const std::optional<QString> key = m_settings.apiKey()) {
+        if (key) {
             if (m_settings.provider() == AISettings::Provider::anthropic) {
                 const QString model = trimmedOfBlanks(m_settings.anthropicModel());
                 return Route { Route::Kind::anthropic, *key,
@@ -65,7 +71,11 @@ std::variant<AIService::Route, AIError> AIService::route() const
 
 std::variant<std::unique_ptr<AIClient>, AIError> AIService::client() const
 {
-    std::variant<Route, AIError> chosen = route();
+    return client(route());
+}
+
+std::variant<std::unique_ptr<AIClient>, AIError> AIService::client(std::variant<Route, AIError> chosen) const
+{
     if (const AIError *error = std::get_if<AIError>(&chosen))
         return *error;
     Route &route = std::get<Route>(chosen);
@@ -83,13 +93,38 @@ std::variant<std::unique_ptr<AIClient>, AIError> AIService::client() const
 
 AIReplyStream *AIService::stream(const AIRequest &request, QObject *parent) const
 {
-    std::variant<std::unique_ptr<AIClient>, AIError> chosen = client();
-    if (const AIError *error = std::get_if<AIError>(&chosen))
-        return AIReplyStream::failing(*error, parent);
+    auto *stream = new AIReplyStream(parent);
+    // Started from the event loop, so the consumer, connecting after this returns, hears everything.
+    QTimer::singleShot(0, stream, [this, request, stream] {
+        if (stream->isFinished())
+            return;
+        if (!isAvailable() || !allowsBYOK(m_mode))
+            return send(request, route(std::nullopt), stream);
+        // The read lives as long as the stream listens: a cancel or a delete closes the unlock prompt.
+        auto *reading = new QObject(stream);
+        connect(stream, &AIReplyStream::cancelled, reading, [reading] { delete reading; });
+        m_settings.readAPIKeyForUser(reading, [this, request, stream, reading](std::optional<QString> key) {
+            reading->deleteLater();
+            send(request, route(key), stream);
+        });
+    });
+    return stream;
+}
+
+void AIService::send(
+    const AIRequest &request, std::variant<Route, AIError> chosen, AIReplyStream *stream) const
+{
+    std::variant<std::unique_ptr<AIClient>, AIError> built = client(std::move(chosen));
+    if (const AIError *error = std::get_if<AIError>(&built))
+        return stream->finish(*error);
     // Made on the first request that goes out: with AI off, or never asked, none is needed.
     if (!m_network) {
         m_ownNetwork = std::make_unique<QNetworkAccessManager>();
         m_network = m_ownNetwork.get();
     }
-    return std::get<std::unique_ptr<AIClient>>(chosen)->stream(request, *m_network, parent);
+    // A child of the stream: deleting the stream drops the request.
+    AIReplyStream *reply = std::get<std::unique_ptr<AIClient>>(built)->stream(request, *m_network, stream);
+    connect(reply, &AIReplyStream::received, stream, &AIReplyStream::yield);
+    connect(reply, &AIReplyStream::finished, stream, [reply, stream] { stream->finish(reply->error()); });
+    connect(stream, &AIReplyStream::cancelled, reply, &AIReplyStream::cancel);
 }

@@ -54,15 +54,23 @@ public:
     bool usesProxy() const;
     bool isAvailable() const;
 
-    // Reads the settings afresh on every call, so a change applies to the next request.
+    // Reads the settings afresh on every call, so a change applies to the next request. The key is read
+    // without unlocking anything.
     std::variant<Route, AIError> route() const;
     // The client of the route.
     std::variant<std::unique_ptr<AIClient>, AIError> client() const;
 
-    // The reply to `request`; a request that cannot be routed ends at once with its error.
+    // The reply to `request`; a request that cannot be routed ends with its error. The user asked for it,
+    // so a locked keyring brings up the desktop's unlock prompt first, and the request waits for it.
     AIReplyStream *stream(const AIRequest &request, QObject *parent = nullptr) const;
 
 private:
+    // The route with `key`, the own key as read (none when there is none or it could not be read).
+    std::variant<Route, AIError> route(const std::optional<QString> &key) const;
+    std::variant<std::unique_ptr<AIClient>, AIError> client(std::variant<Route, AIError> chosen) const;
+    // Sends `request` to the chosen client and hands what it replies on to `stream`.
+    void send(const AIRequest &request, std::variant<Route, AIError> chosen, AIReplyStream *stream) const;
+
     AIMode m_mode;
     AppConfig m_config;
     AISettings &m_settings;

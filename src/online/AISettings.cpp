@@ -4,6 +4,8 @@
 #include "SecretStore.h"
 #include "UserDefaults.h"
 
+#include <memory>
+
 namespace {
 
 const QString providerKey = QStringLiteral("aiProvider");
@@ -45,6 +47,10 @@ QString AISettings::defaultOpenAIBaseURL()
 }
 
 AISettings::AISettings(UserDefaults &defaults, SecretStore &secrets, QObject *parent)
+    : AISettings(defaults, secrets, KeyAtStart::asked, parent)
+{ }
+
+AISettings::AISettings(UserDefaults &defaults, SecretStore &secrets, KeyAtStart keyAtStart, QObject *parent)
     : QObject(parent)
     , m_defaults(defaults)
     , m_secrets(secrets)
@@ -53,12 +59,28 @@ AISettings::AISettings(UserDefaults &defaults, SecretStore &secrets, QObject *pa
     , m_anthropicModel(defaults.stringValue(anthropicModelKey).value_or(defaultAnthropicModel()))
     , m_openAIModel(defaults.stringValue(openAIModelKey).value_or(QString()))
     , m_openAIBaseURL(defaults.stringValue(openAIBaseURLKey).value_or(defaultOpenAIBaseURL()))
-    , m_hasAPIKey(secrets.contains(apiKeyAccount))
-{ }
+{
+    if (keyAtStart == KeyAtStart::notAsked)
+        return;
+    const SecretStore::Presence presence = secrets.presence(apiKeyAccount);
+    m_hasAPIKey = presence != SecretStore::Presence::none;
+    m_apiKeyLocked = presence == SecretStore::Presence::locked;
+}
 
 std::optional<QString> AISettings::apiKey() const
 {
     return m_secrets.string(apiKeyAccount);
+}
+
+void AISettings::readAPIKeyForUser(QObject *context, std::function<void(std::optional<QString>)> done)
+{
+    auto state = std::make_shared<KeyState>();
+    m_secrets.runForUser(
+        context, [state](SecretStore &secrets) { *state = read(secrets); },
+        [this, state, done = std::move(done)] {
+            adopt(*state);
+            done(state->key);
+        });
 }
 
 bool AISettings::store(QString &field, const QString &value, const QString &key)
@@ -97,22 +119,59 @@ void AISettings::setOpenAIBaseURL(const QString &url)
         emit openAIBaseURLChanged();
 }
 
+AISettings::KeyState AISettings::read(SecretStore &secrets)
+{
+    KeyState state;
+    state.key = secrets.string(apiKeyAccount);
+    state.presence = state.key ? SecretStore::Presence::stored : secrets.presence(apiKeyAccount);
+    return state;
+}
+
+AISettings::KeyState AISettings::change(SecretStore &secrets, const QString &trimmed)
+{
+    if (trimmed.isEmpty())
+        secrets.remove(apiKeyAccount);
+    else
+        secrets.set(trimmed, apiKeyAccount);
+    // The secret store reports no failure: what it holds now is the answer.
+    return read(secrets);
+}
+
+void AISettings::adopt(const KeyState &state)
+{
+    const bool has = state.presence != SecretStore::Presence::none;
+    const bool locked = !state.key && state.presence == SecretStore::Presence::locked;
+    if (m_hasAPIKey == has && m_apiKeyLocked == locked)
+        return;
+    m_hasAPIKey = has;
+    m_apiKeyLocked = locked;
+    emit hasAPIKeyChanged();
+}
+
+AISettings::KeyChange AISettings::outcome(const QString &trimmed, const KeyState &state)
+{
+    adopt(state);
+    if (trimmed.isEmpty())
+        return state.presence != SecretStore::Presence::none ? KeyChange::notRemoved : KeyChange::removed;
+    return state.key == trimmed ? KeyChange::stored : KeyChange::notStored;
+}
+
 AISettings::KeyChange AISettings::setAPIKey(const QString &key)
 {
     const QString trimmed = key.trimmed();
     if (hasControlCharacters(trimmed))
         return KeyChange::refused;
-    if (trimmed.isEmpty())
-        m_secrets.remove(apiKeyAccount);
-    else
-        m_secrets.set(trimmed, apiKeyAccount);
-    // The secret store reports no failure: what it holds now is the answer.
-    const std::optional<QString> stored = m_secrets.string(apiKeyAccount);
-    if (m_hasAPIKey != stored.has_value()) {
-        m_hasAPIKey = stored.has_value();
-        emit hasAPIKeyChanged();
-    }
-    if (trimmed.isEmpty())
-        return stored ? KeyChange::notRemoved : KeyChange::removed;
-    return stored == trimmed ? KeyChange::stored : KeyChange::notStored;
+    return outcome(trimmed, change(m_secrets, trimmed));
+}
+
+void AISettings::changeAPIKeyForUser(
+    const QString &key, QObject *context, std::function<void(KeyChange)> done)
+{
+    const QString trimmed = key.trimmed();
+    if (hasControlCharacters(trimmed))
+        return done(KeyChange::refused);
+    auto state = std::make_shared<KeyState>();
+    m_secrets.runForUser(
+        context, [state, trimmed](SecretStore &secrets) { *state = change(secrets, trimmed); },
+        [this, state, trimmed, done = std::move(done)] { done(outcome(trimmed, *state)); });
 }

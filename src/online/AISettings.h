@@ -1,12 +1,15 @@
 #pragma once
 
+#include "SecretStore.h"
+
 #include <QObject>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 
+#include <functional>
+
 #include <optional>
 
-class SecretStore;
 class UserDefaults;
 
 // What the user chose for the AI routes that use their own key. Each choice is written to the user
@@ -22,6 +25,7 @@ class AISettings : public QObject
     Q_PROPERTY(QString openAIModel READ openAIModel WRITE setOpenAIModel NOTIFY openAIModelChanged)
     Q_PROPERTY(QString openAIBaseURL READ openAIBaseURL WRITE setOpenAIBaseURL NOTIFY openAIBaseURLChanged)
     Q_PROPERTY(bool hasAPIKey READ hasAPIKey NOTIFY hasAPIKeyChanged)
+    Q_PROPERTY(bool apiKeyLocked READ apiKeyLocked NOTIFY hasAPIKeyChanged)
 
 public:
     enum class Provider { anthropic, openAICompatible };
@@ -45,9 +49,15 @@ public:
     static QString defaultAnthropicModel();
     static QString defaultOpenAIBaseURL();
 
+    // Whether building the settings asks the keyring about the key: a build whose AI is off must not
+    // even wake the keyring.
+    enum class KeyAtStart { asked, notAsked };
+
     // Reads the settings and asks whether a key is stored without unlocking anything; writes nothing.
     // Both stores must outlive the settings.
     AISettings(UserDefaults &defaults, SecretStore &secrets, QObject *parent = nullptr);
+    AISettings(
+        UserDefaults &defaults, SecretStore &secrets, KeyAtStart keyAtStart, QObject *parent = nullptr);
 
     Provider provider() const { return m_provider; }
     QString anthropicModel() const { return m_anthropicModel; }
@@ -56,8 +66,13 @@ public:
     // Whether a key is stored: asked without unlocking at start, then what reading it back said after
     // each change.
     bool hasAPIKey() const { return m_hasAPIKey; }
-    // Read from the secret store each time; never kept in memory.
+    // A key is stored, but the keyring is locked: using it asks the user to unlock the keyring first.
+    bool apiKeyLocked() const { return m_apiKeyLocked; }
+    // Read from the secret store each time, never unlocking anything; never kept in memory.
     std::optional<QString> apiKey() const;
+    // The key for a request the user started: a locked keyring brings up the desktop's unlock prompt, and
+    // the read waits for the person at it. `done` runs later on this thread, unless `context` went first.
+    void readAPIKeyForUser(QObject *context, std::function<void(std::optional<QString>)> done);
 
     void setProvider(Provider provider);
     void setAnthropicModel(const QString &model);
@@ -66,6 +81,9 @@ public:
     // Stores the key trimmed of white space and line breaks, or removes the stored key when nothing
     // remains; a key holding control characters is refused.
     KeyChange setAPIKey(const QString &key);
+    // The same for the user's Save or Remove: a locked keyring brings up the desktop's unlock prompt, and
+    // the change waits for the person at it. `done` runs later on this thread, unless `context` went first.
+    void changeAPIKeyForUser(const QString &key, QObject *context, std::function<void(KeyChange)> done);
 
 signals:
     void providerChanged();
@@ -75,6 +93,16 @@ signals:
     void hasAPIKeyChanged();
 
 private:
+    // What the keyring holds after a change or a read.
+    struct KeyState {
+        std::optional<QString> key;
+        SecretStore::Presence presence = SecretStore::Presence::none;
+    };
+    static KeyState change(SecretStore &secrets, const QString &trimmed);
+    static KeyState read(SecretStore &secrets);
+    void adopt(const KeyState &state);
+    KeyChange outcome(const QString &trimmed, const KeyState &state);
+
     // Writes the value through; true when it differs from the one held.
     bool store(QString &field, const QString &value, const QString &key);
 
@@ -84,5 +112,6 @@ private:
     QString m_anthropicModel;
     QString m_openAIModel;
     QString m_openAIBaseURL;
-    bool m_hasAPIKey;
+    bool m_hasAPIKey = false;
+    bool m_apiKeyLocked = false;
 };

@@ -85,37 +85,47 @@ bool AISettingsView::hasAPIKey() const
 
 QString AISettingsView::savedKeyText() const
 {
-    return QStringLiteral("Saved in your keyring");
+    return m_service.settings().apiKeyLocked() ? QStringLiteral("Saved in your locked keyring")
+                                               : QStringLiteral("Saved in your keyring");
 }
 
 void AISettingsView::saveKey()
 {
-    if (!canSaveKey())
+    if (!canSaveKey() || m_keyBusy)
         return;
-    switch (m_service.settings().setAPIKey(m_keyInput)) {
-    case AISettings::KeyChange::stored:
-    case AISettings::KeyChange::removed:
-        setKeyProblem({});
-        setKeyInput({});
-        break;
-    case AISettings::KeyChange::refused:
-        setKeyProblem(QStringLiteral("The key holds control characters, so it wasn't saved."));
-        break;
-    case AISettings::KeyChange::notStored:
-    case AISettings::KeyChange::notRemoved:
-        setKeyProblem(QStringLiteral("Couldn't save the key in your keyring."));
-        break;
-    }
+    setKeyBusy(true);
+    m_service.settings().changeAPIKeyForUser(m_keyInput, this, [this](AISettings::KeyChange change) {
+        setKeyBusy(false);
+        switch (change) {
+        case AISettings::KeyChange::stored:
+        case AISettings::KeyChange::removed:
+            setKeyProblem({});
+            setKeyInput({});
+            break;
+        case AISettings::KeyChange::refused:
+            setKeyProblem(QStringLiteral("The key holds control characters, so it wasn't saved."));
+            break;
+        case AISettings::KeyChange::notStored:
+        case AISettings::KeyChange::notRemoved:
+            setKeyProblem(QStringLiteral("Couldn't save the key in your keyring."));
+            break;
+        }
+    });
 }
 
 void AISettingsView::removeKey()
 {
-    const AISettings::KeyChange change = m_service.settings().setAPIKey(QString());
-    setKeyProblem(change == AISettings::KeyChange::removed
-            ? QString()
-            : QStringLiteral("Couldn't remove the key from your keyring."));
-    stopTest();
-    setTest(TestState::idle);
+    if (m_keyBusy)
+        return;
+    setKeyBusy(true);
+    m_service.settings().changeAPIKeyForUser(QString(), this, [this](AISettings::KeyChange change) {
+        setKeyBusy(false);
+        setKeyProblem(change == AISettings::KeyChange::removed
+                ? QString()
+                : QStringLiteral("Couldn't remove the key from your keyring."));
+        stopTest();
+        setTest(TestState::idle);
+    });
 }
 
 QString AISettingsView::footnote() const
@@ -161,6 +171,14 @@ void AISettingsView::setKeyProblem(const QString &problem)
         return;
     m_keyProblem = problem;
     emit keyProblemChanged();
+}
+
+void AISettingsView::setKeyBusy(bool busy)
+{
+    if (m_keyBusy == busy)
+        return;
+    m_keyBusy = busy;
+    emit keyBusyChanged();
 }
 
 void AISettingsView::setTest(TestState state, const QString &line)

@@ -26,7 +26,8 @@ class AISettingsView : public QObject
     Q_PROPERTY(QString keyInput READ keyInput WRITE setKeyInput NOTIFY keyInputChanged)
     Q_PROPERTY(bool canSaveKey READ canSaveKey NOTIFY keyInputChanged)
     Q_PROPERTY(bool hasAPIKey READ hasAPIKey NOTIFY hasAPIKeyChanged)
-    Q_PROPERTY(QString savedKeyText READ savedKeyText CONSTANT)
+    Q_PROPERTY(QString savedKeyText READ savedKeyText NOTIFY hasAPIKeyChanged)
+    Q_PROPERTY(bool keyBusy READ keyBusy NOTIFY keyBusyChanged)
     Q_PROPERTY(QString keyProblem READ keyProblem NOTIFY keyProblemChanged)
     Q_PROPERTY(QString footnote READ footnote CONSTANT)
     Q_PROPERTY(bool testRunning READ testRunning NOTIFY testChanged)
@@ -57,6 +58,9 @@ public:
     QString savedKeyText() const;
     // Why the last Save Key or Remove Key did not do what it said; empty otherwise.
     QString keyProblem() const { return m_keyProblem; }
+    // A Save Key or Remove Key is waiting for the keyring (and maybe for the person at its unlock prompt);
+    // another press waits for it to end.
+    bool keyBusy() const { return m_keyBusy; }
     // Stores the typed key; the field empties only when the keyring holds it.
     Q_INVOKABLE void saveKey();
     // Removes the stored key and clears the test's result.
@@ -77,16 +81,19 @@ signals:
     void keyInputChanged();
     void hasAPIKeyChanged();
     void keyProblemChanged();
+    void keyBusyChanged();
     void testChanged();
 
 private:
     void setKeyProblem(const QString &problem);
+    void setKeyBusy(bool busy);
     void setTest(TestState state, const QString &line = {});
     void stopTest();
 
     AIService &m_service;
     QString m_keyInput;
     QString m_keyProblem;
+    bool m_keyBusy = false;
     TestState m_testState = TestState::idle;
     QString m_testLine;
     QString m_reply;

@@ -82,8 +82,7 @@ private:
             return;
         }
         for (const QByteArray &line : m_lines.feed(m_reply->readAll())) {
-            handle(line, code);
-            if (m_stream.isFinished())
+            if (!handle(line, code))
                 return;
         }
         if (m_lines.overflowed()) {
@@ -93,11 +92,14 @@ private:
         }
     }
 
-    void handle(const QByteArray &line, int code)
+    // Whether to read on: the consumer may have ended the stream, or deleted it (and this run with it),
+    // in what it heard.
+    bool handle(const QByteArray &line, int code)
     {
         const std::optional<QString> payload = SSE::payload(QString::fromUtf8(line));
         if (!payload)
-            return;
+            return true;
+        const QPointer<Run> alive(this);
         const AIStreamEvent event = m_parse(*payload);
         if (event.kind != AIStreamEvent::Kind::ignore)
             m_recognised = true;
@@ -117,14 +119,16 @@ private:
         case AIStreamEvent::Kind::ignore:
             break;
         }
+        return alive && !m_stream.isFinished();
     }
 
     void finished()
     {
         if (!m_reply || m_stream.isFinished())
             return;
+        const QPointer<Run> alive(this);
         read();
-        if (m_stream.isFinished())
+        if (!alive || m_stream.isFinished())
             return;
         const int code = status();
         const bool failedBelowHTTP
@@ -134,8 +138,7 @@ private:
         if (!isSuccess(code))
             return end(m_failure(code, m_errorBody));
         if (const std::optional<QByteArray> last = m_lines.finish()) {
-            handle(*last, code);
-            if (m_stream.isFinished())
+            if (!handle(*last, code))
                 return;
         }
         // A whole reply says so; silence or a cut-off stream is not an empty answer.
@@ -144,6 +147,7 @@ private:
         end(std::nullopt);
     }
 
+    // The consumer may delete the stream, and this run with it, in what it hears: nothing follows.
     void end(const std::optional<AIError> &error)
     {
         if (error && error->kind() == AIError::Kind::server)
@@ -188,11 +192,10 @@ AIReplyStream *run(QNetworkAccessManager &network, RequestBuilder build, Parse p
 
 QString message(const QByteArray &body, const QString &fallback)
 {
-    QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(body, &error);
-    if (error.error != QJsonParseError::NoError || !document.isObject())
+    const std::optional<QJsonDocument> document = SSE::strictDocument(body);
+    if (!document || !document->isObject())
         return fallback;
-    const QJsonValue value = document.object().value(u"error");
+    const QJsonValue value = document->object().value(u"error");
     return SSE::messageOr(value.isObject() ? value.toObject().value(u"message") : value, fallback);
 }
 

@@ -4,6 +4,8 @@
 
 #include <QJsonArray>
 
+#include <algorithm>
+
 namespace OpenAIStream {
 
 AIStreamEvent event(const QString &payload)
@@ -18,8 +20,11 @@ AIStreamEvent event(const QString &payload)
         const QJsonValue message = error.toObject().value(u"message");
         return AIStreamEvent::failure(SSE::messageOr(message, SSE::genericError()));
     }
+    // An array of objects, or none at all: one odd element makes the whole array of another shape.
     const QJsonArray choices = object->value(u"choices").toArray();
-    if (choices.isEmpty())
+    const bool allObjects = std::all_of(
+        choices.cbegin(), choices.cend(), [](const QJsonValue &choice) { return choice.isObject(); });
+    if (choices.isEmpty() || !allObjects)
         return AIStreamEvent::ignore();
     const QJsonValue content = choices.first().toObject().value(u"delta").toObject().value(u"content");
     if (content.isString() && !content.toString().isEmpty())

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QByteArray>
+#include <QJsonDocument>
 #include <QJsonObject>
 #include <QString>
 
@@ -14,6 +16,11 @@ std::optional<QString> payload(const QString &line);
 
 // The payload's top-level JSON object; none when it is not JSON or not an object.
 std::optional<QJsonObject> object(const QString &payload);
+
+// The document of `bytes` only when they are JSON as its standard has it. Qt's reader also takes an
+// unknown escape ("\q") or a raw control character inside a string and reads on; a provider never sends
+// either whole, so such bytes are as unreadable as any other broken event.
+std::optional<QJsonDocument> strictDocument(const QByteArray &bytes);
 
 // The common sentence of a provider error that carries no message of its own.
 QString genericError();

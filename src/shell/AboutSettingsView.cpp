@@ -30,6 +30,16 @@ QString AboutSettingsView::updateButtonTitle() const
                                                    : QStringLiteral("Check for Updates\u2026");
 }
 
+bool AboutSettingsView::showsUpdateCheck() const
+{
+    return m_appState.updates()->isConfigured();
+}
+
+bool AboutSettingsView::showsWhatsNew() const
+{
+    return m_appState.releaseNotesConfigured();
+}
+
 QVariantList AboutSettingsView::links() const
 {
     const AppConfig &config = m_appState.config();

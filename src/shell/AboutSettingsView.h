@@ -18,6 +18,9 @@ class AboutSettingsView : public QObject
     Q_PROPERTY(QString versionText READ versionText CONSTANT)
     Q_PROPERTY(QString updateButtonTitle READ updateButtonTitle NOTIFY updateButtonTitleChanged)
     Q_PROPERTY(QVariantList links READ links CONSTANT)
+    // What the build's configuration does not provide stays out of sight.
+    Q_PROPERTY(bool showsUpdateCheck READ showsUpdateCheck CONSTANT)
+    Q_PROPERTY(bool showsWhatsNew READ showsWhatsNew CONSTANT)
 
 public:
     // The state must outlive the view.
@@ -29,6 +32,8 @@ public:
     // Website, Support and Buy me a coffee, each {title, symbol, url, help} and only when its address
     // can be built.
     QVariantList links() const;
+    bool showsUpdateCheck() const;
+    bool showsWhatsNew() const;
 
     Q_INVOKABLE void showWhatsNew();
     Q_INVOKABLE void showFeedback();

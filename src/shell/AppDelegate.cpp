@@ -51,8 +51,13 @@ void AppDelegate::applicationShouldHandleReopen()
 
 void AppDelegate::quickAddExpense()
 {
+    // Showing the panel starts it over on the calendar, so the new expense is asked for after everything
+    // that hears the panel shown: at once, or when a panel that waits for the tray icon to be placed shows.
+    disconnect(m_quickAddOnShow);
+    m_quickAddOnShow = connect(
+        &AppBus::instance(), &AppBus::panelShown, this, [] { AppBus::instance().postQuickAddExpense(); },
+        static_cast<Qt::ConnectionType>(Qt::QueuedConnection | Qt::SingleShotConnection));
     m_appState->showPrimarySurface();
-    AppBus::instance().postQuickAddExpense();
 }
 
 void AppDelegate::applicationWillTerminate()

@@ -33,4 +33,5 @@ private:
 
     std::unique_ptr<AppState> m_appState;
     std::unique_ptr<HotKeyManager> m_quickAddHotKeyManager;
+    QMetaObject::Connection m_quickAddOnShow;
 };

@@ -77,7 +77,9 @@ AppState::AppState(const AppConfig &config, UserDefaults &defaults, std::unique_
           m_config, !AppEnvironment::isRunningTests(), defaults, *m_http, options.updatePrompts))
     , m_whatsNew(std::make_unique<WhatsNewController>(m_config, *m_preferences, *m_http,
           QmlWindow::EngineSource([this]() -> QQmlEngine & { return engine(); })))
-    , m_aiSettings(std::make_unique<AISettings>(defaults, *m_secrets))
+    , m_aiSettings(std::make_unique<AISettings>(defaults, *m_secrets,
+          aiModeNamed(m_config.aiMode) == AIMode::off ? AISettings::KeyAtStart::notAsked
+                                                      : AISettings::KeyAtStart::asked))
     , m_ai(std::make_unique<AIService>(aiModeNamed(m_config.aiMode), m_config, *m_aiSettings))
     , m_settingsWindow(std::make_unique<SettingsWindowController>(*this))
     , m_onboarding(std::make_unique<OnboardingWindowController>())
@@ -213,4 +215,9 @@ void AppState::openSettings()
 void AppState::quit()
 {
     QCoreApplication::quit();
+}
+
+bool AppState::releaseNotesConfigured() const
+{
+    return m_config.siteURL(QStringLiteral("releases.json")).has_value();
 }

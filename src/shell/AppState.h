@@ -68,6 +68,8 @@ public:
     ExpenseStore *expenses() const;
     LoginItemManager *loginItem() const { return m_loginItem.get(); }
     UpdateManager *updates() const { return m_updates.get(); }
+    // Whether this build can fetch release notes (it knows the maker's site); What's New hides without.
+    bool releaseNotesConfigured() const;
     WhatsNewController &whatsNew() const { return *m_whatsNew; }
     FeedbackWindowController &feedbackWindow() const { return *m_feedbackWindow; }
     AIService &ai() const { return *m_ai; }

@@ -11,15 +11,38 @@
 #include <QGuiApplication>
 #include <QIcon>
 #include <QMenu>
+#include <QQmlEngine>
+#include <QQmlProperty>
 #include <QQuickWindow>
 #include <QScreen>
 #include <QSystemTrayIcon>
 
 #include <xcb/xcb.h>
 
+#include <chrono>
 #include <cstdlib>
 
-MenuBarSurface::MenuBarSurface() = default;
+#include <malloc.h>
+
+namespace {
+
+constexpr int iconLookMs = 25;
+// Looks in a row that find the icon where it was: the tray host moves it into its strip in steps.
+constexpr int iconStillLooks = 3;
+// A tray host that never places the icon does not keep the panel away for longer.
+constexpr int iconWaitLimitMs = 3000;
+
+} // namespace
+
+MenuBarSurface::MenuBarSurface()
+{
+    // Once a left screen's slide is over and its objects deleted.
+    m_memoryTrim.setSingleShot(true);
+    m_memoryTrim.setInterval(std::chrono::seconds(1));
+    connect(&m_memoryTrim, &QTimer::timeout, this, &MenuBarSurface::giveBackMemory);
+    m_iconWatch.setInterval(iconLookMs);
+    connect(&m_iconWatch, &QTimer::timeout, this, &MenuBarSurface::watchIcon);
+}
 
 MenuBarSurface::~MenuBarSurface()
 {
@@ -29,6 +52,7 @@ MenuBarSurface::~MenuBarSurface()
 void MenuBarSurface::start(AppState &appState)
 {
     m_appState = &appState;
+    m_iconPlaced = false;
     m_ordinaryWindow = !QSystemTrayIcon::isSystemTrayAvailable();
     if (m_ordinaryWindow) {
         qCInfo(Log::app(), "No system tray: the panel is an ordinary window");
@@ -44,10 +68,13 @@ void MenuBarSurface::start(AppState &appState)
     const QString name = appState.name();
     m_menu->addAction(QStringLiteral("Show ") + name, this, [this] { show(); });
     m_menu->addAction(QStringLiteral("Settings\u2026"), &appState, &AppState::showSettings);
-    m_menu->addAction(
-        QStringLiteral("Check for Updates\u2026"), appState.updates(), &UpdateManager::checkForUpdates);
+    // What the build's configuration does not provide stays out of sight.
+    if (appState.updates()->isConfigured())
+        m_menu->addAction(
+            QStringLiteral("Check for Updates\u2026"), appState.updates(), &UpdateManager::checkForUpdates);
     m_menu->addSeparator();
-    m_menu->addAction(QStringLiteral("What's New"), &appState, &AppState::showWhatsNew);
+    if (appState.releaseNotesConfigured())
+        m_menu->addAction(QStringLiteral("What's New"), &appState, &AppState::showWhatsNew);
     m_menu->addAction(QStringLiteral("Send Feedback\u2026"), &appState, &AppState::showFeedback);
     m_menu->addSeparator();
     m_menu->addAction(QStringLiteral("Quit ") + name, &appState, &AppState::quit);
@@ -63,6 +90,7 @@ void MenuBarSurface::start(AppState &appState)
 
 void MenuBarSurface::stop()
 {
+    m_iconWatch.stop();
     hide();
     for (const auto &observer : std::as_const(m_observers))
         disconnect(observer);
@@ -93,6 +121,15 @@ void MenuBarSurface::show()
         m_panel = makePanel();
     if (!m_panel)
         return;
+    if (!m_ordinaryWindow && !m_iconPlaced) {
+        if (!m_iconWatch.isActive()) {
+            m_iconWaited.start();
+            m_lastIcon.reset();
+            m_iconStillLooks = 0;
+            m_iconWatch.start();
+        }
+        return;
+    }
     if (!m_ordinaryWindow) {
         const bool keepsOrigin
             = pinned() && m_draggedOrigin && PanelPlacement::isOnScreen(*m_draggedOrigin, [] {
@@ -121,6 +158,25 @@ void MenuBarSurface::show()
     AppBus::instance().postPanelShown();
 }
 
+void MenuBarSurface::routeScreenChanged()
+{
+    if (m_routeLoader && !m_routeLoader->property("item").value<QObject *>())
+        m_memoryTrim.start();
+    else
+        m_memoryTrim.stop();
+}
+
+void MenuBarSurface::giveBackMemory()
+{
+    if (!m_appState)
+        return;
+    QQmlEngine &engine = m_appState->engine();
+    engine.collectGarbage();
+    engine.trimComponentCache();
+    malloc_trim(0);
+    qCDebug(Log::app, "Gave back the memory of the screen left");
+}
+
 void MenuBarSurface::toggle()
 {
     if (isPanelVisible())
@@ -129,8 +185,33 @@ void MenuBarSurface::toggle()
         show();
 }
 
+void MenuBarSurface::watchIcon()
+{
+    const QRect icon = m_tray ? m_tray->geometry() : QRect();
+    bool placed = false;
+    if (!icon.isValid() || icon.isEmpty()) {
+        // A tray that gives no position: the panel goes under the pointer.
+        placed = true;
+    } else if (icon.topLeft() != QPoint(0, 0)) {
+        m_iconStillLooks = m_lastIcon == icon ? m_iconStillLooks + 1 : 0;
+        m_lastIcon = icon;
+        placed = m_iconStillLooks >= iconStillLooks;
+    }
+    if (!placed && m_iconWaited.elapsed() < iconWaitLimitMs)
+        return;
+    m_iconWatch.stop();
+    m_iconPlaced = true;
+    if (!placed)
+        qCInfo(Log::app(),
+            "The tray host did not place the tray icon in time: the panel opens under it where it is");
+    show();
+}
+
 void MenuBarSurface::statusItemClicked()
 {
+    // A click lands on the icon where the tray host put it.
+    m_iconPlaced = true;
+    m_iconWatch.stop();
     const bool allowed = m_clickGuard.allowsClick();
     qCDebug(Log::app, "Tray icon clicked%s", allowed ? "" : " right after a hide: ignored");
     if (allowed)
@@ -207,6 +288,13 @@ QQuickWindow *MenuBarSurface::makePanel()
         };
         m_observers << connect(panel, &QWindow::xChanged, this, keepOrigin);
         m_observers << connect(panel, &QWindow::yChanged, this, keepOrigin);
+    }
+    // A screen left for the calendar is unloaded, but the heap keeps the pages its objects took and the
+    // engine the types it compiled: the panel would stay as heavy as the largest screen it ever showed.
+    m_routeLoader = panel->findChild<QObject *>(QStringLiteral("routeLoader"));
+    if (m_routeLoader) {
+        QQmlProperty(m_routeLoader, QStringLiteral("item"))
+            .connectNotifySignal(this, staticMetaObject.indexOfSlot("routeScreenChanged()"));
     }
     // Dismissing does not count as a hide for the click guard: a click right after reopens the panel.
     m_observers << connect(&AppBus::instance(), &AppBus::dismissPanel, this, [this] {

@@ -3,10 +3,13 @@
 #include "ClickGuard.h"
 #include "Surface.h"
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QPoint>
 #include <QPointer>
 #include <QQuickWindow>
+#include <QRect>
+#include <QTimer>
 
 #include <memory>
 #include <optional>
@@ -39,8 +42,14 @@ public:
     bool isPanelVisible() const;
 
 private:
+    // A screen of the panel was built or let go.
+    Q_SLOT void routeScreenChanged();
+    void giveBackMemory();
+
     void hide();
     void position();
+    // One look at the tray icon while a show waits for the tray host to place it.
+    void watchIcon();
     QQuickWindow *makePanel();
     bool pinned() const;
     // Whether the X server still gives the panel the keyboard: a grab (our own quick-add key among them)
@@ -54,6 +63,15 @@ private:
     bool m_ordinaryWindow = false;
     std::optional<QPoint> m_draggedOrigin;
     ClickGuard m_clickGuard;
+    // The tray host embeds a new icon a moment after it is shown; until then the icon sits at the
+    // screen's corner. A show asked for before (a launch with --quick-add) waits until the icon is still.
+    bool m_iconPlaced = false;
+    QTimer m_iconWatch;
+    QElapsedTimer m_iconWaited;
+    std::optional<QRect> m_lastIcon;
+    int m_iconStillLooks = 0;
     QList<QMetaObject::Connection> m_observers;
     QMetaObject::Connection m_firstFrameObserver;
+    QPointer<QObject> m_routeLoader;
+    QTimer m_memoryTrim;
 };

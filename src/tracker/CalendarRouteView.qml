@@ -8,6 +8,7 @@ ColumnLayout {
     id: root
 
     required property ExpenseTracker tracker
+    readonly property DaySectionStack daySection: daySection
 
     spacing: 0
 
@@ -34,6 +35,7 @@ ColumnLayout {
         Layout.bottomMargin: 4
     }
     DaySectionStack {
+        id: daySection
         objectName: "daySection"
         tracker: root.tracker
         Layout.fillWidth: true

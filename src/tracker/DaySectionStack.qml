@@ -83,10 +83,14 @@ Item {
         target: root.tracker
         function onDaySectionChanged() {
             slide.stop()
+            // The keyboard was on the day that leaves: it goes on to the day that comes.
+            const hadFocus = root.current.activeFocus
             root.fromTrailing = root.tracker.calendarRoute.selectionArrivesFromTrailing
             const entering = root.leaving
             entering.section = root.tracker.daySection
             root.current = entering
+            if (hadFocus)
+                entering.takeFocus()
             root.progress = 0
             // Pictures of an earlier slide would show the pages as they were then.
             root.sliding = false

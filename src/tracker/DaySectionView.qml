@@ -7,7 +7,7 @@ import Pennyloft.Tracker
 // The selected day: its heading with the person filter and Add, the day's totals, then its transactions, the
 // empty text, or the prompt to make a first account. Without a section (a page waiting for its next day) it
 // shows nothing and holds no rows.
-ColumnLayout {
+FocusScope {
     id: root
 
     property DaySection section: null
@@ -24,6 +24,31 @@ ColumnLayout {
     readonly property string emptyText: section?.emptyText ?? ""
     readonly property var personNames: section?.personNames ?? []
 
+    // Gives the keyboard to the day: its current row, else Add (or the prompt's button), with the ring shown.
+    function takeFocus() {
+        settling.restart()
+        placeFocus()
+    }
+    function placeFocus() {
+        if (showsList)
+            dayList.takeFocus()
+        else if (showsNoAccountsPrompt)
+            addAccountButton.forceActiveFocus(Qt.TabFocusReason)
+        else
+            addButton.forceActiveFocus(Qt.TabFocusReason)
+    }
+
+    // A day's rows arrive a moment after its page does, and the list hides when its last row goes: the
+    // keyboard given to the day follows what it shows.
+    onShowsListChanged: if (root.activeFocus && (settling.running || !showsList)) root.placeFocus()
+    onShowsNoAccountsPromptChanged: if (root.activeFocus && settling.running) root.placeFocus()
+    Timer {
+        id: settling
+        interval: 1000
+    }
+
+    ColumnLayout {
+    anchors.fill: parent
     spacing: 0
 
     RowLayout {
@@ -56,6 +81,7 @@ ColumnLayout {
             onChosen: index => root.section.pickPersonFilter(index)
         }
         SecondaryButtonStyle {
+            id: addButton
             objectName: "addButton"
             text: "Add"
             symbol: "plus"
@@ -136,6 +162,7 @@ ColumnLayout {
             Layout.rightMargin: 16
         }
         SecondaryButtonStyle {
+            id: addAccountButton
             objectName: "addAccountButton"
             text: "Add account"
             onClicked: root.section.addAccount()
@@ -169,26 +196,22 @@ ColumnLayout {
         }
     }
 
-    ListView {
+    RowList {
+        id: dayList
         objectName: "dayList"
         visible: root.showsList
-        clip: true
-        spacing: 2
-        leftMargin: 2
-        rightMargin: 2
         topMargin: 4
         bottomMargin: 4
-        boundsBehavior: Flickable.StopAtBounds
         cacheBuffer: 0
         model: root.section?.transactions ?? null
         Layout.fillWidth: true
         Layout.fillHeight: true
-        ScrollBar.vertical: ScrollBar {}
 
         delegate: TransactionRow {
             required property var model
-            required property int index
+            required index
 
+            focus: ListView.isCurrentItem
             width: ListView.view.width - 4
             symbol: model.symbol
             hue: model.hue
@@ -207,4 +230,5 @@ ColumnLayout {
         visible: root.showsNoAccountsPrompt
         Layout.fillHeight: true
     }
+}
 }

@@ -3,8 +3,9 @@ import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import Pennyloft.Design
 
-// A plain symbol button whose whole 24 by 24 square takes clicks, with a tooltip.
-Item {
+// A plain symbol button whose whole 24 by 24 square takes clicks, with a tooltip. Tab reaches it and shows
+// its ring; Space or Return presses it.
+AbstractButton {
     id: root
 
     property string symbol
@@ -12,33 +13,39 @@ Item {
     property color color: SystemColors.primary
     property string help: ""
     property string accessibleName: help
-    signal clicked()
 
     implicitWidth: 24
     implicitHeight: 24
+    padding: 0
     // A narrow desktop font leaves every frame its full width; a wide one may take a little from each, so
     // that the month's title is never cut short.
     Layout.minimumWidth: 18
+    focusPolicy: Qt.TabFocus
+    hoverEnabled: true
     Accessible.role: Accessible.Button
     Accessible.name: accessibleName
-    Accessible.onPressAction: clicked()
+    Keys.onReturnPressed: clicked()
+    Keys.onEnterPressed: clicked()
 
-    SymbolImage {
-        anchors.centerIn: parent
-        name: root.symbol
-        size: root.symbolSize
-        color: root.color
-        opacity: mouse.pressed ? 0.6 : 1
+    contentItem: Item {
+        SymbolImage {
+            anchors.centerIn: parent
+            name: root.symbol
+            size: root.symbolSize
+            color: root.color
+            opacity: root.pressed ? 0.6 : 1
+        }
+    }
+    background: Item {}
+
+    FocusRing {
+        objectName: "focusRing"
+        shown: root.activeFocus
+        anchors.margins: -1
+        cornerRadius: 6
     }
 
-    MouseArea {
-        id: mouse
-        anchors.fill: parent
-        hoverEnabled: true
-        onClicked: root.clicked()
-    }
-
-    ToolTip.visible: help !== "" && mouse.containsMouse
+    ToolTip.visible: help !== "" && hovered
     ToolTip.text: help
     ToolTip.delay: 700
 }

@@ -80,9 +80,19 @@ ColumnLayout {
             visible: root.summary.showsCurrencyMenu
             implicitWidth: 16
             implicitHeight: 16
+            activeFocusOnTab: true
+            Keys.onReturnPressed: root.summary.toggleCurrencyHint()
+            Keys.onEnterPressed: root.summary.toggleCurrencyHint()
+            Keys.onSpacePressed: root.summary.toggleCurrencyHint()
             Accessible.role: Accessible.Button
             Accessible.name: "About currency totals"
             Accessible.onPressAction: root.summary.toggleCurrencyHint()
+
+            FocusRing {
+                objectName: "focusRing"
+                anchors.margins: -1
+                cornerRadius: 8
+            }
 
             SymbolImage {
                 anchors.centerIn: parent

@@ -22,14 +22,27 @@ SearchRoute::SearchRoute(ExpenseTracker &tracker)
     : QObject(&tracker)
     , m_tracker(tracker)
     , m_results(tracker.options().locale)
-{ }
+{
+    m_results.setDateLabel(
+        [&tracker](const QDateTime &date) { return tracker.dateLabels().shortDate(date); });
+    // A search runs after the keys already waiting have been read: a query typed over before its search ran
+    // is never searched for, and the panel keeps up with the typing however long one search takes.
+    m_typed.setSingleShot(true);
+    m_typed.setInterval(0);
+    connect(&m_typed, &QTimer::timeout, this, [this] {
+        if (m_tracker.isStarted())
+            refresh(m_tracker.currencyRules());
+    });
+}
 
 void SearchRoute::setSearchText(const QString &text)
 {
     if (m_searchText == text)
         return;
     m_searchText = text;
-    filtersChanged();
+    if (m_tracker.isStarted())
+        m_typed.start();
+    emit changed();
 }
 
 bool SearchRoute::queryBlank() const
@@ -148,6 +161,7 @@ void SearchRoute::filtersChanged()
 
 void SearchRoute::refresh(const CurrencyRules &rules)
 {
+    m_typed.stop();
     const ExpenseStore &store = *m_tracker.store();
     const QString appCurrency = rules.resolvedAppCurrency();
     const QString symbolBefore = m_currencySymbol;
@@ -166,10 +180,8 @@ void SearchRoute::refresh(const CurrencyRules &rules)
         const QList<TransactionRecord *> found = store.search(m_searchText, m_filterKind, filterAccount(),
             filterPerson(), MoneyFormat::parse(m_minText), MoneyFormat::parse(m_maxText));
         entries.reserve(found.size());
-        for (TransactionRecord *transaction : found) {
-            entries.append({ transaction, rules.rowCurrency(*transaction), std::nullopt,
-                m_tracker.dateLabels().shortDate(transaction->date()) });
-        }
+        for (TransactionRecord *transaction : found)
+            entries.append({ transaction, rules.rowCurrency(*transaction), std::nullopt, {} });
     }
     m_results.setEntries(entries);
     // Titles of held records follow renames and deletions too.

@@ -7,6 +7,7 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <QTimer>
 #include <QtQml/qqmlregistration.h>
 
 #include <optional>
@@ -88,6 +89,7 @@ public:
     // Deletes at once, without asking.
     Q_INVOKABLE void remove(int row);
 
+    // Lists the matches now; a search still waiting for the keys typed before it is then not needed.
     void refresh(const CurrencyRules &rules);
 
 signals:
@@ -109,4 +111,5 @@ private:
     QStringList m_personNames;
     QString m_currencySymbol;
     TransactionListModel m_results;
+    QTimer m_typed;
 };

@@ -24,9 +24,14 @@ ColumnLayout {
         implicitWidth: titleText.implicitWidth + label.spacing + chevron.implicitWidth + 16
         implicitHeight: label.implicitHeight + 10
         Layout.maximumWidth: implicitWidth
+        activeFocusOnTab: true
         Accessible.role: Accessible.ButtonMenu
         Accessible.name: title
         Accessible.onPressAction: menu.open()
+        Keys.onReturnPressed: menu.openFromKeyboard(filter)
+        Keys.onEnterPressed: menu.openFromKeyboard(filter)
+        Keys.onSpacePressed: menu.openFromKeyboard(filter)
+        Keys.onDownPressed: menu.openFromKeyboard(filter)
 
         Rectangle {
             anchors.fill: parent
@@ -61,6 +66,11 @@ ColumnLayout {
                 anchors.verticalCenter: parent.verticalCenter
             }
         }
+        FocusRing {
+            objectName: "focusRing"
+            cornerRadius: 8
+            anchors.margins: -2
+        }
         MouseArea {
             anchors.fill: parent
             onClicked: menu.open()
@@ -85,6 +95,12 @@ ColumnLayout {
             radius: 12
             color: SystemColors.quinaryFill
             opacity: 0.6
+        }
+
+        FocusRing {
+            objectName: "focusRing"
+            cornerRadius: 12
+            anchors.margins: -2
         }
     }
 
@@ -112,6 +128,11 @@ ColumnLayout {
                 radius: 8
                 color: SystemColors.quinaryFill
                 opacity: 0.6
+            }
+            FocusRing {
+                shown: field.activeFocus
+                cornerRadius: 8
+                anchors.margins: -2
             }
             RowLayout {
                 id: fieldRow
@@ -280,20 +301,15 @@ ColumnLayout {
         }
     }
 
-    ListView {
+    RowList {
+        id: results
         objectName: "searchResults"
         visible: !root.search.queryBlank
-        clip: true
-        spacing: 2
-        leftMargin: 2
-        rightMargin: 2
         topMargin: 8
         bottomMargin: 6
-        boundsBehavior: Flickable.StopAtBounds
         model: root.search.results
         Layout.fillWidth: true
         Layout.fillHeight: true
-        ScrollBar.vertical: ScrollBar {}
 
         header: Item {
             width: ListView.view.width - 4
@@ -314,8 +330,9 @@ ColumnLayout {
         }
         delegate: TransactionRow {
             required property var model
-            required property int index
+            required index
 
+            focus: ListView.isCurrentItem
             width: ListView.view.width - 4
             symbol: model.symbol
             hue: model.hue
@@ -325,7 +342,14 @@ ColumnLayout {
             tone: model.tone
             dateLabel: model.dateLabel
             onEditRequested: root.search.edit(index)
-            onDeleteRequested: root.search.remove(index)
+            onDeleteRequested: {
+                // Deleted from the keyboard, the focus stays on the results, or goes back to the field.
+                const byKeyboard = activeFocus
+                root.search.remove(index)
+                if (byKeyboard)
+                    Qt.callLater(() => results.count > 0 ? results.takeFocus()
+                                                        : field.forceActiveFocus(Qt.TabFocusReason))
+            }
         }
     }
 }

@@ -1,5 +1,9 @@
 #include "TransactionListModel.h"
 
+#include "TransactionRecord.h"
+
+#include <algorithm>
+
 namespace {
 
 QString toneName(TransactionRowContent::Tone tone)
@@ -39,7 +43,7 @@ QVariant TransactionListModel::data(const QModelIndex &index, int role) const
 {
     if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
         return {};
-    const Row &row = m_rows.at(index.row());
+    const Shown &row = shown(index.row());
     switch (role) {
     case symbolRole:
         return row.content.symbol;
@@ -79,10 +83,33 @@ QHash<int, QByteArray> TransactionListModel::roleNames() const
 
 TransactionRecord *TransactionListModel::record(int row) const
 {
-    return row >= 0 && row < count() ? m_rows.at(row).record : nullptr;
+    return row >= 0 && row < count() ? m_rows.at(row).entry.record : nullptr;
 }
 
-bool TransactionListModel::Row::showsSame(const Row &other) const
+qsizetype TransactionListModel::shownCount() const
+{
+    return std::count_if(
+        m_rows.cbegin(), m_rows.cend(), [](const Row &row) { return row.shown.has_value(); });
+}
+
+TransactionListModel::Shown TransactionListModel::make(const Entry &entry) const
+{
+    QString dateLabel = entry.dateLabel;
+    if (dateLabel.isEmpty() && m_dateLabel)
+        dateLabel = m_dateLabel(entry.record->date());
+    return { TransactionRowContent(*entry.record, entry.currencyCode, m_locale),
+        badgeName(entry.transferDirection), dateLabel };
+}
+
+const TransactionListModel::Shown &TransactionListModel::shown(int row) const
+{
+    const Row &at = m_rows.at(row);
+    if (!at.shown)
+        at.shown = make(at.entry);
+    return *at.shown;
+}
+
+bool TransactionListModel::Shown::showsSame(const Shown &other) const
 {
     return content.symbol == other.content.symbol && content.hue == other.content.hue
         && content.title == other.content.title && content.subtitle == other.content.subtitle
@@ -92,27 +119,29 @@ bool TransactionListModel::Row::showsSame(const Row &other) const
 
 void TransactionListModel::setEntries(const QList<Entry> &entries)
 {
-    QList<Row> rows;
-    rows.reserve(entries.size());
-    for (const Entry &entry : entries) {
-        rows.append({ entry.record, TransactionRowContent(*entry.record, entry.currencyCode, m_locale),
-            badgeName(entry.transferDirection), entry.dateLabel });
-    }
-
-    const bool sameRecords = std::equal(rows.cbegin(), rows.cend(), m_rows.cbegin(), m_rows.cend(),
-        [](const Row &a, const Row &b) { return a.record == b.record; });
+    const bool sameRecords = std::equal(entries.cbegin(), entries.cend(), m_rows.cbegin(), m_rows.cend(),
+        [](const Entry &a, const Row &b) { return a.record == b.entry.record; });
     if (!sameRecords) {
         const int before = count();
         beginResetModel();
-        m_rows = std::move(rows);
+        m_rows.clear();
+        m_rows.reserve(entries.size());
+        for (const Entry &entry : entries)
+            m_rows.append({ entry, std::nullopt });
         endResetModel();
         if (count() != before)
             emit countChanged();
         return;
     }
-    for (qsizetype i = 0; i < rows.size(); ++i) {
-        if (!rows.at(i).showsSame(m_rows.at(i))) {
-            m_rows[i] = rows.at(i);
+    // Only rows the view has seen can show something stale; the others are made afresh when asked for.
+    for (qsizetype i = 0; i < entries.size(); ++i) {
+        Row &row = m_rows[i];
+        row.entry = entries.at(i);
+        if (!row.shown)
+            continue;
+        Shown now = make(row.entry);
+        if (!now.showsSame(*row.shown)) {
+            row.shown = std::move(now);
             emit dataChanged(index(int(i)), index(int(i)));
         }
     }

@@ -4,15 +4,18 @@
 #include "TransactionRowContent.h"
 
 #include <QAbstractListModel>
+#include <QDateTime>
 #include <QList>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 
+#include <functional>
 #include <optional>
 
 class TransactionRecord;
 
-// A list of transaction rows: what each row shows, ready for the view, and the record behind it.
+// A list of transaction rows and the record behind each. A row's texts are made when the view first asks for
+// them and kept: a search may list a million records of which a dozen are ever on screen.
 class TransactionListModel : public QAbstractListModel
 {
     Q_OBJECT
@@ -45,6 +48,12 @@ public:
 
     explicit TransactionListModel(const Locale &locale = Locale::current(), QObject *parent = nullptr);
 
+    // Rows whose entry has no date label show their record's date in this form; none by default.
+    void setDateLabel(std::function<QString(const QDateTime &)> dateLabel)
+    {
+        m_dateLabel = std::move(dateLabel);
+    }
+
     int rowCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
     QHash<int, QByteArray> roleNames() const override;
@@ -52,7 +61,9 @@ public:
     int count() const { return int(m_rows.size()); }
     // The record of a row; null outside the list.
     TransactionRecord *record(int row) const;
-    const TransactionRowContent &content(int row) const { return m_rows.at(row).content; }
+    const TransactionRowContent &content(int row) const { return shown(row).content; }
+    // How many rows have had their texts made.
+    qsizetype shownCount() const;
 
     // Rows keep their place when the same records are listed again; only their contents change.
     void setEntries(const QList<Entry> &entries);
@@ -61,15 +72,22 @@ signals:
     void countChanged();
 
 private:
-    struct Row {
-        TransactionRecord *record;
+    struct Shown {
         TransactionRowContent content;
         QString transferBadge;
         QString dateLabel;
 
-        bool showsSame(const Row &other) const;
+        bool showsSame(const Shown &other) const;
+    };
+    struct Row {
+        Entry entry;
+        mutable std::optional<Shown> shown;
     };
 
+    const Shown &shown(int row) const;
+    Shown make(const Entry &entry) const;
+
     Locale m_locale;
+    std::function<QString(const QDateTime &)> m_dateLabel;
     QList<Row> m_rows;
 };

@@ -153,9 +153,9 @@ TEST_F(EditorEndToEnd, TheFirstExpenseIsRecordedByKeyboardAlone)
         press(times(2 + expenseCategories + 2, QStringLiteral("Tab")));
         press({ QStringLiteral("space") });
     });
-    // Made and picked, its row closed: the focus is back in the amount, ready for typing.
+    // New puts the focus in the row's name. Made and picked, its row closed: the focus is back in the amount,
+    // ready for typing.
     shootAfter(panel, QStringLiteral("keyboard-after-inline-add.png"), [] {
-        press({ QStringLiteral("Tab") });
         DesktopSession::type(QStringLiteral("Wallet"));
         press({ QStringLiteral("Tab") });
         DesktopSession::type(QStringLiteral("100"));
@@ -336,6 +336,39 @@ TEST_F(EditorEndToEnd, QuickAddRecordsAnExpenseOnTodayAndATransferSavesOnceAfter
 
     const QString errors = session.errorOutput();
     EXPECT_FALSE(errors.contains(QStringLiteral("qrc:/qt/qml/Pennyloft/Editor"))) << errors.toStdString();
+}
+
+// The desktop entry's "New expense" starts the app with --quick-add: the panel waits for the tray host to
+// place the new icon, opens under it as a click on the icon opens it, and then turns to the new expense.
+TEST_F(EditorEndToEnd, AQuickAddLaunchOpensTheNewExpenseUnderTheTrayIcon)
+{
+    DesktopSession session;
+    ASSERT_TRUE(session.trayRuns());
+    ASSERT_TRUE(session.writePreferences({ { QStringLiteral("hasCompletedOnboarding"), true } }));
+    seedLedger(session);
+    // The pointer far from the icon and from the screen's corner.
+    DesktopSession::movePointer({ 700, 500 });
+    session.launch({ QStringLiteral("--quick-add") });
+    ASSERT_TRUE(session.waitForWindow(panelTitle, true)) << "the panel opens\n"
+                                                         << session.errorOutput().toStdString();
+    const QRect panel = *session.visibleWindow(panelTitle);
+    const std::optional<QRect> icon = session.waitForTrayIcon();
+    ASSERT_TRUE(icon) << session.errorOutput().toStdString() << DesktopSession::windowTree().toStdString();
+    EXPECT_EQ(panel.size(), QSize(332, 600));
+    EXPECT_EQ(panel.top(), icon->bottom() + 1 + 6)
+        << "just under the icon at " << icon->y() << "+" << icon->height();
+    EXPECT_LE(panel.left(), icon->center().x());
+    EXPECT_GE(panel.right(), icon->center().x());
+    // Showing the panel starts it over on the calendar: the new expense comes after that.
+    ASSERT_TRUE(session.waitForOutput(QStringLiteral("Posted PennyloftPanelShown")));
+    const qsizetype shown = session.errorOutput().indexOf(QStringLiteral("Posted PennyloftPanelShown"));
+    ASSERT_TRUE(session.waitForOutputSince(shown, QStringLiteral("Route editor")))
+        << "on a new expense\n"
+        << session.errorOutput().toStdString();
+    shoot(panel, QStringLiteral("quick-add-launch.png"));
+    EXPECT_EQ(session.errorOutput().indexOf(QStringLiteral("Route calendar"), shown), -1)
+        << "the new expense stays\n"
+        << session.errorOutput().toStdString();
 }
 
 } // namespace

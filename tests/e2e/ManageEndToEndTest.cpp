@@ -180,7 +180,10 @@ TEST_F(ManageEndToEnd, AccountsPeopleCategoriesAndTheDataBlockInTheRealPanel)
     // The export, through the real save dialog: a name without its suffix gets ".csv".
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
-    DesktopSession::keys(QStringLiteral("End"));
+    // Add left the keyboard in the name field, ready for the next account, where End stays in the field:
+    // the page keys scroll to the end.
+    for (int i = 0; i < 4; ++i)
+        DesktopSession::keys(QStringLiteral("Next"));
     shoot(panel, QStringLiteral("manage-data.png"));
     DesktopSession::click(at(panel, 89, 478));
     ASSERT_TRUE(session.waitForWindow(QStringLiteral("Export CSV"), true, 30000))

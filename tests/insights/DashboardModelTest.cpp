@@ -139,6 +139,7 @@ TEST_P(DashboardCardsTest, CountTheScopeInItsCurrency)
     if (!GetParam().currency) {
         EXPECT_EQ(model().incomeText(), u"Mixed"_s);
         EXPECT_EQ(model().spentText(), u"Mixed"_s);
+        EXPECT_TRUE(model().spentTinted());
         EXPECT_EQ(model().averageText(), u"Mixed"_s);
         EXPECT_FALSE(model().insight(u"Savings rate"_s));
         EXPECT_FALSE(model().insight(u"Vs last month"_s));
@@ -149,6 +150,7 @@ TEST_P(DashboardCardsTest, CountTheScopeInItsCurrency)
     const int expenses = countOf(scoped, TransactionKind::expense);
     EXPECT_EQ(model().incomeText(), money(total(scoped, TransactionKind::income), code));
     EXPECT_EQ(model().spentText(), money(spent, code));
+    EXPECT_EQ(model().spentTinted(), !spent.isZero()) << "nothing spent is not drawn as spending";
     EXPECT_EQ(model().averageText(), expenses == 0 ? u"—"_s : money(spent / Decimal(expenses), code));
 }
 

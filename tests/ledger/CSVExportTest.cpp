@@ -57,6 +57,35 @@ TEST_F(CSVExport, TheWholeTextByteForByte)
                                 "\"oat milk, no sugar\"";
     EXPECT_EQ(store->exportCSV(QStringLiteral("USD")).toUtf8(), expected);
     EXPECT_FALSE(store->exportCSV(QStringLiteral("USD")).endsWith(QLatin1Char('\n')));
+
+    // Written in pieces, the same text.
+    QString pieces;
+    EXPECT_TRUE(store->exportCSV(QStringLiteral("USD"), [&pieces](QStringView piece) {
+        pieces += piece;
+        return true;
+    }));
+    EXPECT_EQ(pieces.toUtf8(), expected);
+}
+
+TEST_F(CSVExport, ALargeLedgerIsHandedOverInPiecesAndStopsAtTheFirstRefused)
+{
+    for (int i = 0; i < 3000; ++i)
+        store->addTransaction(QStringLiteral("A name long enough to fill the pieces %1").arg(i), 1,
+            TransactionKind::expense, QStringLiteral("and a note beside it"), utc(2026, 1, 2), nullptr,
+            nullptr, nullptr, nullptr);
+    QStringList pieces;
+    EXPECT_TRUE(store->exportCSV(std::nullopt, [&pieces](QStringView piece) {
+        pieces.append(piece.toString());
+        return true;
+    }));
+    EXPECT_GT(pieces.size(), 1);
+    EXPECT_EQ(pieces.join(QString()), store->exportCSV(std::nullopt));
+    for (const QString &piece : pieces.sliced(1))
+        EXPECT_TRUE(piece.startsWith(QLatin1Char('\n'))) << "pieces end where lines end";
+
+    int asked = 0;
+    EXPECT_FALSE(store->exportCSV(std::nullopt, [&asked](QStringView) { return ++asked == 0; }));
+    EXPECT_EQ(asked, 1);
 }
 
 // One field's text and how it is written.
@@ -112,6 +141,19 @@ TEST_F(CSVExport, EveryTextCellIsGuardedAgainstFormulasButNumbersAreNot)
     EXPECT_EQ(lines(),
         (QStringList { QStringLiteral("2026-01-02,expense,'=Name,-3.25,,'@Cat,'-Pat,'=From,,'=Note"),
             QStringLiteral("2026-01-03,transfer,Move,5,,,,'=From,'+To,") }));
+}
+
+// Codes come from the store file and the preferences file, either of which may have been edited by hand.
+TEST_F(CSVExport, ACurrencyCellThatWouldRunAsAFormulaIsGuardedToo)
+{
+    AccountRecord *coded = store->addAccount(QStringLiteral("Coded"), 0, QStringLiteral("=SUM(A1)"));
+    AccountRecord *plain = store->addAccount(QStringLiteral("Plain"), 0, std::nullopt);
+    store->addTransaction(QStringLiteral("a"), 1, TransactionKind::expense, {}, utc(2026, 1, 1), nullptr,
+        coded, nullptr, nullptr);
+    store->addTransaction(QStringLiteral("b"), 1, TransactionKind::expense, {}, utc(2026, 1, 2), nullptr,
+        plain, nullptr, nullptr);
+    EXPECT_EQ(lines(QStringLiteral("@X")),
+        strings({ "2026-01-01,expense,a,1,'=SUM(A1),,,Coded,,", "2026-01-02,expense,b,1,'@X,,,Plain,," }));
 }
 
 TEST_F(CSVExport, AmountsArePlainDecimalText)

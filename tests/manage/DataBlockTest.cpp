@@ -4,6 +4,10 @@
 #include <QFile>
 #include <QSignalSpy>
 
+#include <csignal>
+
+#include <sys/resource.h>
+
 namespace {
 
 class DataBlockTest : public ManageFixture
@@ -208,6 +212,55 @@ TEST_F(DataBlockTest, AFolderThatCannotBeWrittenSaysWhyAndLeavesNoFile)
     existing.close();
     data().exportCSV();
     EXPECT_TRUE(bytesOf(exportTo).startsWith("Date,Type"));
+}
+
+// A file system that refuses the writes part way, as a full disk does: here a limit on the size of the files
+// this process may write, which the kernel enforces like a full disk (the write fails, nothing is lost).
+class FileSizeLimit
+{
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        getrlimit(RLIMIT_FSIZE, &m_before);
+        m_signal = std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limited { bytes, m_before.rlim_max };
+        setrlimit(RLIMIT_FSIZE, &limited);
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &m_before);
+        std::signal(SIGXFSZ, m_signal);
+    }
+
+private:
+    rlimit m_before {};
+    void (*m_signal)(int) = nullptr;
+};
+
+TEST_F(DataBlockTest, AnExportTheDiskRefusesLeavesTheOldFileAndSaysWhy)
+{
+    add("Lunch", "5", TransactionKind::expense, utc(2024, 3, 2), account("Cash"));
+    exportTo = exportPath();
+    QFile existing(exportTo);
+    ASSERT_TRUE(existing.open(QIODevice::WriteOnly));
+    existing.write("the earlier export");
+    existing.close();
+
+    // Small enough to stay in a write buffer, larger than the room left.
+    {
+        const FileSizeLimit limit(16);
+        data().exportCSV();
+    }
+    EXPECT_EQ(bytesOf(exportTo), QByteArray("the earlier export"));
+    EXPECT_EQ(data().message(), u"Could not write the file: File too large"_qs);
+    EXPECT_EQ(
+        QDir(m_folder.path()).entryList({ u"Pennyloft-Transactions*"_qs }, QDir::Files | QDir::Hidden).size(),
+        1)
+        << "no piece left behind";
+
+    data().exportCSV();
+    EXPECT_TRUE(bytesOf(exportTo).startsWith("Date,Type")) << "trying again with room writes the file";
+    EXPECT_EQ(data().message(), u"Exported Pennyloft-Transactions.csv."_qs);
 }
 
 } // namespace

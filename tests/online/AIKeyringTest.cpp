@@ -1,11 +1,13 @@
 #include "AIService.h"
 #include "AISettingsView.h"
 #include "LocalHTTPServer.h"
+#include "Patience.h"
 #include "QtPrinters.h"
 #include "SecretServiceStore.h"
 #include "UserDefaults.h"
 
 #include <QNetworkAccessManager>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -45,7 +47,17 @@ protected:
         }
     }
 
-    static bool keyringUnusable() { return qEnvironmentVariable("PENNYLOFT_TEST_KEYRING") == u"unusable"; }
+    // Save Key, and the wait for the keyring's answer.
+    void save()
+    {
+        view.saveKey();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !view.keyBusy(); }, patientMs));
+    }
+
+    // "unusable": none on the bus, or a locked one that cannot prompt; "prompt": a locked one whose unlock
+    // prompt comes up on the display; none: the run's own keyring.
+    static QString keyring() { return qEnvironmentVariable("PENNYLOFT_TEST_KEYRING"); }
+    static bool keyringUnusable() { return keyring() == u"unusable"; }
 
     QTemporaryDir dir;
     LocalHTTPServer server;
@@ -63,14 +75,14 @@ private:
 
 TEST_F(AIKeyringTest, TheKeyIsSavedReadBackUsedAndRemoved)
 {
-    if (keyringUnusable())
-        GTEST_SKIP() << "this run's keyring takes nothing";
+    if (!keyring().isEmpty())
+        GTEST_SKIP() << "this run's keyring is not an open one";
     settings.setProvider(AISettings::Provider::openAICompatible);
     settings.setOpenAIModel(u"m"_qs);
     settings.setOpenAIBaseURL(server.url(u"/v1"_qs).toString());
 
     view.setKeyInput(u"  "_qs + key + u"\n"_qs);
-    view.saveKey();
+    save();
     EXPECT_TRUE(view.hasAPIKey());
     EXPECT_EQ(view.keyProblem(), QString());
     EXPECT_EQ(SecretServiceStore(service).string(u"aiAPIKey"_qs), key);
@@ -87,6 +99,7 @@ TEST_F(AIKeyringTest, TheKeyIsSavedReadBackUsedAndRemoved)
     EXPECT_EQ(server.requests().first().header("Authorization"), "Bearer " + key.toUtf8());
 
     view.removeKey();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !view.keyBusy(); }, patientMs));
     EXPECT_FALSE(view.hasAPIKey());
     EXPECT_EQ(view.keyProblem(), QString());
     EXPECT_EQ(SecretServiceStore(service).string(u"aiAPIKey"_qs), std::nullopt);
@@ -98,7 +111,7 @@ TEST_F(AIKeyringTest, AKeyTheKeyringDidNotTakeIsNotShownAsSaved)
     if (!keyringUnusable())
         GTEST_SKIP() << "this run has a keyring";
     view.setKeyInput(key);
-    view.saveKey();
+    save();
     EXPECT_FALSE(view.hasAPIKey());
     EXPECT_FALSE(settings.hasAPIKey());
     EXPECT_EQ(view.keyProblem(), u"Couldn't save the key in your keyring."_qs);
@@ -108,6 +121,121 @@ TEST_F(AIKeyringTest, AKeyTheKeyringDidNotTakeIsNotShownAsSaved)
     ASSERT_TRUE(QTest::qWaitFor([&] { return !view.testRunning(); }, 30000));
     EXPECT_EQ(view.testLine(), u"AI isn't set up yet. Add an API key in Settings."_qs);
     EXPECT_TRUE(server.requests().isEmpty());
+}
+
+// The run's locked keyring, holding a key saved before it was locked.
+class LockedKeyringTest : public AIKeyringTest
+{
+protected:
+    void SetUp() override
+    {
+        AIKeyringTest::SetUp();
+        if (keyring() != u"prompt")
+            GTEST_SKIP() << "needs a locked keyring whose prompt can be answered";
+        settings.setProvider(AISettings::Provider::openAICompatible);
+        settings.setOpenAIModel(u"m"_qs);
+        settings.setOpenAIBaseURL(server.url(u"/v1"_qs).toString());
+        server.setReply("/v1/chat/completions",
+            { 200, "data: {\"choices\":[{\"delta\":{\"content\":\"OK\"}}]}\n\ndata: [DONE]\n\n",
+                "text/event-stream" });
+    }
+
+    static QString run(const QString &program, const QStringList &arguments)
+    {
+        QProcess process;
+        process.start(program, arguments);
+        process.waitForFinished(patientMs);
+        return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
+    }
+
+    // Locks the login keyring again, as the desktop does after a while.
+    static void lock()
+    {
+        run(u"gdbus"_qs,
+            { u"call"_qs, u"--session"_qs, u"--timeout"_qs, u"10"_qs, u"--dest"_qs,
+                u"org.freedesktop.secrets"_qs, u"--object-path"_qs, u"/org/freedesktop/secrets"_qs,
+                u"--method"_qs, u"org.freedesktop.Secret.Service.Lock"_qs,
+                u"['/org/freedesktop/secrets/collection/login']"_qs });
+        ASSERT_EQ(SecretServiceStore(lockedService).presence(u"aiAPIKey"_qs), SecretStore::Presence::locked);
+    }
+
+    // Waits for the desktop's unlock prompt and types the keyring's password into it, as a person would,
+    // until the prompt goes. The test's own event loop runs meanwhile.
+    static bool answerPrompt()
+    {
+        QString window;
+        const bool shown = QTest::qWaitFor(
+            [&] {
+                window = run(
+                    u"xdotool"_qs, { u"search"_qs, u"--onlyvisible"_qs, u"--class"_qs, u"gcr-prompter"_qs })
+                             .section(u'\n', 0, 0);
+                return !window.isEmpty();
+            },
+            patientMs);
+        if (!shown)
+            return false;
+        return QTest::qWaitFor(
+            [&] {
+                run(u"xdotool"_qs, { u"windowfocus"_qs, u"--sync"_qs, window });
+                run(u"xdotool"_qs, { u"key"_qs, u"--window"_qs, window, u"ctrl+a"_qs });
+                run(u"xdotool"_qs, { u"type"_qs, u"--window"_qs, window, u"locked"_qs });
+                run(u"xdotool"_qs, { u"key"_qs, u"--window"_qs, window, u"Return"_qs });
+                return QTest::qWaitFor(
+                    [&] {
+                        return run(u"xdotool"_qs,
+                            { u"search"_qs, u"--onlyvisible"_qs, u"--class"_qs, u"gcr-prompter"_qs })
+                            .isEmpty();
+                    },
+                    3000);
+            },
+            patientMs);
+    }
+
+    static inline const QString lockedService = u"com.fennic.pennyloft.test.ai-keyring-locked"_qs;
+};
+
+TEST_F(LockedKeyringTest, AKeySavedBeforeTheKeyringLockedReadsAsLockedAndItsFirstUseOffersTheUnlock)
+{
+    SecretServiceStore lockedStore { lockedService };
+    AISettings lockedSettings { defaults, lockedStore };
+    AIService lockedAI { AIMode::byok, AppConfig(), lockedSettings, nullptr, &network };
+    AISettingsView lockedView { lockedAI };
+    EXPECT_TRUE(lockedView.hasAPIKey());
+    EXPECT_TRUE(lockedSettings.apiKeyLocked());
+    EXPECT_EQ(lockedView.savedKeyText(), u"Saved in your locked keyring"_qs);
+
+    lockedView.runTest();
+    ASSERT_TRUE(answerPrompt()) << "the test brings up the unlock prompt";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !lockedView.testRunning(); }, patientMs));
+    EXPECT_EQ(lockedView.testLine(), u"Connected. The model replied: OK"_qs);
+    ASSERT_EQ(server.requests().size(), 1);
+    EXPECT_EQ(server.requests().first().header("Authorization"), "Bearer sk-locked-5d2e");
+    EXPECT_TRUE(lockedView.hasAPIKey());
+    EXPECT_FALSE(lockedSettings.apiKeyLocked());
+    EXPECT_EQ(lockedView.savedKeyText(), u"Saved in your keyring"_qs);
+}
+
+TEST_F(LockedKeyringTest, SaveKeyWaitsForThePersonAtTheUnlockPrompt)
+{
+    lock();
+    view.setKeyInput(key);
+    view.saveKey();
+    EXPECT_TRUE(view.keyBusy());
+    ASSERT_TRUE(answerPrompt()) << "Save Key brings up the unlock prompt";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !view.keyBusy(); }, patientMs));
+    EXPECT_EQ(view.keyProblem(), QString());
+    EXPECT_TRUE(view.hasAPIKey());
+    EXPECT_EQ(view.keyInput(), QString());
+    EXPECT_EQ(SecretServiceStore(service).string(u"aiAPIKey"_qs), key);
+
+    // Remove Key on a locked keyring: the same prompt, and then the key is gone.
+    lock();
+    view.removeKey();
+    ASSERT_TRUE(answerPrompt()) << "Remove Key brings up the unlock prompt";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !view.keyBusy(); }, patientMs));
+    EXPECT_EQ(view.keyProblem(), QString());
+    EXPECT_FALSE(view.hasAPIKey());
+    EXPECT_EQ(SecretServiceStore(service).presence(u"aiAPIKey"_qs), SecretStore::Presence::none);
 }
 
 } // namespace

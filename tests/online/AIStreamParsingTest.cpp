@@ -111,7 +111,22 @@ INSTANTIATE_TEST_SUITE_P(Payloads, AnthropicEvents,
         EventCase { "TypeNotAString", R"({"type":7})", AIStreamEvent::ignore() },
         EventCase { "NoType", R"({"delta":{}})", AIStreamEvent::ignore() },
         EventCase { "DoneIsNotJSONHere", "[DONE]", AIStreamEvent::ignore() },
-        EventCase { "NotJSON", "hello", AIStreamEvent::ignore() }),
+        EventCase { "NotJSON", "hello", AIStreamEvent::ignore() },
+        // Broken JSON is passed over whole, whatever a lenient reader would make of it.
+        EventCase { "AnUnknownEscape",
+            R"({"type":"content_block_delta","delta":{"type":"text_delta","text":"a\q"}})",
+            AIStreamEvent::ignore() },
+        EventCase { "ARawTabInAString",
+            "{\"type\":\"content_block_delta\",\"delta\":{\"type\":\"text_delta\",\"text\":\"a\tb\"}}",
+            AIStreamEvent::ignore() },
+        EventCase { "AnErrorWithARawLineBreak", "{\"type\":\"error\",\"error\":{\"message\":\"x\ny\"}}",
+            AIStreamEvent::ignore() },
+        EventCase { "AStopAfterAnUnknownEscape", R"({"type":"message_stop","note":"\x41"})",
+            AIStreamEvent::ignore() },
+        EventCase { "ATrailingComma", R"({"type":"message_stop",})", AIStreamEvent::ignore() },
+        EventCase { "EscapesTheStandardHas",
+            R"({"type":"content_block_delta","delta":{"type":"text_delta","text":"\"\\\/\b\f\n\r\t\u00e9"}})",
+            AIStreamEvent::textPiece(u"\"\\/\b\f\n\r\t\u00e9"_qs) }),
     [](const auto &row) { return std::string(row.param.name); });
 
 class OpenAIEvents : public ::testing::TestWithParam<EventCase>
@@ -146,7 +161,22 @@ INSTANTIATE_TEST_SUITE_P(Payloads, OpenAIEvents,
         EventCase { "ErrorStringBesideChoices", R"({"error":"bad","choices":[{"delta":{"content":"x"}}]})",
             AIStreamEvent::textPiece(u"x"_qs) },
         EventCase { "DoneIsExact", "[DONE] more", AIStreamEvent::ignore() },
-        EventCase { "NotJSON", "<html>", AIStreamEvent::ignore() }),
+        EventCase { "NotJSON", "<html>", AIStreamEvent::ignore() },
+        EventCase { "ALaterChoiceThatIsNotAnObject", R"({"choices":[{"delta":{"content":"a"}},7]})",
+            AIStreamEvent::ignore() },
+        EventCase { "ANullChoiceAfterTheFirst", R"({"choices":[{"delta":{"content":"a"}},null]})",
+            AIStreamEvent::ignore() },
+        EventCase { "AnUnknownEscapeInTheContent", R"({"choices":[{"delta":{"content":"\q"}}]})",
+            AIStreamEvent::ignore() },
+        EventCase { "ARawTabInTheContent", "{\"choices\":[{\"delta\":{\"content\":\"a\tb\"}}]}",
+            AIStreamEvent::ignore() },
+        EventCase { "AnErrorWithAnUnknownEscape", R"({"error":{"message":"Rate \limited"}})",
+            AIStreamEvent::ignore() },
+        EventCase { "ALeadingZero", R"({"choices":[{"delta":{"content":"a"},"index":01}]})",
+            AIStreamEvent::ignore() },
+        EventCase { "NumbersAndSpacesTheStandardHas",
+            " {\"choices\" :\r\n[ {\"index\":-0.5e+3,\"delta\":{\"content\":\"a\"}} ] }\t",
+            AIStreamEvent::textPiece(u"a"_qs) }),
     [](const auto &row) { return std::string(row.param.name); });
 
 // Every way of cutting the bytes into two pieces gives the same lines.
@@ -202,6 +232,11 @@ TEST(AIStreamingMessage, TakesTheProvidersMessageOrTheFallback)
     EXPECT_EQ(AIStreaming::message("null", fallback), fallback);
     EXPECT_EQ(AIStreaming::message(R"([{"error":"x"}])", fallback), fallback);
     EXPECT_EQ(AIStreaming::message("<html>Bad gateway</html>", fallback), fallback);
+    // Broken JSON gives the fallback, not what a lenient reader would guess.
+    EXPECT_EQ(AIStreaming::message(R"({"error":{"message":"Over\loaded"}})", fallback), fallback);
+    EXPECT_EQ(AIStreaming::message("{\"error\":\"tab\there\"}", fallback), fallback);
+    EXPECT_EQ(AIStreaming::message("{\"error\":\"bell\x07\"}", fallback), fallback);
+    EXPECT_EQ(AIStreaming::message(R"({"error":"\u00e9t\u00e9"})", fallback), u"été"_qs);
     EXPECT_EQ(AIStreaming::statusSentence(502), u"The AI service returned 502."_qs);
     EXPECT_EQ(AIStreaming::statusSentence(10000), u"The AI service returned 10000."_qs);
 }

@@ -10,6 +10,7 @@
 #include "QtPrinters.h"
 
 #include <QNetworkAccessManager>
+#include <QPointer>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTest>
@@ -270,6 +271,45 @@ TEST_F(AIStreamingTest, DroppingTheStreamAbortsTheRequest)
     QSignalSpy closed(&server, &LocalHTTPServer::connectionClosed);
     delete stream;
     EXPECT_TRUE(closed.wait(30000) || closed.count() > 0);
+}
+
+// A consumer may delete the stream in what it hears, with more of the reply still to read.
+TEST_F(AIStreamingTest, AConsumerMayDeleteTheStreamInsideItsOwnSignal)
+{
+    const QByteArray openAIReply = chunk("a") + chunk("b") + "data: [DONE]\n\n" + chunk("c");
+    const QByteArray anthropicReply
+        = anthropicText("a") + data(R"({"type":"error","error":{"message":"x"}})") + anthropicText("b");
+    struct Case {
+        const char *name;
+        std::function<AIReplyStream *()> start;
+        bool onPiece;
+    };
+    const std::vector<Case> cases {
+        { "on the first of several pieces", [&] { return openAI("/v1"); }, true },
+        { "on the end by [DONE] with more lines after it", [&] { return openAI("/v1"); }, false },
+        { "on the end by an error event", [&] { return anthropic("/error"); }, false },
+        { "on the end of a stream that could not start",
+            [&] { return AIReplyStream::failing(AIError::notConfigured(), &owner); }, false },
+    };
+    server.setReply("/v1/chat/completions", { 200, openAIReply, "text/event-stream" });
+    server.setReply("/error", { 200, anthropicReply, "text/event-stream" });
+    for (const Case &row : cases) {
+        SCOPED_TRACE(row.name);
+        QPointer<AIReplyStream> stream = row.start();
+        int heard = 0;
+        const auto drop = [&] {
+            ++heard;
+            delete stream.data();
+        };
+        if (row.onPiece)
+            QObject::connect(stream, &AIReplyStream::received, &owner, drop);
+        else
+            QObject::connect(stream, &AIReplyStream::finished, &owner, drop);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return stream.isNull(); }, 30000));
+        // The rest of the reply, if any, goes nowhere.
+        QTest::qWait(50);
+        EXPECT_EQ(heard, 1);
+    }
 }
 
 TEST_F(AIStreamingTest, ABuilderFailureEndsTheStreamWithoutARequest)

@@ -1,7 +1,6 @@
 import QtQuick
 import QtTest
 import Pennyloft.Design
-import Pennyloft.Tracker
 
 Item {
     id: root

@@ -86,4 +86,37 @@ TEST_F(AppStateTest, TheKeyringServiceIsNamedAfterTheBundle)
     EXPECT_EQ(store->service(), QStringLiteral(".secrets"));
 }
 
+// Counts every question put to the keyring.
+class CountingSecretStore final : public SecretStore
+{
+public:
+    explicit CountingSecretStore(int &asked)
+        : m_asked(asked)
+    { }
+    std::optional<QString> string(const QString &) override { return ++m_asked, std::nullopt; }
+    void set(const QString &, const QString &) override { ++m_asked; }
+    void remove(const QString &) override { ++m_asked; }
+    bool contains(const QString &) override { return ++m_asked, false; }
+    Presence presence(const QString &) override { return ++m_asked, Presence::none; }
+
+private:
+    int &m_asked;
+};
+
+TEST_F(AppStateTest, WithAIOffTheStartNeverAsksTheKeyring)
+{
+    const struct {
+        const char *mode;
+        bool asks;
+    } cases[] { { "off", false }, { "", false }, { "byok", true }, { "proxyWithBYOK", true } };
+    for (const auto &row : cases) {
+        SCOPED_TRACE(row.mode);
+        AppConfig config = AppConfig::current();
+        config.aiMode = QString::fromUtf8(row.mode);
+        int asked = 0;
+        auto state = makeState(config, std::make_unique<CountingSecretStore>(asked));
+        EXPECT_EQ(asked > 0, row.asks);
+    }
+}
+
 } // namespace

@@ -1,6 +1,14 @@
 #include "SearchRoute.h"
 #include "TrackerFixture.h"
 
+#include "CurrencyRules.h"
+#include "DateLabels.h"
+#include "MoneyFormat.h"
+
+#include <QSignalSpy>
+
+#include <random>
+
 namespace {
 
 class SearchRouteTest : public TrackerFixture
@@ -208,5 +216,93 @@ TEST_F(SearchRouteTest, OnlyTheSearchRouteSearches)
     EXPECT_EQ(search().results()->rowCount(), 0);
     EXPECT_EQ(search().searchText(), u"cream"_qs);
 }
+
+TEST_F(SearchRouteTest, AQueryTypedOverBeforeItsSearchRanIsNeverListed)
+{
+    results(u"dinner"_qs);
+    ASSERT_EQ(search().results()->rowCount(), 1);
+    QSignalSpy resets(search().results(), &QAbstractItemModel::modelReset);
+    search().setSearchText(u"c"_qs);
+    search().setSearchText(u"cr"_qs);
+    search().setSearchText(u"cream"_qs);
+    EXPECT_EQ(resets.count(), 0) << "nothing is searched while keys are waiting";
+    settle();
+    EXPECT_EQ(resets.count(), 1) << "only the newest query is searched for";
+    EXPECT_EQ(results(u"cream"_qs), QStringList({ u"Cream savings"_qs, u"Cream refund"_qs }));
+}
+
+// A ledger of a few hundred transactions with names, notes and amounts drawn from a seed, searched through
+// the route: what it lists, in order, and what the rows on screen show.
+struct LedgerQuery {
+    const char *label;
+    const char *query;
+    std::optional<int> kindEntry;
+    const char *min = "";
+};
+
+class SearchOverALedger : public SearchRouteTest, public ::testing::WithParamInterface<LedgerQuery>
+{
+};
+
+TEST_P(SearchOverALedger, ListsWhatTheStoreFindsAndFormatsOnlyTheRowsShown)
+{
+    const QStringList words
+        = u"Coffee Bakery Market Café Crêpes Brötchen Taxi Train Lunch Rent"_qs.split(u' ');
+    std::mt19937 random(20240315);
+    const auto pick = [&](qsizetype count) { return qsizetype(random() % quint32(count)); };
+    AccountRecord *euro = account("Euro", u"EUR"_qs);
+    for (int i = 0; i < 400; ++i) {
+        const auto kind = static_cast<TransactionKind>(pick(3));
+        AccountRecord *from = i % 3 == 0 ? euro : cash;
+        const QString note = pick(3) == 0 ? u"paid with "_qs + words[pick(words.size())] : QString();
+        store().addTransaction(
+            words[pick(words.size())] + u' ' + words[pick(words.size())] + u' ' + QString::number(i),
+            dec(QByteArray::number(1 + pick(9000)).append(".25").constData()), kind, note,
+            utc(2023, 1 + int(pick(12)), 1 + int(pick(28)), int(pick(24))), nullptr, from,
+            kind == TransactionKind::transfer ? bank : nullptr, pick(4) == 0 ? mom : nullptr);
+    }
+    settle();
+    const LedgerQuery &c = GetParam();
+    if (c.kindEntry)
+        search().pickKind(*c.kindEntry);
+    search().setMinText(QString::fromUtf8(c.min));
+    const QStringList listed = results(QString::fromUtf8(c.query));
+
+    static const std::optional<TransactionKind> kinds[]
+        = { std::nullopt, TransactionKind::expense, TransactionKind::income, TransactionKind::transfer };
+    const QList<TransactionRecord *> found = store().search(QString::fromUtf8(c.query),
+        kinds[c.kindEntry.value_or(0)], nullptr, {}, MoneyFormat::parse(search().minText()), std::nullopt);
+    ASSERT_GT(found.size(), 12) << "a query that finds more rows than the screen shows";
+    TransactionListModel &rows = *search().results();
+    ASSERT_EQ(rows.count(), found.size());
+    for (int i = 0; i < rows.rowCount(); ++i)
+        ASSERT_EQ(rows.record(i), found.at(i)) << "row " << i;
+    EXPECT_TRUE(search().noMatchText().isEmpty());
+    EXPECT_EQ(rows.shownCount(), 0);
+
+    // What the view asks for as it shows the first rows.
+    const CurrencyRules rules = tracker().currencyRules();
+    const Locale locale(u"en_US"_qs);
+    for (int i = 0; i < 12; ++i) {
+        SCOPED_TRACE(i);
+        const TransactionRecord &record = *rows.record(i);
+        const TransactionRowContent content(record, rules.rowCurrency(record), locale);
+        const QModelIndex at = rows.index(i);
+        EXPECT_EQ(rows.data(at, TransactionListModel::titleRole).toString(), content.title);
+        EXPECT_EQ(rows.data(at, TransactionListModel::subtitleRole).toString(), content.subtitle);
+        EXPECT_EQ(rows.data(at, TransactionListModel::amountTextRole).toString(), content.signedAmount);
+        EXPECT_EQ(rows.data(at, TransactionListModel::dateLabelRole).toString(),
+            tracker().dateLabels().shortDate(record.date()));
+    }
+    EXPECT_EQ(rows.shownCount(), 12) << "rows never shown are never formatted";
+}
+
+INSTANTIATE_TEST_SUITE_P(Queries, SearchOverALedger,
+    ::testing::Values(LedgerQuery { "aCommonWord", "coffee", std::nullopt },
+        LedgerQuery { "aWordWithoutItsDiacritics", "crepes", std::nullopt },
+        LedgerQuery { "aNote", "paid with", std::nullopt },
+        LedgerQuery { "aNumberWithinTheNames", "1", std::nullopt }, LedgerQuery { "onlyIncome", "a", 2 },
+        LedgerQuery { "fromAMinimumAmount", "e", std::nullopt, "4000" }),
+    [](const auto &testCase) { return std::string(testCase.param.label); });
 
 } // namespace

@@ -76,6 +76,9 @@ TEST_F(TransactionListModelTest, TheSameRecordsKeepTheirRowsAndOnlyChangeTheirCo
     TransactionListModel model(Locale(u"en_US"_qs));
     QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
     model.setEntries({ { tea, std::nullopt, {}, {} }, { cake, std::nullopt, {}, {} } });
+    // Shown, as a view would show them.
+    for (int row = 0; row < model.rowCount(); ++row)
+        role(model, row, TransactionListModel::titleRole);
 
     QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
     QSignalSpy changes(&model, &QAbstractItemModel::dataChanged);

@@ -48,7 +48,8 @@ Item {
         Text {
             text: "Free \u2014 no subscription, no locked features"
             font.pixelSize: 11
-            color: SystemColors.tertiary
+            // The tertiary label colour reads at about 1.5:1 on the light window; these read at 4.5:1 or more.
+            color: Appearance.dark ? SystemColors.secondary : Qt.rgba(0, 0, 0, 0.62)
             Layout.topMargin: 2
             Layout.alignment: Qt.AlignHCenter
         }
@@ -60,6 +61,7 @@ Item {
 
             SecondaryButtonStyle {
                 objectName: "whatsNew"
+                visible: tab.about.showsWhatsNew
                 text: "What's New"
                 font.pixelSize: 13
                 height: Math.max(22, implicitHeight)
@@ -74,6 +76,7 @@ Item {
             }
             SecondaryButtonStyle {
                 objectName: "checkForUpdates"
+                visible: tab.about.showsUpdateCheck
                 text: tab.about.updateButtonTitle
                 font.pixelSize: 13
                 height: Math.max(22, implicitHeight)

@@ -2,7 +2,8 @@ import QtQuick
 import QtQuick.Controls.Basic
 import Pennyloft.Design
 
-// A footer symbol button: the whole 22×22 square takes clicks, the tooltip explains it.
+// A footer symbol button: the whole 22×22 square takes clicks, the tooltip explains it. Tab reaches it;
+// Space or Return presses it.
 AbstractButton {
     id: button
 
@@ -13,14 +14,27 @@ AbstractButton {
 
     implicitWidth: 22
     implicitHeight: 22
-    focusPolicy: Qt.NoFocus
+    focusPolicy: Qt.TabFocus
+    Keys.onReturnPressed: clicked()
+    Keys.onEnterPressed: clicked()
     hoverEnabled: true
     Accessible.role: Accessible.Button
     Accessible.name: text
 
-    ToolTip.visible: hovered && help.length > 0
-    ToolTip.delay: 600
-    ToolTip.text: help
+    // Beside the buttons, over the footer bar, not above them where it would cover the month's figures.
+    ToolTip {
+        id: tip
+        objectName: "toolTip"
+        visible: button.hovered && button.help.length > 0
+        delay: 600
+        text: button.help
+        width: Math.min(implicitWidth, 210)
+        x: -width - 6
+        y: button.height + 4 - height
+    }
+    ToolTipAppearance {
+        target: tip
+    }
 
     contentItem: Item {
         SymbolImage {
@@ -44,4 +58,11 @@ AbstractButton {
         }
     }
     background: Item {}
+
+    FocusRing {
+        objectName: "focusRing"
+        shown: button.activeFocus
+        anchors.margins: -1
+        cornerRadius: 6
+    }
 }

@@ -46,14 +46,46 @@ Item {
         onActivated: tracker.arrowKey(Qt.Key_Down)
     }
 
+    // The keyboard comes back to the calendar where it left it: the control it was on, else the selected day.
+    property Item calendarFocus: null
+    property bool calendarFocusInDay: false
+    Connections {
+        target: root.Window.window
+        function onActiveFocusItemChanged() {
+            const item = root.Window.activeFocusItem
+            if (root.onCalendar && item && root.contains(calendarRoute, item)) {
+                root.calendarFocus = item
+                root.calendarFocusInDay = root.contains(calendarRoute.daySection, item)
+            }
+        }
+    }
+    onOnCalendarChanged: if (onCalendar) Qt.callLater(restoreCalendarFocus)
+    function restoreCalendarFocus() {
+        if (!onCalendar || (Window.activeFocusItem && contains(calendarRoute, Window.activeFocusItem)))
+            return
+        if (calendarFocus && calendarFocus.visible && calendarFocus.enabled && contains(calendarRoute, calendarFocus))
+            calendarFocus.forceActiveFocus(Qt.TabFocusReason)
+        else if (calendarFocusInDay)
+            calendarRoute.daySection.current.takeFocus()
+    }
+    function contains(ancestor, item) {
+        for (let parent = item; parent; parent = parent.parent) {
+            if (parent === ancestor)
+                return true
+        }
+        return false
+    }
+
     CalendarRouteView {
+        id: calendarRoute
         objectName: "calendarRoute"
         width: root.width
         height: root.height
         tracker: tracker
         enabled: root.onCalendar
         opacity: root.onCalendar ? 1 : 0
-        visible: opacity > 0
+        // Shown as soon as it is the route, so that the keyboard can come back to it before it has faded in.
+        visible: opacity > 0 || root.onCalendar
 
         Behavior on opacity {
             NumberAnimation { duration: 250; easing.type: Easing.OutCubic }
@@ -72,6 +104,8 @@ Item {
         x: root.onCalendar ? width : 0
         opacity: root.onCalendar ? 0 : 1
         visible: loadedRoute !== ""
+        // A screen sliding away keeps neither the keyboard nor the pointer.
+        enabled: !root.onCalendar
 
         Behavior on x {
             NumberAnimation { duration: 250; easing.type: Easing.OutCubic }

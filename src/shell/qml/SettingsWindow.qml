@@ -42,6 +42,11 @@ Window {
 
     AppShortcuts {}
     ToolTipAppearance {}
+    // Escape closes the window, as it does a dialog; an open menu of a tab takes it first.
+    Shortcut {
+        sequence: "Escape"
+        onActivated: window.close()
+    }
 
     Row {
         id: tabBar

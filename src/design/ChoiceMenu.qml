@@ -30,11 +30,12 @@ Popup {
         open()
         current = 0
     }
+    // Closes first, then tells: a choice may change the choices, which builds every entry again.
     function choose(index) {
         if (index < 0 || index >= choices.length)
             return
-        chosen(index)
         close()
+        chosen(index)
     }
 
     padding: 4

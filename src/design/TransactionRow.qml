@@ -4,10 +4,14 @@ import Pennyloft.Design
 
 // The row of one transaction: its symbol in a tinted circle, name and subtitle, and its signed amount in the
 // colour of its kind, with an in/out badge or a date above the amount. A click taps (or edits); the context
-// menu edits or deletes at once.
+// menu edits or deletes at once. Focused, Return taps, Delete deletes, and the Menu key or Shift+F10 opens
+// the context menu. In a list whose current row takes the focus, Tab and Shift+Tab walk the rows, scrolling
+// each into view, before they leave the list.
 Item {
     id: root
 
+    // The row's position in its list; -1 outside a list.
+    property int index: -1
     property string symbol: "tag"
     // A CategoryHue position; -1 draws the symbol in the secondary label colour.
     property int hue: -1
@@ -32,6 +36,56 @@ Item {
 
     implicitHeight: 44
     implicitWidth: row.implicitWidth
+    Accessible.role: Accessible.Button
+    Accessible.name: title + ", " + amountText
+
+    function tap() {
+        if (typeof root.tapAction === "function")
+            root.tapAction()
+        else
+            root.editRequested()
+    }
+
+    Keys.onReturnPressed: tap()
+    Keys.onEnterPressed: tap()
+    Keys.onDeletePressed: deleteRequested()
+    Keys.onPressed: event => {
+        if (event.key === Qt.Key_Menu || (event.key === Qt.Key_F10 && (event.modifiers & Qt.ShiftModifier))) {
+            event.accepted = true
+            openMenu(undefined, undefined, root)
+        }
+    }
+    Keys.onTabPressed: event => event.accepted = walk(1)
+    Keys.onBacktabPressed: event => {
+        if (walk(-1))
+            event.accepted = true
+        else if (ListView.view && index === 0)
+            event.accepted = leaveBackwards()
+        else
+            event.accepted = false
+    }
+    // The list makes its current row the focused one, and that row comes into view.
+    onActiveFocusChanged: if (activeFocus && ListView.view && index >= 0) ListView.view.positionViewAtIndex(index, ListView.Contain)
+
+    // Moves the list's current row by `step`; false at the list's end (or outside a list).
+    function walk(step) {
+        const view = ListView.view
+        if (!view || index < 0 || index + step < 0 || index + step >= view.count)
+            return false
+        view.currentIndex = index + step
+        view.positionViewAtIndex(index + step, ListView.Contain)
+        if (view.currentItem)
+            view.currentItem.forceActiveFocus(step > 0 ? Qt.TabFocusReason : Qt.BacktabFocusReason)
+        return true
+    }
+    // Before the first row comes what comes before the list, not the list again.
+    function leaveBackwards() {
+        const before = ListView.view.nextItemInFocusChain(false)
+        if (!before || before === ListView.view)
+            return false
+        before.forceActiveFocus(Qt.BacktabFocusReason)
+        return true
+    }
 
     ListRow {
         id: row
@@ -42,12 +96,7 @@ Item {
         iconInTintedCircle: true
         title: root.title
         subtitle: root.subtitle
-        action: function() {
-            if (typeof root.tapAction === "function")
-                root.tapAction()
-            else
-                root.editRequested()
-        }
+        action: root.tap
 
         // A day's rows carry neither a date nor, mostly, a transfer badge: those parts are made only for the
         // rows that show them, as a month's turn makes a day's rows anew.
@@ -115,6 +164,13 @@ Item {
                 anchors.verticalCenter: parent.verticalCenter
             }
         }
+    }
+
+    FocusRing {
+        objectName: "focusRing"
+        shown: root.activeFocus
+        anchors.margins: 0
+        cornerRadius: 6
     }
 
     MouseArea {
