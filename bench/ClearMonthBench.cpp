@@ -145,7 +145,7 @@ int main(int argc, char **argv)
             ledger();
             return std::to_string(store().transactions().size()) + " transactions";
         },
-        shape.transactions,
+        shape,
         [] {
             std::vector<double> times;
             for (const Run &run : runs) {
