@@ -39,6 +39,10 @@ std::optional<LedgerShape::Texts> textsNamed(const QString &name);
 // Writes a new store file of that shape at `path`, which must not exist. False, with the reason, on failure.
 bool write(const QString &path, const LedgerShape &shape, QString *error);
 
+// Writes the same records as a HomeBank file (.xhb) at `path`, which must not exist, for comparing with that
+// application. False, with the reason, on failure.
+bool writeHomeBank(const QString &path, const LedgerShape &shape, QString *error);
+
 // Writes a ledger of that shape at `path` and opens it as of `now`, under a calendar in `zone` and the en_US
 // order of names; ends the program when the ledger cannot be written.
 std::unique_ptr<ExpenseStore> writeAndOpen(
