@@ -85,4 +85,28 @@ TEST_F(DashboardViewTest, AGroupHeaderShowsItsAccountsNameWhole)
     }
 }
 
+// The cards stand where they stood when another account is picked, and the list's top margin is above them
+// from the first frame.
+TEST_F(DashboardViewTest, TheCardsKeepTheirPlaceWhenAnAccountIsPicked)
+{
+    AccountRecord *checking = account("Checking");
+    add("Lunch", "5", TransactionKind::expense, utc(2024, 3, 1), checking);
+    add("Interest", "5", TransactionKind::income, utc(2024, 3, 4), account("Savings"));
+    QQuickItem *view = createView();
+    ASSERT_TRUE(view);
+    auto *list = view->findChild<QQuickItem *>(u"dashboardList"_qs);
+    auto *cards = view->findChild<QQuickItem *>(u"cards"_qs);
+    auto *dashboard = view->property("dashboard").value<QObject *>();
+    ASSERT_TRUE(list && cards && dashboard);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return list->property("count").toInt() == 2; }, patientMs));
+    ASSERT_TRUE(QQuickTest::qWaitForPolish(&m_window, patientMs));
+    const double top = cards->mapToItem(list, QPointF()).y();
+    EXPECT_EQ(top, list->property("topMargin").toDouble());
+
+    QMetaObject::invokeMethod(dashboard, "pickAccount", Q_ARG(int, 1));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return list->property("count").toInt() == 1; }, patientMs));
+    ASSERT_TRUE(QQuickTest::qWaitForPolish(&m_window, patientMs));
+    EXPECT_EQ(cards->mapToItem(list, QPointF()).y(), top);
+}
+
 } // namespace
