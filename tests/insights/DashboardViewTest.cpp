@@ -1,41 +1,15 @@
-#include "Patience.h"
-#include "TrackerFixture.h"
-
-#include <QQmlComponent>
-#include <QQmlEngine>
-#include <QQuickItem>
-#include <QQuickWindow>
-#include <QTest>
-#include <QtQuickTest/quicktest.h>
-
-#include <memory>
+#include "TrackerViewFixture.h"
 
 namespace {
 
 // The dashboard's QML in a panel-sized window over the tracker, on 15 March 2024.
-class DashboardViewTest : public TrackerFixture
+class DashboardViewTest : public TrackerViewFixture
 {
 protected:
     QQuickItem *createView()
     {
-        m_engine.addImportPath(u"qrc:/qt/qml"_qs);
-        QQmlComponent component(&m_engine);
-        component.setData("import Pennyloft.Insights\nDashboardView { width: 332; height: 560 }\n", QUrl());
-        m_view.reset(qobject_cast<QQuickItem *>(
-            component.createWithInitialProperties({ { u"tracker"_qs, QVariant::fromValue(&tracker()) } })));
-        EXPECT_TRUE(m_view) << component.errorString().toStdString();
-        if (!m_view)
-            return nullptr;
-        m_window.resize(332, 560);
-        m_view->setParentItem(m_window.contentItem());
-        m_window.show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(&m_window));
-        return m_view.get();
+        return TrackerViewFixture::createView("import Pennyloft.Insights\nDashboardView {}\n");
     }
-
-    QQmlEngine m_engine;
-    QQuickWindow m_window;
-    std::unique_ptr<QQuickItem> m_view;
 };
 
 // The row menu's Delete on the last row, scrolled to the foot: the list stays there, with the row above as
