@@ -168,4 +168,20 @@ TEST_F(ManageViewTest, EverythingStaysInsideThePanelsColumnInTwoCurrencies)
     expectInside("with the form's shorter hint");
 }
 
+// Rows scrolled under the header pass under a hairline, shown only while the page is scrolled.
+TEST_F(ManageViewTest, AHairlineSetsTheHeaderOffWhileThePageIsScrolled)
+{
+    QQuickItem *view = createView();
+    ASSERT_TRUE(view);
+    auto *page = view->findChild<QQuickItem *>(u"manageScroll"_qs);
+    QQuickItem *edge = itemsNamed(view, u"scrollEdge"_qs).value(0);
+    ASSERT_TRUE(page && edge);
+    layOut();
+    EXPECT_FALSE(edge->isVisible());
+    page->setProperty("contentY", 40);
+    EXPECT_TRUE(edge->isVisible());
+    page->setProperty("contentY", 0);
+    EXPECT_FALSE(edge->isVisible());
+}
+
 } // namespace
