@@ -108,6 +108,8 @@ TEST_P(FitEndToEnd, TheCalendarAndTheManagementScreenByKeyboard)
     mark = session.outputMark();
     press(QStringLiteral("Escape"));
     ASSERT_TRUE(session.waitForOutputSince(mark, QStringLiteral("Route calendar")));
+    // The editor has slid away before the next picture's "before".
+    ASSERT_TRUE(DesktopSession::settledImage(panel));
 
     // Back on Add, the header's last icon opens the management screen.
     press(QStringLiteral("shift+Tab"));
