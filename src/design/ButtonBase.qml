@@ -43,7 +43,8 @@ T.Button {
         // hidden (as a day section is while it slides in), which once sized the button without it for good.
         readonly property bool hasSymbol: control.symbol !== ""
         // The label's own width, never the elided text item's: a button squeezed once keeps its whole label.
-        readonly property real naturalWidth: Math.ceil(natural.advanceWidth)
+        // The text item lays a line out a fraction wider than its advance.
+        readonly property real naturalWidth: Math.ceil(Math.max(natural.advanceWidth, text.implicitWidth))
 
         implicitWidth: (hasSymbol ? symbolImage.implicitWidth + label.spacing : 0) + naturalWidth
         implicitHeight: Math.max(symbolImage.implicitHeight, text.implicitHeight)

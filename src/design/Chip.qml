@@ -15,6 +15,8 @@ Item {
     // Fill while selected in place of the hue's colour; undefined keeps the hue.
     property var selectedColor: undefined
     property bool isSelected: false
+    // The widest the chip may be, its row's width for instance: a longer label is cut short with an ellipsis.
+    property real maximumWidth: Infinity
 
     signal clicked()
 
@@ -23,7 +25,8 @@ Item {
     readonly property color foreground: isSelected ? (hasSelectedColor ? "white" : Tokens.hueOnColors[hue]) : hueColor
     readonly property bool pressed: mouse.pressed
 
-    implicitWidth: content.implicitWidth + 18
+    implicitWidth: Math.min(leadingWidth + content.spacing + labelText.implicitWidth + 18, maximumWidth)
+    readonly property real leadingWidth: avatar !== "" ? 14 : symbol.implicitWidth
     implicitHeight: content.implicitHeight + 10
     activeFocusOnTab: true
     // Space or Return toggles the chip like a click; the key goes no further.
@@ -71,6 +74,7 @@ Item {
             }
         }
         SymbolImage {
+            id: symbol
             objectName: "symbol"
             visible: root.avatar === ""
             name: root.icon
@@ -79,11 +83,14 @@ Item {
             anchors.verticalCenter: parent.verticalCenter
         }
         Text {
+            id: labelText
             objectName: "label"
+            width: Math.max(0, Math.min(implicitWidth, root.width - 18 - root.leadingWidth - content.spacing))
             text: root.label
             font.pixelSize: 11
             font.weight: root.isSelected ? Font.DemiBold : Font.Normal
             color: root.foreground
+            elide: Text.ElideRight
             maximumLineCount: 1
             anchors.verticalCenter: parent.verticalCenter
         }

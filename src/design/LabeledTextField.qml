@@ -10,7 +10,11 @@ Item {
     property string label
     property alias text: field.text
     readonly property bool focused: field.activeFocus
-    readonly property bool showsLabel: focused || text.length > 0
+    // A label too long for the empty field sits above it from the start instead of being cut (a field not
+    // laid out yet counts as wide enough, so that no label fades out as the screen opens).
+    readonly property bool showsLabel: focused || text.length > 0 || !placeholderFits
+    readonly property bool placeholderFits: field.width <= 0
+                                            || placeholderWidth.advanceWidth <= field.width - field.leftPadding - field.rightPadding
     // Return in the field; nothing happens when no handler is connected.
     signal submit()
 
@@ -37,6 +41,12 @@ Item {
         Behavior on opacity {
             SpringAnimation { spring: 12; damping: 0.57; epsilon: 0.005 }
         }
+    }
+
+    TextMetrics {
+        id: placeholderWidth
+        text: root.label
+        font: field.font
     }
 
     TextField {

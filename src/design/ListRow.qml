@@ -13,6 +13,10 @@ Item {
     property string title
     // Empty shows no subtitle.
     property string subtitle: ""
+    // A longer subtitle wraps onto up to this many lines, and the row grows to hold them.
+    property int subtitleLines: 1
+    // The row's height while its texts fit in it.
+    property real rowHeight: 44
     // Called on a click; null makes a click do nothing.
     property var action: null
     default property alias trailing: trailingSlot.data
@@ -20,7 +24,7 @@ Item {
     readonly property bool hovering: hover.hovered
     readonly property real circleSize: Math.min(height - 8, 28)
 
-    implicitHeight: 44
+    implicitHeight: Math.max(rowHeight, texts.implicitHeight + 12)
     Accessible.role: typeof action === "function" ? Accessible.Button : Accessible.ListItem
     Accessible.name: subtitle === "" ? title : title + ", " + subtitle
     Accessible.onPressAction: if (typeof action === "function") action()
@@ -74,6 +78,7 @@ Item {
         }
 
         ColumnLayout {
+            id: texts
             spacing: 1
             Layout.minimumWidth: 0
             Layout.maximumWidth: implicitWidth
@@ -95,7 +100,8 @@ Item {
                 font.pixelSize: 10
                 color: Tokens.textSecondary
                 elide: Text.ElideRight
-                maximumLineCount: 1
+                wrapMode: root.subtitleLines > 1 ? Text.Wrap : Text.NoWrap
+                maximumLineCount: root.subtitleLines
                 Layout.fillWidth: true
             }
         }

@@ -9,6 +9,8 @@ Item {
     id: root
 
     property string title
+    // While the page under the header is scrolled, a hairline sets the header off from what passes under it.
+    property bool scrolled: false
     signal close()
 
     function focusBack() {
@@ -33,6 +35,16 @@ Item {
             color: SystemColors.primary
             anchors.verticalCenter: parent.verticalCenter
         }
+    }
+
+    Rectangle {
+        objectName: "scrollEdge"
+        visible: root.scrolled
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        height: 1
+        color: SystemColors.quaternary
     }
 
     RowLayout {

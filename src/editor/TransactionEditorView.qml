@@ -145,9 +145,12 @@ FocusScope {
             anchors.fill: parent
             onClicked: editor.chooseKind(kindButton.kind)
         }
+        // On the selected part's fill the ring is white, inside the fill, so that it shows on any tint.
         FocusRing {
-            anchors.margins: 0
-            cornerRadius: 9
+            objectName: "kindFocusRing"
+            anchors.margins: kindButton.selected ? 4 : 0
+            cornerRadius: kindButton.selected ? 4 : 9
+            border.color: kindButton.selected ? "white" : Tokens.accentBlue
         }
     }
 

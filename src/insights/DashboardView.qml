@@ -187,12 +187,18 @@ FocusScope {
                 visible: list.activeFocus && list.currentIndex < 0
             }
 
+            // The header's top, below the list's top margin, as a change of the rows also places it
+            // (positionViewAtBeginning() leaves the margin out).
+            function toTop() {
+                contentY = originY - topMargin
+            }
+
             // Up and Down reach the rows, starting at the first.
             Keys.onUpPressed: event => {
                 if (currentIndex > 0)
                     decrementCurrentIndex()
                 else
-                    positionViewAtBeginning()
+                    toTop()
             }
             Keys.onDownPressed: {
                 if (currentIndex < count - 1)
@@ -214,7 +220,7 @@ FocusScope {
                 bottomPadding: 10
 
                 // The cards stay in sight while the figures arrive and change, until the keyboard moves on.
-                onHeightChanged: if (list.currentIndex < 0) list.positionViewAtBeginning()
+                onHeightChanged: if (list.currentIndex < 0) list.toTop()
 
                 GridLayout {
                     objectName: "cards"

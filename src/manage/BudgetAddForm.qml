@@ -46,9 +46,11 @@ ColumnLayout {
         Item {
             id: categoryButton
             objectName: "budgetCategoryMenu"
-            implicitWidth: Math.min(categoryLabel.implicitWidth + 18, 136)
+            implicitWidth: categoryLabel.implicitWidth + 18
             implicitHeight: 22
-            Layout.maximumWidth: 136
+            // A chosen name gives way to the limit and Add; "Choose category…" stands alone, whole.
+            Layout.fillWidth: true
+            Layout.maximumWidth: root.form.hasCategory ? Math.min(implicitWidth, 136) : implicitWidth
             Layout.alignment: Qt.AlignBottom
             activeFocusOnTab: true
             Accessible.role: Accessible.ComboBox

@@ -58,8 +58,12 @@ Item {
             }
         }
 
-        RowLayout {
-            spacing: 8
+        // The currency menu goes under the limit when its label does not fit beside it.
+        GridLayout {
+            columns: 110 + columnSpacing + currencyMenu.implicitWidth <= column.width ? 2 : 1
+            columnSpacing: 8
+            rowSpacing: 8
+            Layout.fillWidth: true
 
             LabeledTextField {
                 id: limitField
@@ -78,19 +82,20 @@ Item {
                 selection: root.card.currency
                 label: root.card.currencyLabel
                 onChosen: code => root.card.chooseCurrency(code)
+                Layout.fillWidth: true
+                Layout.maximumWidth: implicitWidth
                 Layout.alignment: Qt.AlignBottom
             }
         }
 
-        Switch {
+        FormToggle {
             id: carryOver
             objectName: "carryOver"
             text: "Carry over unspent surplus"
             font.pixelSize: 11
-            checked: root.card.carriesOver
-            onToggled: root.card.carriesOver = checked
+            value: root.card.carriesOver
+            onFlipped: on => root.card.carriesOver = on
             palette.windowText: SystemColors.primary
-            padding: 0
             Keys.onReturnPressed: { toggle(); toggled() }
 
             FocusRing {

@@ -27,7 +27,9 @@ ColumnLayout {
         color: Tokens.textSecondary
     }
 
-    ColumnLayout {
+    // A column, not a layout: a layout holding rows that a model made again as the screen was built was
+    // left unarranged, its rows piled at its top.
+    Column {
         id: list
         objectName: "budgetList"
         property bool menuOpen: false
@@ -42,7 +44,7 @@ ColumnLayout {
                 id: entry
                 required property int index
                 required property var model
-                Layout.fillWidth: true
+                width: list.width
                 sourceComponent: index === section.editingRow ? editCard : budgetRow
                 property bool wasCard: false
                 // Leaving the card leaves the focus on its budget's row.
@@ -56,7 +58,7 @@ ColumnLayout {
                     id: budgetRow
                     ManageRow {
                         objectName: "budgetRow"
-                        implicitHeight: 44
+                        rowHeight: 44
                         icon: entry.model.icon
                         iconColor: Tokens.hueColors[entry.model.hue]
                         title: entry.model.title

@@ -10,6 +10,8 @@ FocusScope {
     property alias iconColor: row.iconColor
     property alias title: row.title
     property alias subtitle: row.subtitle
+    property alias subtitleLines: row.subtitleLines
+    property alias rowHeight: row.rowHeight
     // Called on a click or Return; null makes them do nothing.
     property var action: null
     // The context menu's titles and what each runs, in order.
@@ -19,7 +21,7 @@ FocusScope {
     default property alias trailing: row.trailing
 
     implicitWidth: row.implicitWidth
-    implicitHeight: 30
+    implicitHeight: row.implicitHeight
     activeFocusOnTab: true
     Accessible.role: typeof action === "function" ? Accessible.Button : Accessible.ListItem
     Accessible.name: row.title
@@ -54,6 +56,7 @@ FocusScope {
     ListRow {
         id: row
         anchors.fill: parent
+        rowHeight: 30
         iconInTintedCircle: true
         action: root.action
     }

@@ -124,6 +124,7 @@ FocusScope {
             id: header
             objectName: "manageHeader"
             title: screen.title
+            scrolled: scroller.contentY > 0
             onClose: screen.close()
             Layout.fillWidth: true
         }

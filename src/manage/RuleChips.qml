@@ -20,6 +20,7 @@ ColumnLayout {
         color: SystemColors.secondary
     }
     FlowLayout {
+        id: flow
         spacing: 6
         Layout.fillWidth: true
 
@@ -34,6 +35,7 @@ ColumnLayout {
                 icon: model.icon
                 hue: model.hue
                 isSelected: model.isSelected
+                maximumWidth: flow.width
                 onClicked: root.tapped(index)
             }
         }

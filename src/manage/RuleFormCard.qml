@@ -16,6 +16,25 @@ Item {
 
     function focusName() { nameField.forceActiveFocus() }
 
+    // Beside Cancel and the confirming button the hint has two lines; a longer one takes the whole line
+    // above them.
+    readonly property bool hintBeside: hintBesideButtons.lineCount <= 2
+    HintText {
+        id: hintBesideButtons
+        objectName: ""
+        visible: false
+        width: column.width - cancelButton.implicitWidth - confirmButton.implicitWidth - 16
+    }
+
+    component HintText: Text {
+        objectName: "ruleHint"
+        text: root.form.hint
+        font.pixelSize: 10
+        color: SystemColors.secondary
+        wrapMode: Text.Wrap
+        Layout.fillWidth: true
+    }
+
     Rectangle {
         anchors.fill: parent
         radius: 12
@@ -118,28 +137,32 @@ Item {
             Layout.fillWidth: true
         }
 
+        HintText {
+            visible: !root.hintBeside
+        }
         RowLayout {
             spacing: 8
             Layout.fillWidth: true
 
-            Text {
-                objectName: "ruleHint"
-                text: root.form.hint
-                font.pixelSize: 10
-                color: SystemColors.secondary
-                wrapMode: Text.Wrap
+            HintText {
+                visible: root.hintBeside
                 maximumLineCount: 2
                 elide: Text.ElideRight
-                Layout.fillWidth: true
                 Layout.minimumWidth: 0
             }
+            Item {
+                visible: !root.hintBeside
+                Layout.fillWidth: true
+            }
             SecondaryButtonStyle {
+                id: cancelButton
                 objectName: "ruleCancel"
                 text: "Cancel"
                 Keys.onReturnPressed: clicked()
                 onClicked: root.form.cancel()
             }
             PrimaryButtonStyle {
+                id: confirmButton
                 objectName: "ruleConfirm"
                 text: root.form.confirmTitle
                 horizontalPadding: 16

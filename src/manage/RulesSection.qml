@@ -27,7 +27,9 @@ ColumnLayout {
         color: Tokens.textSecondary
     }
 
-    ColumnLayout {
+    // A column, not a layout: a layout holding rows that a model made again as the screen was built was
+    // left unarranged, its rows piled at its top.
+    Column {
         id: list
         objectName: "ruleList"
         property bool menuOpen: false
@@ -44,8 +46,9 @@ ColumnLayout {
                 required property int index
                 required property var model
 
-                implicitHeight: 44
-                Layout.fillWidth: true
+                rowHeight: 44
+                subtitleLines: 2
+                width: list.width
                 icon: model.icon
                 iconColor: model.iconTint === "green" ? Tokens.accentGreen : Tokens.accentRed
                 title: model.title

@@ -249,6 +249,15 @@ bool DesktopSession::clickTrayIcon()
     return waitForOutputSince(mark, QStringLiteral("Tray icon clicked"));
 }
 
+std::optional<QRect> DesktopSession::openPanel(const QString &title)
+{
+    launch();
+    if (!waitForOutput(QStringLiteral("launched")) || !clickTrayIcon() || !waitForWindow(title, true))
+        return std::nullopt;
+    const std::optional<QRect> panel = visibleWindow(title);
+    return panel && settledImage(*panel) ? panel : std::nullopt;
+}
+
 QStringList DesktopSession::windowIds(const QString &title) const
 {
     return run(QStringLiteral("xdotool"),

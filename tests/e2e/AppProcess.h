@@ -64,6 +64,9 @@ public:
     // Clicks the tray icon and waits until the app has taken the click. The app ignores a click that comes
     // within 250 ms of the panel hiding: a test that shows the panel right after hiding it waits that long.
     bool clickTrayIcon();
+    // Launches the app, clicks its tray icon and waits until the panel is drawn; gives where the panel is
+    // (none when a step failed: errorOutput() tells what the app said).
+    std::optional<QRect> openPanel(const QString &title = QStringLiteral("Pennyloft"));
     // The X window tree, for failure messages.
     static QString windowTree();
     // The visible top-level window titled `title`, if any.

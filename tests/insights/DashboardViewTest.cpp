@@ -1,41 +1,15 @@
-#include "Patience.h"
-#include "TrackerFixture.h"
-
-#include <QQmlComponent>
-#include <QQmlEngine>
-#include <QQuickItem>
-#include <QQuickWindow>
-#include <QTest>
-#include <QtQuickTest/quicktest.h>
-
-#include <memory>
+#include "TrackerViewFixture.h"
 
 namespace {
 
 // The dashboard's QML in a panel-sized window over the tracker, on 15 March 2024.
-class DashboardViewTest : public TrackerFixture
+class DashboardViewTest : public TrackerViewFixture
 {
 protected:
     QQuickItem *createView()
     {
-        m_engine.addImportPath(u"qrc:/qt/qml"_qs);
-        QQmlComponent component(&m_engine);
-        component.setData("import Pennyloft.Insights\nDashboardView { width: 332; height: 560 }\n", QUrl());
-        m_view.reset(qobject_cast<QQuickItem *>(
-            component.createWithInitialProperties({ { u"tracker"_qs, QVariant::fromValue(&tracker()) } })));
-        EXPECT_TRUE(m_view) << component.errorString().toStdString();
-        if (!m_view)
-            return nullptr;
-        m_window.resize(332, 560);
-        m_view->setParentItem(m_window.contentItem());
-        m_window.show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(&m_window));
-        return m_view.get();
+        return TrackerViewFixture::createView("import Pennyloft.Insights\nDashboardView {}\n");
     }
-
-    QQmlEngine m_engine;
-    QQuickWindow m_window;
-    std::unique_ptr<QQuickItem> m_view;
 };
 
 // The row menu's Delete on the last row, scrolled to the foot: the list stays there, with the row above as
@@ -83,6 +57,30 @@ TEST_F(DashboardViewTest, AGroupHeaderShowsItsAccountsNameWhole)
         EXPECT_FALSE(name->property("truncated").toBool()) << name->property("text").toString().toStdString();
         EXPECT_GE(name->width(), name->implicitWidth()) << name->property("text").toString().toStdString();
     }
+}
+
+// The cards stand where they stood when another account is picked, and the list's top margin is above them
+// from the first frame.
+TEST_F(DashboardViewTest, TheCardsKeepTheirPlaceWhenAnAccountIsPicked)
+{
+    AccountRecord *checking = account("Checking");
+    add("Lunch", "5", TransactionKind::expense, utc(2024, 3, 1), checking);
+    add("Interest", "5", TransactionKind::income, utc(2024, 3, 4), account("Savings"));
+    QQuickItem *view = createView();
+    ASSERT_TRUE(view);
+    auto *list = view->findChild<QQuickItem *>(u"dashboardList"_qs);
+    auto *cards = view->findChild<QQuickItem *>(u"cards"_qs);
+    auto *dashboard = view->property("dashboard").value<QObject *>();
+    ASSERT_TRUE(list && cards && dashboard);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return list->property("count").toInt() == 2; }, patientMs));
+    ASSERT_TRUE(QQuickTest::qWaitForPolish(&m_window, patientMs));
+    const double top = cards->mapToItem(list, QPointF()).y();
+    EXPECT_EQ(top, list->property("topMargin").toDouble());
+
+    QMetaObject::invokeMethod(dashboard, "pickAccount", Q_ARG(int, 1));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return list->property("count").toInt() == 1; }, patientMs));
+    ASSERT_TRUE(QQuickTest::qWaitForPolish(&m_window, patientMs));
+    EXPECT_EQ(cards->mapToItem(list, QPointF()).y(), top);
 }
 
 } // namespace

@@ -3,29 +3,21 @@
 #include "BudgetsSectionModel.h"
 #include "ManagementScreen.h"
 #include "NewBudgetForm.h"
-#include "TrackerFixture.h"
-
-#include <QQmlComponent>
-#include <QQmlEngine>
-#include <QQuickItem>
-
-#include <memory>
+#include "QuickItems.h"
+#include "RecurringFrequency.h"
+#include "RuleForm.h"
+#include "RulesSectionModel.h"
+#include "TrackerViewFixture.h"
 
 namespace {
 
-// The management screen as the panel builds it: its QML over the tracker.
-class ManageViewTest : public TrackerFixture
+// The management screen as the panel builds it: its QML over the tracker, in a panel-sized window.
+class ManageViewTest : public TrackerViewFixture
 {
 protected:
-    std::unique_ptr<QQuickItem> createView()
+    QQuickItem *createView()
     {
-        m_engine.addImportPath(u"qrc:/qt/qml"_qs);
-        QQmlComponent component(&m_engine);
-        component.setData("import Pennyloft.Manage\nManageView { width: 332; height: 560 }\n", QUrl());
-        std::unique_ptr<QQuickItem> view(qobject_cast<QQuickItem *>(
-            component.createWithInitialProperties({ { u"tracker"_qs, QVariant::fromValue(&tracker()) } })));
-        EXPECT_TRUE(view) << component.errorString().toStdString();
-        return view;
+        return TrackerViewFixture::createView("import Pennyloft.Manage\nManageView {}\n");
     }
 
     // The text of the label of the currency menu named `menu`.
@@ -37,8 +29,33 @@ protected:
         return label ? label->property("text").toString() : QString();
     }
 
-    QQmlEngine m_engine;
+    // What of the page, in the state it is now, passes the column's right edge, one line per item, and which
+    // of its texts are cut short (but for those holding `longName`, which may be).
+    static QStringList faults(QQuickItem *item, qreal right, const QString &longName)
+    {
+        QStringList found;
+        if (!item->isVisible() || item->width() <= 0)
+            return found;
+        const QRectF box = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+        const QString name = QString::fromLatin1(item->metaObject()->className()) + u' ' + item->objectName();
+        if (box.right() > right + 0.5)
+            found.append(name + u" ends at "_qs + QString::number(box.right()));
+        const QString text = item->property("text").toString();
+        if (item->property("truncated").toBool() && !text.contains(longName))
+            found.append(name + u" is cut: "_qs + text);
+        for (QQuickItem *child : item->childItems())
+            found += faults(child, right, longName);
+        return found;
+    }
 };
+
+// The shown items named `name` under `item`, in the order they are drawn.
+QList<QQuickItem *> shownItemsNamed(QQuickItem *item, const QString &name)
+{
+    QList<QQuickItem *> items = itemsNamed(item, name);
+    items.removeIf([](const QQuickItem *found) { return !found->isVisible(); });
+    return items;
+}
 
 // Each currency menu's label is what its form stores, the app currency in it as it is now: right from the
 // screen's first frame and after the app currency changes in Settings.
@@ -47,7 +64,7 @@ TEST_F(ManageViewTest, CurrencyLabelsNameWhatTheFormsStoreAsTheAppCurrencyChange
     account("Bank");
     account("Euros", u"EUR"_qs);
     preferences().setMultiCurrencyEnabled(true);
-    const std::unique_ptr<QQuickItem> view = createView();
+    QQuickItem *view = createView();
     ASSERT_TRUE(view);
     auto *screen = view->property("screen").value<ManagementScreen *>();
     auto *budgets = view->findChild<BudgetsSectionModel *>();
@@ -85,6 +102,86 @@ TEST_F(ManageViewTest, CurrencyLabelsNameWhatTheFormsStoreAsTheAppCurrencyChange
     screen->setNewAccountCurrency(u"JPY"_qs);
     settle();
     EXPECT_EQ(menuLabel(*view, "accountAddForm"), MoneyFormat::currencyLabel(u"JPY"_qs, Locale(u"en_US"_qs)));
+}
+
+// In two currencies, with a paused rule on the euro account and a category of a long name, nothing of the
+// screen passes the right edge of its 300-wide column, whatever is open, and no text but that name is cut:
+// rule summaries wrap, and the rows they grow never overlap.
+TEST_F(ManageViewTest, EverythingStaysInsideThePanelsColumnInTwoCurrencies)
+{
+    const QString longName = u"Afterschool clubs, music lessons and school trips"_qs;
+    AccountRecord *checking = account("Everyday Checking");
+    AccountRecord *euros = account("Euro Savings", u"EUR"_qs);
+    store().addCategory(longName, u"book"_qs, false);
+    for (AccountRecord *account : { euros, checking }) {
+        RecurringRule *rule = store().addRecurringRule(account == euros ? u"Rent"_qs : u"Salary"_qs,
+            dec("900"), TransactionKind::expense, {}, RecurringFrequency::monthly, 18, utc(2024, 3, 1),
+            nullptr, account, utc(2024, 3, 15));
+        ASSERT_TRUE(rule);
+        ASSERT_TRUE(store().setRecurringRule(rule, false, utc(2024, 3, 15)));
+    }
+    store().addBudget(category("Groceries"), dec("400"), true, std::nullopt);
+    store().addBudget(category("Travel"), dec("250"), true, u"EUR"_qs);
+    // Every visit builds the screen anew, and a screen built again once left its rows unarranged.
+    ASSERT_TRUE(createView());
+    layOut();
+    QQuickItem *view = createView();
+    ASSERT_TRUE(view);
+    auto *page = view->findChild<QQuickItem *>(u"manageScroll"_qs);
+    auto *rules = view->findChild<RulesSectionModel *>();
+    auto *budgets = view->findChild<BudgetsSectionModel *>();
+    ASSERT_TRUE(page && rules && budgets);
+    const qreal right = view->width() - 16;
+
+    const auto expectInside = [&](const char *state) {
+        SCOPED_TRACE(state);
+        layOut();
+        // The page's column, inside the scrolling content.
+        const QStringList found = faults(page->childItems().first()->childItems().first(), right, longName);
+        EXPECT_TRUE(found.isEmpty()) << found.join(u'\n').toStdString();
+        for (const char *list : { "ruleRow", "budgetRow" }) {
+            const QList<QQuickItem *> rows = shownItemsNamed(page, QString::fromLatin1(list));
+            for (qsizetype i = 1; i < rows.size(); ++i) {
+                EXPECT_GE(
+                    rows[i]->mapToScene({}).y(), rows[i - 1]->mapToScene({}).y() + rows[i - 1]->height())
+                    << list << " " << i;
+            }
+        }
+    };
+    expectInside("as the screen opens");
+    const QList<QQuickItem *> ruleRows = shownItemsNamed(page, u"ruleRow"_qs);
+    ASSERT_EQ(ruleRows.size(), 2);
+    const QQuickItem *summary = shownItemsNamed(ruleRows.first(), u"subtitle"_qs).value(0);
+    ASSERT_TRUE(summary);
+    EXPECT_EQ(summary->property("text").toString(), u"Monthly on the 18th · Euro Savings (EUR) · paused"_qs);
+    EXPECT_EQ(summary->property("lineCount").toInt(), 2);
+
+    budgets->edit(0);
+    expectInside("with the card of the budget in the app currency open");
+    budgets->card()->cancel();
+    NewBudgetForm &form = *budgets->newForm();
+    form.chooseCategory(int(form.categoryTitles().indexOf(longName)));
+    expectInside("with the long category chosen for a new budget");
+    rules->edit(0);
+    expectInside("with the paused rule's form open");
+    rules->form()->setName({});
+    expectInside("with the form's shorter hint");
+}
+
+// Rows scrolled under the header pass under a hairline, shown only while the page is scrolled.
+TEST_F(ManageViewTest, AHairlineSetsTheHeaderOffWhileThePageIsScrolled)
+{
+    QQuickItem *view = createView();
+    ASSERT_TRUE(view);
+    auto *page = view->findChild<QQuickItem *>(u"manageScroll"_qs);
+    QQuickItem *edge = itemsNamed(view, u"scrollEdge"_qs).value(0);
+    ASSERT_TRUE(page && edge);
+    layOut();
+    EXPECT_FALSE(edge->isVisible());
+    page->setProperty("contentY", 40);
+    EXPECT_TRUE(edge->isVisible());
+    page->setProperty("contentY", 0);
+    EXPECT_FALSE(edge->isVisible());
 }
 
 } // namespace

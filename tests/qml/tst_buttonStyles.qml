@@ -23,6 +23,8 @@ Item {
         SecondaryButtonStyle { id: hiddenAdd; text: "Add"; symbol: "plus" }
     }
     SecondaryButtonStyle { id: shownAdd; y: 180; text: "Add"; symbol: "plus" }
+    // A last glyph that reaches past its advance.
+    SecondaryButtonStyle { id: export_; x: 200; text: "Export CSV"; symbol: "square.and.arrow.up" }
 
     TestCase {
         name: "ButtonStyles"
@@ -107,6 +109,11 @@ Item {
             compare(buttonText(hiddenAdd).width, buttonText(shownAdd).width)
             verify(buttonText(hiddenAdd).width > 0)
             hiddenScreen.visible = false
+        }
+
+        function test_aButtonAtItsOwnWidthShowsItsWholeLabel() {
+            for (const button of [primary, secondary, danger, export_])
+                verify(!buttonText(button).truncated, button.text)
         }
 
         // A button squeezed for a moment, as while a layout settles, gets its whole label back.

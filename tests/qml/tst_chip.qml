@@ -31,6 +31,13 @@ Item {
         }
     }
 
+    Chip {
+        id: longChip
+        y: 40
+        label: "Afterschool clubs, music lessons and school trips"
+        maximumWidth: 150
+    }
+
     SignalSpy {
         id: clicks
         target: plain
@@ -54,6 +61,18 @@ Item {
         }
 
         // Tab reaches a chip, its ring shows in either appearance, and Space or Return presses it.
+        function test_aLongLabelIsCutShortAtTheChipsMaximumWidth() {
+            const label = findChild(longChip, "label")
+            compare(longChip.width, 150)
+            verify(label.x + label.width <= longChip.width)
+            verify(label.truncated)
+            longChip.maximumWidth = Infinity
+            verify(longChip.width > 150)
+            verify(!label.truncated)
+            longChip.maximumWidth = 150
+            compare(plain.implicitWidth, findChild(plain, "label").implicitWidth + findChild(plain, "symbol").implicitWidth + 4 + 18)
+        }
+
         function test_theKeyboardFocusesAndPressesAChip() {
             clicks.clear()
             const ring = findChild(plain, "focusRing")

@@ -18,6 +18,11 @@ Item {
             id: other
             label: "Other"
         }
+        LabeledTextField {
+            id: narrow
+            label: "New category name"
+            width: 90
+        }
     }
 
     SignalSpy {
@@ -59,6 +64,16 @@ Item {
             verify(!name.showsLabel)
             compare(field.placeholderText, "Name")
             tryCompare(smallLabel, "opacity", 0)
+        }
+
+        function test_aLabelTooLongForTheEmptyFieldSitsAboveIt() {
+            verify(narrow.showsLabel)
+            compare(findChild(narrow, "field").placeholderText, " ")
+            compare(findChild(narrow, "smallLabel").opacity, 1)
+            narrow.width = 300
+            verify(!narrow.showsLabel)
+            compare(findChild(narrow, "field").placeholderText, "New category name")
+            narrow.width = 90
         }
 
         function test_textKeepsTheLabelShownWithoutFocus() {

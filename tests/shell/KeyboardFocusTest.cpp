@@ -267,4 +267,24 @@ TEST_F(KeyboardFocusTest, ScreenHeadersBackIsATabStop)
     EXPECT_TRUE(routeComesTo(QStringLiteral("calendar")));
 }
 
+// The editor's kinds are Tab stops; the selected one's focus ring shows on its fill, the blue of Transfer too.
+TEST_F(KeyboardFocusTest, TheSelectedKindShowsItsFocusRingOnItsFill)
+{
+    ASSERT_TRUE(tabTo(QStringLiteral("addButton")));
+    press(Qt::Key_Return);
+    ASSERT_TRUE(routeComesTo(QStringLiteral("editor")));
+    // A step back from the amount, which has the keyboard.
+    for (int i = 0; i < 5 && focusName() != QStringLiteral("row:Transfer"); ++i)
+        press(Qt::Key_Backtab);
+    ASSERT_EQ(focusName(), QStringLiteral("row:Transfer"));
+    press(Qt::Key_Space);
+    QQuickItem *kind = focused();
+    ASSERT_TRUE(kind && kind->property("selected").toBool());
+    auto *ring = kind->findChild<QQuickItem *>(QStringLiteral("kindFocusRing"));
+    ASSERT_TRUE(ring && ring->isVisible());
+    const auto *border = ring->property("border").value<QObject *>();
+    ASSERT_TRUE(border);
+    EXPECT_NE(border->property("color").value<QColor>(), kind->property("tint").value<QColor>());
+}
+
 } // namespace
