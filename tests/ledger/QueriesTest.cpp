@@ -1,3 +1,4 @@
+#include "SearchFolding.h"
 #include "StoreFixture.h"
 
 #include <QSignalSpy>
@@ -172,6 +173,124 @@ INSTANTIATE_TEST_SUITE_P(Store, Search,
         SearchCase { "AtLeast", "a", {}, nullptr, nullptr, "200", nullptr,
             strings({ "Rent", "Salary", "Move to savings" }) },
         SearchCase { "AtMost", "a", {}, nullptr, nullptr, nullptr, "7", strings({ "Café au lait", "Odd" }) }),
+    [](const auto &testCase) { return std::string(testCase.param.name); });
+
+// A ledger of a few hundred transactions drawn from a seed: names and notes with and without diacritics,
+// transfers, people, dates shared by several and made in no order. Every search gives what a plain reading of
+// the rules gives: each transaction's joined text folded and searched, the filters applied, the list's order.
+struct LedgerSearch {
+    const char *name;
+    const char *query;
+    std::optional<TransactionKind> kind = std::nullopt;
+    int account = -1;
+    // -1 anyone, 0 the user's own, n the n-th person.
+    int person = -1;
+    const char *minAmount = nullptr;
+    const char *maxAmount = nullptr;
+};
+
+class SearchOverALedger : public StoreFixture, public ::testing::WithParamInterface<LedgerSearch>
+{
+protected:
+    void SetUp() override
+    {
+        store = open();
+        const QStringList words
+            = u"Coffee Bakery Café Crêpes Brötchen Smørrebrød Taxi Lunch ΌΣΟΣ Straße Rent 🐟 Fish"_qs.split(
+                u' ');
+        for (const char *name : { "Bank", "Cash", "Savings, joint" })
+            accounts.append(store->addAccount(QString::fromUtf8(name), 0, std::nullopt));
+        for (const char *name : { "Anna", "Zoë" })
+            people.append(store->addPerson(QString::fromUtf8(name)));
+        std::mt19937 random(20240315);
+        const auto pick = [&](qsizetype count) { return qsizetype(random() % quint32(count)); };
+        for (int i = 0; i < 300; ++i) {
+            const auto kind = static_cast<TransactionKind>(pick(3));
+            const QString name = words[pick(words.size())] + u' ' + words[pick(words.size())];
+            const QString note = pick(3) == 0 ? u"paid with "_qs + words[pick(words.size())] : QString();
+            store->addTransaction(name, dec(QByteArray::number(1 + pick(40)).append(".50").constData()), kind,
+                note, utc(2024, 1 + int(pick(3)), 1 + int(pick(4))),
+                kind == TransactionKind::transfer ? nullptr
+                                                  : store->categories()[pick(store->categories().size())],
+                pick(8) == 0 ? nullptr : accounts[pick(accounts.size())],
+                kind == TransactionKind::transfer ? accounts[pick(accounts.size())] : nullptr,
+                pick(3) == 0 ? people[pick(people.size())] : nullptr);
+        }
+    }
+
+    // The rules read plainly, over the store's list.
+    QList<TransactionRecord *> expected(const QString &query, const LedgerSearch &c) const
+    {
+        const QString trimmed = query.trimmed();
+        if (trimmed.isEmpty())
+            return {};
+        const std::string needle = SearchFolding::fold(trimmed);
+        QList<TransactionRecord *> found;
+        for (TransactionRecord *t : store->transactions()) {
+            QStringList parts { t->name(), t->note() };
+            if (t->category())
+                parts.append(t->category()->name());
+            for (const AccountRecord *account : { t->account(), t->transferTarget() }) {
+                if (account)
+                    parts.append(account->name());
+            }
+            if (t->person())
+                parts.append(t->person()->name());
+            if (SearchFolding::fold(parts.join(u' ')).find(needle) == std::string::npos)
+                continue;
+            if ((c.kind && t->kindValue() != *c.kind)
+                || (c.account >= 0 && t->account() != accounts[c.account]) || (c.person == 0 && t->person())
+                || (c.person > 0 && t->person() != people[c.person - 1])
+                || (c.minAmount && t->amount() < dec(c.minAmount))
+                || (c.maxAmount && t->amount() > dec(c.maxAmount)))
+                continue;
+            found.append(t);
+        }
+        return found;
+    }
+
+    QList<TransactionRecord *> searched(const QString &query, const LedgerSearch &c) const
+    {
+        const PersonFilter person = c.person < 0 ? PersonFilter::all()
+            : c.person == 0                      ? PersonFilter::selfOnly()
+                                                 : PersonFilter::person(people[c.person - 1]);
+        const auto amount = [](const char *text) { return text ? std::optional(dec(text)) : std::nullopt; };
+        return store->search(query, c.kind, c.account >= 0 ? accounts[c.account] : nullptr, person,
+            amount(c.minAmount), amount(c.maxAmount));
+    }
+
+    std::unique_ptr<ExpenseStore> store;
+    QList<AccountRecord *> accounts;
+    QList<PersonRecord *> people;
+};
+
+TEST_P(SearchOverALedger, FindsWhatThePlainReadingFinds)
+{
+    const LedgerSearch &c = GetParam();
+    const QString query = QString::fromUtf8(c.query);
+    EXPECT_EQ(searched(query, c), expected(query, c));
+    // After the linked names change, and a transaction with them.
+    ASSERT_TRUE(store->update(accounts[0], u"Cash box"_qs, 0, std::nullopt));
+    store->addTransaction(u"Crêpe stand"_qs, 5, TransactionKind::expense, u"with Anna"_qs, utc(2024, 2, 2),
+        nullptr, accounts[1], nullptr, people[0]);
+    EXPECT_EQ(searched(query, c), expected(query, c));
+}
+
+INSTANTIATE_TEST_SUITE_P(Store, SearchOverALedger,
+    ::testing::Values(LedgerSearch { "aWordOfTheNames", "bakery" }, LedgerSearch { "aSingleLetter", "e" },
+        LedgerSearch { "withoutDiacritics", "crepes" }, LedgerSearch { "inCapitals", "SMØRREBRØD" },
+        LedgerSearch { "foldedBeyondOneLetter", "strasse" }, LedgerSearch { "greekFinalSigma", "όσος" },
+        LedgerSearch { "beyondTheBasicPlane", "🐟 fish" }, LedgerSearch { "aNote", "paid with" },
+        LedgerSearch { "fromTheNameIntoTheNote", "e paid" }, LedgerSearch { "anAccountName", "cash" },
+        LedgerSearch { "aNameWithAComma", "s, j" }, LedgerSearch { "aPerson", "zoe" },
+        LedgerSearch { "aCategory", "dining" }, LedgerSearch { "fromTheNoteIntoTheCategory", "fish food" },
+        LedgerSearch { "expenses", "a", TransactionKind::expense },
+        LedgerSearch { "transfersOffOneAccount", "a", TransactionKind::transfer, 2 },
+        LedgerSearch { "theUsersOwn", "o", std::nullopt, -1, 0 },
+        LedgerSearch { "forOnePerson", "e", std::nullopt, 1, 2 },
+        LedgerSearch { "anAmountRange", "a", std::nullopt, -1, -1, "10.5", "20.50" },
+        LedgerSearch { "filteredAcrossFields", "ch c", TransactionKind::income, -1, -1, "3" },
+        LedgerSearch { "nothing", "xyzzy" }, LedgerSearch { "blank", " \t" }),
     [](const auto &testCase) { return std::string(testCase.param.name); });
 
 TEST_F(StoreFixture, SearchSeesRenamedLinks)
