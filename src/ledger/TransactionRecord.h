@@ -81,7 +81,9 @@ public:
 
     // For a pass through records in another order than memory's (by date, say): asks for the record some
     // places on from `at` and for the texts of one half as far on, so that each has come in by its turn.
-    static void prefetchAhead(const TransactionRecord *const *records, size_t at, size_t count)
+    // Always inlined: GCC drops a call to a function that does nothing but prefetch.
+    [[gnu::always_inline]] static void prefetchAhead(
+        const TransactionRecord *const *records, size_t at, size_t count)
     {
         constexpr size_t ahead = 16;
         if (at + ahead < count) {
