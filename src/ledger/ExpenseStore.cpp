@@ -451,7 +451,7 @@ QList<TransactionRecord *> ExpenseStore::transactionsInMonth(const QDateTime &mo
 
 bool ExpenseStore::prepareSearchIndex(std::chrono::nanoseconds budget) const
 {
-    return m_searchIndexer->index(m_transactions, budget) != nullptr;
+    return m_searchIndexer->index(m_transactions, m_revision, budget) != nullptr;
 }
 
 QList<TransactionRecord *> ExpenseStore::search(const QString &query, std::optional<TransactionKind> kind,
@@ -468,7 +468,8 @@ ExpenseStore::PreparedSearch ExpenseStore::prepareSearch(const QString &query,
     const QString trimmed = trimmedText(query);
     if (trimmed.isEmpty())
         return [](const std::function<bool()> &) { return QList<TransactionRecord *>(); };
-    const std::shared_ptr<const SearchIndex> index = m_searchIndexer->index(m_transactions, std::nullopt);
+    const std::shared_ptr<const SearchIndex> index
+        = m_searchIndexer->index(m_transactions, m_revision, std::nullopt);
     return [index, needle = SearchFolding::fold(trimmed),
                filters = SearchIndex::Filters { kind, account, person, minAmount, maxAmount }](
                const std::function<bool()> &abandoned) { return index->find(needle, filters, abandoned); };

@@ -38,6 +38,15 @@ QString nameOf(const Record *record)
 
 } // namespace
 
+SearchIndex::Links SearchIndex::Chunk::linksOf(size_t row) const
+{
+    const NarrowLinks &narrow = links[row];
+    Links result {};
+    for (size_t link = 0; link < narrow.size(); ++link)
+        result[link] = narrow[link] == wideCode ? wideLinks.at(row)[link] : narrow[link];
+    return result;
+}
+
 std::optional<SearchIndex::Code> SearchIndex::codeOf(const Record *record) const
 {
     for (size_t code = 1; code < m_linked->size(); ++code) {
@@ -71,14 +80,18 @@ QList<TransactionRecord *> SearchIndex::find(
     const auto passes = [&](const Chunk &chunk, size_t row) {
         if (!filtered)
             return true;
-        const Links &links = chunk.links[row];
         const Decimal &amount = chunk.amounts[row];
-        return (!filters.kind || chunk.kinds[row] == static_cast<quint8>(*filters.kind))
-            && (!filters.account || links.account == account)
+        if ((filters.kind && chunk.kinds[row] != static_cast<quint8>(*filters.kind))
+            || (filters.minAmount && amount < *filters.minAmount)
+            || (filters.maxAmount && amount > *filters.maxAmount))
+            return false;
+        if (!filters.account && filters.person.filterCase() == PersonFilter::Case::all)
+            return true;
+        const Links links = chunk.linksOf(row);
+        return (!filters.account || links[accountLink] == account)
             && (filters.person.filterCase() == PersonFilter::Case::all
-                || links.person == (filters.person.filterCase() == PersonFilter::Case::selfOnly ? 0 : person))
-            && (!filters.minAmount || amount >= *filters.minAmount)
-            && (!filters.maxAmount || amount <= *filters.maxAmount);
+                || links[personLink]
+                    == (filters.person.filterCase() == PersonFilter::Case::selfOnly ? 0 : person));
     };
     qsizetype visited = 0;
     const auto wanted = [&](qsizetype rows) {
@@ -103,14 +116,13 @@ QList<TransactionRecord *> SearchIndex::find(
 
     QList<TransactionRecord *> found;
     std::string joined;
-    qsizetype offset = 0;
     for (const auto &held : m_chunks) {
         const Chunk &chunk = *held;
-        const auto rows = static_cast<size_t>(chunk.size());
+        const size_t rows = chunk.size();
         const std::string_view text(chunk.text);
         const auto take = [&](size_t row) {
             if (passes(chunk, row))
-                found.append(m_transactions[offset + qsizetype(row)]);
+                found.append(chunk.records[row]);
         };
         // The next place the needle is found at or after `from`; the end of the text when nowhere.
         const auto next = [&](size_t from) {
@@ -131,16 +143,14 @@ QList<TransactionRecord *> SearchIndex::find(
                 joined.assign(fields.substr(0, nameEnd));
                 joined += ' ';
                 joined += fields.substr(nameEnd + 1);
-                const Links &links = chunk.links[row];
-                for (const Code code :
-                    { links.category, links.account, links.transferTarget, links.person }) {
+                for (const Code code : chunk.linksOf(row)) {
                     if (code) {
                         joined += ' ';
                         joined += linked[code].foldedName;
                     }
                 }
                 if (joined.find(needle) != std::string::npos)
-                    found.append(m_transactions[offset + qsizetype(row)]);
+                    found.append(chunk.records[row]);
             }
         } else if (!anyLinkedHolds) {
             // Only the transactions whose own texts hold the needle: from each place found on to the next
@@ -167,15 +177,14 @@ QList<TransactionRecord *> SearchIndex::find(
                 if (holds) {
                     hit = next(end);
                 } else {
-                    const Links &links = chunk.links[row];
-                    holds = linkedHolds[links.category] || linkedHolds[links.account]
-                        || linkedHolds[links.transferTarget] || linkedHolds[links.person];
+                    const Links links = chunk.linksOf(row);
+                    holds = std::any_of(
+                        links.cbegin(), links.cend(), [&](Code code) { return linkedHolds[code]; });
                 }
                 if (holds)
                     take(row);
             }
         }
-        offset += chunk.size();
     }
     return found;
 }
@@ -184,7 +193,6 @@ void SearchIndexer::recordChanged(const Record *record)
 {
     switch (record->recordType()) {
     case RecordType::transaction:
-        m_changed = true;
         m_changedChunks.insert(record->m_searchNumber);
         // What was made so far may hold the record as it was: the walk starts over.
         m_making.reset();
@@ -199,15 +207,10 @@ void SearchIndexer::recordChanged(const Record *record)
     }
 }
 
-std::shared_ptr<const SearchIndex> SearchIndexer::index(
-    const QList<TransactionRecord *> &transactions, std::optional<std::chrono::nanoseconds> budget)
+std::shared_ptr<const SearchIndex> SearchIndexer::index(const QList<TransactionRecord *> &transactions,
+    quint64 revision, std::optional<std::chrono::nanoseconds> budget)
 {
-    // A list the store changed is a new list (the index holds the one it was made from, so the store's
-    // copy parts from it when it changes).
-    const auto same = [&transactions](const QList<TransactionRecord *> &list) {
-        return list.size() == transactions.size() && list.constData() == transactions.constData();
-    };
-    if (m_current && !m_changed && same(m_current->m_transactions)) {
+    if (m_current && revision == m_currentRevision) {
         if (m_linkedChanged) {
             auto renamed = std::make_shared<SearchIndex>(*m_current);
             renamed->m_linked = linkedNames();
@@ -218,33 +221,30 @@ std::shared_ptr<const SearchIndex> SearchIndexer::index(
     std::optional<std::chrono::steady_clock::time_point> deadline;
     if (budget)
         deadline = std::chrono::steady_clock::now() + *budget;
-    if (!m_making || !same(m_making->transactions))
-        start(transactions);
+    if (!m_making || m_making->revision != revision)
+        start(transactions, revision);
     if (!walk(deadline))
         return nullptr;
     auto made = std::make_shared<SearchIndex>();
-    made->m_transactions = m_making->transactions;
     made->m_chunks = std::move(m_making->chunks);
     made->m_linked = linkedNames();
     m_current = std::move(made);
+    m_currentRevision = revision;
     m_making.reset();
-    m_changed = false;
     m_changedChunks.clear();
     return m_current;
 }
 
-void SearchIndexer::start(const QList<TransactionRecord *> &transactions)
+void SearchIndexer::start(const QList<TransactionRecord *> &transactions, quint64 revision)
 {
     Making &making = m_making.emplace();
     making.transactions = transactions;
+    making.revision = revision;
     if (!m_current)
         return;
-    qsizetype offset = 0;
-    for (size_t i = 0; i < m_current->m_chunks.size(); ++i) {
-        const Chunk &chunk = *m_current->m_chunks[i];
-        if (chunk.size() > 0 && !m_changedChunks.contains(chunk.serial))
-            making.reusable.emplace(m_current->m_transactions[offset], std::pair(i, offset));
-        offset += chunk.size();
+    for (const auto &chunk : m_current->m_chunks) {
+        if (chunk->size() > 0 && !m_changedChunks.contains(chunk->serial))
+            making.reusable.emplace(chunk->records.front(), chunk);
     }
 }
 
@@ -257,10 +257,10 @@ bool SearchIndexer::walk(const std::optional<std::chrono::steady_clock::time_poi
     while (making.next < count) {
         const auto reusable = making.reusable.find(list[making.next]);
         if (reusable != making.reusable.end()) {
-            const auto [index, oldOffset] = reusable->second;
-            const qsizetype length = m_current->m_chunks[index]->size();
-            TransactionRecord *const *old = m_current->m_transactions.constData() + oldOffset;
-            if (making.next + length <= count && std::equal(old, old + length, list + making.next)) {
+            const std::shared_ptr<const Chunk> &chunk = reusable->second;
+            const auto length = qsizetype(chunk->size());
+            if (making.next + length <= count
+                && std::equal(chunk->records.cbegin(), chunk->records.cend(), list + making.next)) {
                 const qsizetype pending = making.next - making.pendingFrom;
                 making.next += length;
                 // A few transactions before it do not make a chunk of their own: they are made again with it.
@@ -269,7 +269,7 @@ bool SearchIndexer::walk(const std::optional<std::chrono::steady_clock::time_poi
                         flush(making.next);
                 } else {
                     flush(making.next - length);
-                    making.chunks.push_back(m_current->m_chunks[index]);
+                    making.chunks.push_back(chunk);
                     making.pendingFrom = making.next;
                 }
                 if (late())
@@ -308,12 +308,13 @@ std::shared_ptr<const SearchIndex::Chunk> SearchIndexer::makeChunk(qsizetype fro
     if (m_nextSerial == 0)
         m_nextSerial = 1;
     const auto rows = static_cast<size_t>(to - from);
+    TransactionRecord *const *list = m_making->transactions.constData();
+    chunk->records.assign(list + from, list + to);
     chunk->text.reserve(rows * 48);
     chunk->starts.reserve(rows + 1);
     chunk->links.reserve(rows);
     chunk->kinds.reserve(rows);
     chunk->amounts.reserve(rows);
-    TransactionRecord *const *list = m_making->transactions.constData();
     for (qsizetype at = from; at < to; ++at) {
         TransactionRecord::prefetchAhead(list, size_t(at), size_t(to));
         const TransactionRecord *transaction = list[at];
@@ -324,8 +325,14 @@ std::shared_ptr<const SearchIndex::Chunk> SearchIndexer::makeChunk(qsizetype fro
         SearchFolding::appendFolded(chunk->text, transaction->noteUtf8());
         chunk->text += fieldEnd;
         const TransactionRecord::Fields &fields = transaction->m_fields;
-        chunk->links.push_back({ codeFor(fields.category), codeFor(fields.account),
-            codeFor(fields.transferTarget), codeFor(fields.person) });
+        const Links links { codeFor(fields.category), codeFor(fields.account), codeFor(fields.transferTarget),
+            codeFor(fields.person) };
+        SearchIndex::NarrowLinks &narrow = chunk->links.emplace_back();
+        for (size_t link = 0; link < links.size(); ++link) {
+            narrow[link] = links[link] < SearchIndex::wideCode ? quint16(links[link]) : SearchIndex::wideCode;
+            if (links[link] >= SearchIndex::wideCode)
+                chunk->wideLinks[chunk->links.size() - 1] = links;
+        }
         chunk->kinds.push_back(static_cast<quint8>(transaction->kindValue()));
         chunk->amounts.push_back(fields.amount);
     }

@@ -6,6 +6,7 @@
 
 #include <QList>
 
+#include <array>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -49,12 +50,13 @@ private:
 
     // The number of a linked record in the table; 0 for none.
     using Code = quint32;
-    struct Links {
-        Code category = 0;
-        Code account = 0;
-        Code transferTarget = 0;
-        Code person = 0;
-    };
+    // A transaction's category, account, transfer target and person.
+    using Links = std::array<Code, 4>;
+    // Kept in a chunk at half the width: a ledger links to far fewer than 65,535 records, and a number
+    // beyond that stands in the chunk's `wideLinks`.
+    using NarrowLinks = std::array<quint16, 4>;
+    static constexpr quint16 wideCode = 0xFFFF;
+    enum Link { categoryLink, accountLink, transferTargetLink, personLink };
     struct Linked {
         const Record *record = nullptr;
         std::string foldedName;
@@ -63,19 +65,21 @@ private:
     // shared with the index made before.
     struct Chunk {
         quint32 serial = 0;
+        std::vector<TransactionRecord *> records;
         // Each transaction's folded name and note, each followed by a byte that UTF-8 never holds, so that
         // no needle runs from one into the next; `starts` holds where each transaction's begin, and the end.
         std::string text;
         std::vector<quint32> starts;
-        std::vector<Links> links;
+        std::vector<NarrowLinks> links;
+        std::unordered_map<size_t, Links> wideLinks;
         std::vector<quint8> kinds;
         std::vector<Decimal> amounts;
-        qsizetype size() const { return qsizetype(kinds.size()); }
+        size_t size() const { return records.size(); }
+        Links linksOf(size_t row) const;
     };
 
     std::optional<Code> codeOf(const Record *record) const;
 
-    QList<TransactionRecord *> m_transactions;
     std::vector<std::shared_ptr<const Chunk>> m_chunks;
     // Entry 0 stands for none.
     std::shared_ptr<const std::vector<Linked>> m_linked;
@@ -89,27 +93,30 @@ class SearchIndexer
 public:
     // Hears of every write to a record and of every record a failed save put back.
     void recordChanged(const Record *record);
-    // The index of `transactions` (the store's list), once up to date; none while there is more to do, then
-    // asked again, after `budget` has been spent (no budget: until done).
-    std::shared_ptr<const SearchIndex> index(
-        const QList<TransactionRecord *> &transactions, std::optional<std::chrono::nanoseconds> budget);
+    // The index of `transactions` (the store's list) as of `revision` (which moves on whenever the list or
+    // a record changes), once up to date; none while there is more to do, then asked again, after `budget`
+    // has been spent (no budget: until done).
+    std::shared_ptr<const SearchIndex> index(const QList<TransactionRecord *> &transactions, quint64 revision,
+        std::optional<std::chrono::nanoseconds> budget);
 
 private:
     using Chunk = SearchIndex::Chunk;
     using Code = SearchIndex::Code;
+    using Links = SearchIndex::Links;
 
     // The index being made, kept between slices of time.
     struct Making {
         QList<TransactionRecord *> transactions;
+        quint64 revision = 0;
         std::vector<std::shared_ptr<const Chunk>> chunks;
         // Where the walk through the list is, and where the transactions not yet in a chunk start.
         qsizetype next = 0;
         qsizetype pendingFrom = 0;
-        // The chunks of the index before, by their first transaction, with their place in its list.
-        std::unordered_map<const TransactionRecord *, std::pair<size_t, qsizetype>> reusable;
+        // The chunks of the index before, by their first transaction.
+        std::unordered_map<const TransactionRecord *, std::shared_ptr<const Chunk>> reusable;
     };
 
-    void start(const QList<TransactionRecord *> &transactions);
+    void start(const QList<TransactionRecord *> &transactions, quint64 revision);
     // Walks the list on from where it is; false when the budget ran out first.
     bool walk(const std::optional<std::chrono::steady_clock::time_point> &deadline);
     // The pending transactions in chunks.
@@ -119,8 +126,8 @@ private:
     std::shared_ptr<const std::vector<SearchIndex::Linked>> linkedNames();
 
     std::shared_ptr<const SearchIndex> m_current;
-    // A transaction changed since m_current was made: the chunks it lay in are made again.
-    bool m_changed = true;
+    quint64 m_currentRevision = 0;
+    // The chunks in which a transaction changed since m_current was made: they are made again.
     std::unordered_set<quint32> m_changedChunks;
     // A linked record changed: its name is folded again.
     bool m_linkedChanged = false;
