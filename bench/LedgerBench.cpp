@@ -191,6 +191,25 @@ BENCHMARK_CAPTURE(BM_Search, acrossFields, "coffee bakery")
     ->Iterations(20)
     ->Unit(benchmark::kMillisecond);
 
+// Any change makes the search index anew: the first key typed after one pays for it on the main thread.
+void BM_SearchAfterAChange(benchmark::State &state)
+{
+    ExpenseStore &store = reader();
+    TransactionRecord *changed = store.transactions().first();
+    std::vector<double> times;
+    for (auto _ : state) {
+        changed->setNote(changed->note() + QLatin1Char('.'));
+        QElapsedTimer timer;
+        timer.start();
+        benchmark::DoNotOptimize(store.prepareSearch(QStringLiteral("coffee"), {}, nullptr, {}, {}, {}));
+        const double ms = elapsedMs(timer);
+        state.SetIterationTime(ms / 1e3);
+        times.push_back(ms);
+    }
+    figures()["index"] = median(times);
+}
+BENCHMARK(BM_SearchAfterAChange)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
+
 void BM_ExportCSVToFile(benchmark::State &state)
 {
     const QString path = ledger().folder.filePath(QStringLiteral("export.csv"));
@@ -350,5 +369,6 @@ int main(int argc, char **argv)
     report("one-word search over everything", f["coffee"], 30, "ms");
     report("one-word search, rare word with diacritics", f["smørrebrød"], 30, "ms");
     report("search with a space, across fields", f["coffee bakery"], 30, "ms");
+    std::printf("  %-52s %9.4f ms\n", "the search index made again after a change", f["index"]);
     return 0;
 }

@@ -5,10 +5,13 @@
 #include "TrackedLedger.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <ctime>
+#include <string>
 
 // Typing into the search field over a generated ledger of 100,000 transactions (or `--transactions N`): the
 // main thread's CPU for one key, from the text changing to the rows a panel shows (the first fifteen) being
@@ -38,17 +41,32 @@ double threadCPUMs()
     return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
 }
 
-// One key: the text before it and after it alternate, so each press searches afresh.
-void type(const char *name, const QString &shorter, const QString &longer, benchmark::State &state)
+// One key: the text before it and after it alternate, so each press searches afresh. The main thread's CPU
+// from the key to the rows shown being ready, however long a search off the main thread takes; and the time
+// that takes, as the user waits.
+void type(const std::string &name, const QString &shorter, const QString &longer, benchmark::State &state)
 {
     SearchRoute &search = *ledger().tracker->searchRoute();
     TransactionListModel &rows = *search.results();
+    bool listed = false;
+    const QMetaObject::Connection connection
+        = QObject::connect(&search, &SearchRoute::listed, [&listed] { listed = true; });
     std::vector<double> times;
+    std::vector<double> waits;
+    double longestTurn = 0;
     int press = 0;
     for (auto _ : state) {
+        QElapsedTimer wall;
+        wall.start();
         const double before = threadCPUMs();
+        listed = false;
         search.setSearchText(press++ % 2 ? shorter : longer);
-        QCoreApplication::processEvents();
+        // Each turn of the event loop is a stretch the panel cannot draw in.
+        while (!listed) {
+            const double turn = threadCPUMs();
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+            longestTurn = std::max(longestTurn, threadCPUMs() - turn);
+        }
         for (int row = 0; row < std::min(15, rows.rowCount()); ++row) {
             for (int role = TransactionListModel::symbolRole; role <= TransactionListModel::dateLabelRole;
                  ++role)
@@ -57,11 +75,19 @@ void type(const char *name, const QString &shorter, const QString &longer, bench
         const double ms = threadCPUMs() - before;
         state.SetIterationTime(ms / 1e3);
         times.push_back(ms);
+        waits.push_back(static_cast<double>(wall.nsecsElapsed()) / 1e6);
     }
+    QObject::disconnect(connection);
     figures()[name] = median(times);
+    figures()[name + " max"] = *std::max_element(times.begin(), times.end());
+    figures()[name + " turn"] = longestTurn;
+    figures()[name + " wait"] = median(waits);
     state.counters["median_ms"] = figures()[name];
+    state.counters["wait_ms"] = figures()[name + " wait"];
     search.setSearchText(longer);
-    QCoreApplication::processEvents();
+    search.refresh(ledger().tracker->currencyRules());
+    while (search.searching())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     state.counters["found"] = rows.rowCount();
 }
 
@@ -97,6 +123,13 @@ int main(int argc, char **argv)
             auto &f = figures();
             report("main-thread CPU of a key typing a common word", f["common"], target, "ms");
             std::printf(
+                "  %-52s %9.4f ms\n", "... the most of any key (the first makes the index)", f["common max"]);
+            std::printf("  %-52s %9.4f ms\n", "... the longest turn of the event loop", f["common turn"]);
+            std::printf("  %-52s %9.4f ms\n", "... wall time until its matches are listed", f["common wait"]);
+            std::printf(
                 "  %-52s %9.4f ms\n", "... of a first letter, matching most of the ledger", f["letter"]);
+            std::printf("  %-52s %9.4f ms\n", "... the most of any key", f["letter max"]);
+            std::printf("  %-52s %9.4f ms\n", "... the longest turn of the event loop", f["letter turn"]);
+            std::printf("  %-52s %9.4f ms\n", "... wall time until its matches are listed", f["letter wait"]);
         });
 }

@@ -4,6 +4,7 @@
 #include <QHashFunctions>
 
 #include <array>
+#include <charconv>
 #include <cstdlib>
 #include <cstring>
 #include <optional>
@@ -74,8 +75,50 @@ Parts parts(BID_UINT128 value)
     return result;
 }
 
+// A finite value whose coefficient lies within the low word (every amount a ledger holds) is written from its
+// bits, as the library reads them (sign, 14 bits of exponent, coefficient): exports and reports write a
+// million of them. None for any other.
+std::optional<std::string> shortPlainText(BID_UINT128 value)
+{
+    constexpr quint64 steering = quint64(3) << 61;
+    constexpr quint64 coefficientHigh = (quint64(1) << 49) - 1;
+    constexpr int exponentBias = 6176;
+    if ((value.w[1] & steering) == steering || (value.w[1] & coefficientHigh) != 0)
+        return std::nullopt;
+    quint64 coefficient = value.w[0];
+    int exponent = static_cast<int>((value.w[1] >> 49) & 0x3FFF) - exponentBias;
+    if (coefficient == 0)
+        return std::string(1, '0');
+    while (exponent < 0 && coefficient % 10 == 0) {
+        coefficient /= 10;
+        ++exponent;
+    }
+    // 20 digits, up to 19 zeros before them or 6,111 after them, a sign and a point.
+    std::array<char, 24> digits {};
+    const auto count = static_cast<int>(
+        std::to_chars(digits.data(), digits.data() + digits.size(), coefficient).ptr - digits.data());
+    std::string text;
+    if (value.w[1] >> 63)
+        text += '-';
+    if (exponent >= 0) {
+        text.append(digits.data(), static_cast<size_t>(count));
+        text.append(static_cast<size_t>(exponent), '0');
+    } else if (count + exponent <= 0) {
+        text += "0.";
+        text.append(static_cast<size_t>(-(count + exponent)), '0');
+        text.append(digits.data(), static_cast<size_t>(count));
+    } else {
+        text.append(digits.data(), static_cast<size_t>(count + exponent));
+        text += '.';
+        text.append(digits.data() + count + exponent, static_cast<size_t>(-exponent));
+    }
+    return text;
+}
+
 std::string plainText(BID_UINT128 value)
 {
+    if (std::optional<std::string> text = shortPlainText(value))
+        return *std::move(text);
     Parts p = parts(value);
     if (!p.finite || p.zero)
         return p.negative ? "-" + p.digits : p.digits;

@@ -7,7 +7,6 @@ AccountRecord::AccountRecord(const QString &name, const Decimal &startingBalance
 
 void AccountRecord::setName(const QString &name)
 {
-    m_searchName.forget();
     write(m_fields.name, name);
 }
 
@@ -39,5 +38,4 @@ std::unique_ptr<RecordSnapshot> AccountRecord::snapshot() const
 void AccountRecord::restore(const RecordSnapshot &snapshot)
 {
     m_fields = static_cast<const FieldsSnapshot<Fields> &>(snapshot).fields;
-    m_searchName.forget();
 }

@@ -2,7 +2,6 @@
 
 #include "CategoryColors.h"
 #include "Decimal.h"
-#include "FoldedText.h"
 #include "Record.h"
 #include "TransactionList.h"
 
@@ -25,12 +24,6 @@ public:
     void setName(const QString &name);
     // Its colour, from the name.
     CategoryHue hue() const { return CategoryColors::nameHue(m_fields.name); }
-    // The name as search compares it.
-    const std::string &searchName() const { return m_searchName.of(m_fields.name); }
-    bool searchNameContains(const SearchFolding::Needle &needle) const
-    {
-        return m_searchName.contains(m_fields.name, needle);
-    }
     // The balance before any recorded entry.
     Decimal startingBalance() const { return m_fields.startingBalance; }
     void setStartingBalance(const Decimal &balance);
@@ -61,7 +54,6 @@ private:
     void clearLinks() override { }
 
     Fields m_fields;
-    FoldedText m_searchName;
     TransactionList m_transactions;
     TransactionList m_incomingTransfers;
 };

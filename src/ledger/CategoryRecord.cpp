@@ -6,7 +6,6 @@ CategoryRecord::CategoryRecord(const QString &name, const QString &symbol, bool 
 
 void CategoryRecord::setName(const QString &name)
 {
-    m_searchName.forget();
     write(m_fields.name, name);
 }
 
@@ -28,5 +27,4 @@ std::unique_ptr<RecordSnapshot> CategoryRecord::snapshot() const
 void CategoryRecord::restore(const RecordSnapshot &snapshot)
 {
     m_fields = static_cast<const FieldsSnapshot<Fields> &>(snapshot).fields;
-    m_searchName.forget();
 }

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "CategoryColors.h"
-#include "FoldedText.h"
 #include "Record.h"
 #include "TransactionList.h"
 
@@ -18,12 +17,6 @@ public:
 
     QString name() const { return m_fields.name; }
     void setName(const QString &name);
-    // The name as search compares it.
-    const std::string &searchName() const { return m_searchName.of(m_fields.name); }
-    bool searchNameContains(const SearchFolding::Needle &needle) const
-    {
-        return m_searchName.contains(m_fields.name, needle);
-    }
     // The name of the symbol shown for it.
     QString symbol() const { return m_fields.symbol; }
     void setSymbol(const QString &symbol);
@@ -48,6 +41,5 @@ private:
     void clearLinks() override { }
 
     Fields m_fields;
-    FoldedText m_searchName;
     TransactionList m_transactions;
 };

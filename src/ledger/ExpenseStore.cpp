@@ -10,6 +10,7 @@
 #include "PersonRecord.h"
 #include "RecurringRule.h"
 #include "SearchFolding.h"
+#include "SearchIndex.h"
 #include "StoreAdoption.h"
 #include "StoreLocations.h"
 #include "TransactionRecord.h"
@@ -22,6 +23,7 @@
 #include <array>
 #include <iterator>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 
 namespace {
@@ -114,13 +116,15 @@ ExpenseStore::ExpenseStore(Options options, QObject *parent)
     , m_clock(options.clock)
     , m_order(std::make_unique<LocalizedStandardOrder>(options.locale))
 {
+    m_searchIndexer = std::make_unique<SearchIndexer>();
     const QDateTime now = options.now.value_or(m_clock.now());
     m_displayedMonth = now;
     m_selectedDay = now;
     openContext(options);
     m_context->setChangeObserver([this](Record *record) {
         m_balances.clear();
-        m_searchIndex.reset();
+        if (record)
+            m_searchIndexer->recordChanged(record);
         ++m_revision;
         if (m_batchDepth > 0)
             m_changedInBatch = true;
@@ -266,7 +270,6 @@ QString ExpenseStore::saveFailureMessage() const
 void ExpenseStore::refresh()
 {
     m_balances.clear();
-    m_searchIndex.reset();
     auto accounts = m_context->records<AccountRecord>();
     sortByCreation(accounts);
     auto categories = m_context->records<CategoryRecord>();
@@ -446,87 +449,30 @@ QList<TransactionRecord *> ExpenseStore::transactionsInMonth(const QDateTime &mo
     return transactions(interval->first, interval->second);
 }
 
+bool ExpenseStore::prepareSearchIndex(std::chrono::nanoseconds budget) const
+{
+    return m_searchIndexer->index(m_transactions, m_revision, budget) != nullptr;
+}
+
 QList<TransactionRecord *> ExpenseStore::search(const QString &query, std::optional<TransactionKind> kind,
     const AccountRecord *account, const PersonFilter &person, const std::optional<Decimal> &minAmount,
     const std::optional<Decimal> &maxAmount) const
 {
-    const QString trimmed = trimmedText(query);
-    if (trimmed.isEmpty())
-        return {};
-    const SearchFolding::Needle needle(trimmed);
-    const auto passes = [&](const TransactionRecord *transaction) {
-        return (!kind || transaction->kindValue() == *kind) && (!account || transaction->account() == account)
-            && person.includes(*transaction) && (!minAmount || transaction->amount() >= *minAmount)
-            && (!maxAmount || transaction->amount() <= *maxAmount);
-    };
-    // The records are visited in the order they were made, which is close to their order in memory, and the
-    // matches are put in the list's order afterwards: far quicker than hopping through memory by date.
-    std::vector<TransactionRecord *> found;
-    if (needle.spansFields() || needle.folded.find('\0') != std::string::npos) {
-        m_context->forEach<TransactionRecord>([&](TransactionRecord *transaction) {
-            if (transaction->m_listed && transaction->searchTextContains(needle) && passes(transaction))
-                found.push_back(transaction);
-        });
-    } else {
-        const SearchIndex &index = searchIndex();
-        std::vector<size_t> hits;
-        const std::string_view text(index.text);
-        for (size_t at = text.find(needle.folded); at != std::string_view::npos;) {
-            const auto record = size_t(
-                std::upper_bound(index.starts.cbegin(), index.starts.cend(), at) - index.starts.cbegin() - 1);
-            hits.push_back(record);
-            at = record + 1 < index.starts.size() ? text.find(needle.folded, index.starts[record + 1])
-                                                  : std::string_view::npos;
-        }
-        // The names of categories, accounts and people are few: a transaction is visited when its own texts
-        // hold the needle or when it is linked to one whose name does, by that record's list.
-        std::vector<TransactionRecord *> candidates;
-        candidates.reserve(hits.size());
-        for (const size_t i : hits)
-            candidates.push_back(index.records[i]);
-        const auto take = [&candidates](const QList<TransactionRecord *> &linked) {
-            candidates.insert(candidates.end(), linked.cbegin(), linked.cend());
-        };
-        m_context->forEach<CategoryRecord>([&](const CategoryRecord *category) {
-            if (category->searchNameContains(needle))
-                take(category->transactions());
-        });
-        m_context->forEach<AccountRecord>([&](const AccountRecord *linked) {
-            if (linked->searchNameContains(needle)) {
-                take(linked->transactions());
-                take(linked->incomingTransfers());
-            }
-        });
-        m_context->forEach<PersonRecord>([&](const PersonRecord *linked) {
-            if (linked->searchNameContains(needle))
-                take(linked->transactions());
-        });
-        if (candidates.size() > hits.size()) {
-            std::sort(candidates.begin(), candidates.end());
-            candidates.erase(std::unique(candidates.begin(), candidates.end()), candidates.end());
-        }
-        for (TransactionRecord *transaction : candidates) {
-            if (transaction->m_listed && passes(transaction))
-                found.push_back(transaction);
-        }
-    }
-    std::sort(found.begin(), found.end(), [](const TransactionRecord *a, const TransactionRecord *b) {
-        return listedBefore(a->m_listedDate, rowOf(a), b->m_listedDate, rowOf(b));
-    });
-    return QList<TransactionRecord *>(found.begin(), found.end());
+    return prepareSearch(query, kind, account, person, minAmount, maxAmount)({});
 }
 
-const ExpenseStore::SearchIndex &ExpenseStore::searchIndex() const
+ExpenseStore::PreparedSearch ExpenseStore::prepareSearch(const QString &query,
+    std::optional<TransactionKind> kind, const AccountRecord *account, const PersonFilter &person,
+    const std::optional<Decimal> &minAmount, const std::optional<Decimal> &maxAmount) const
 {
-    if (m_searchIndex)
-        return *m_searchIndex;
-    SearchIndex &index = m_searchIndex.emplace();
-    m_context->forEach<TransactionRecord>([&index](TransactionRecord *transaction) {
-        index.starts.push_back(quint32(index.text.size()));
-        index.records.push_back(transaction);
-        transaction->appendSearchFields(index.text);
-    });
-    return index;
+    const QString trimmed = trimmedText(query);
+    if (trimmed.isEmpty())
+        return [](const std::function<bool()> &) { return QList<TransactionRecord *>(); };
+    const std::shared_ptr<const SearchIndex> index
+        = m_searchIndexer->index(m_transactions, m_revision, std::nullopt);
+    return [index, needle = SearchFolding::fold(trimmed),
+               filters = SearchIndex::Filters { kind, account, person, minAmount, maxAmount }](
+               const std::function<bool()> &abandoned) { return index->find(needle, filters, abandoned); };
 }
 
 Decimal ExpenseStore::balance(const AccountRecord *account) const
@@ -1393,48 +1339,87 @@ namespace {
 
 // Quoted when it holds a comma, a double quote, a line feed or a carriage return (a lone CR breaks rows in
 // common readers); nothing else is escaped or trimmed.
-void appendCSVField(QString &text, const QString &field)
+void appendCSVField(std::string &text, std::string_view field, std::string_view prefix = {})
 {
-    const bool quoted = std::any_of(field.cbegin(), field.cend(),
-        [](QChar c) { return c == u',' || c == u'"' || c == u'\n' || c == u'\r'; });
-    if (!quoted) {
+    if (field.find_first_of(",\"\n\r") == std::string_view::npos) {
+        text += prefix;
         text += field;
         return;
     }
-    text += u'"';
-    for (const QChar c : field) {
-        if (c == u'"')
-            text += u'"';
-        text += c;
+    text += '"';
+    text += prefix;
+    for (size_t from = 0;;) {
+        const size_t quote = field.find('"', from);
+        text += field.substr(from, quote == std::string_view::npos ? quote : quote + 1 - from);
+        if (quote == std::string_view::npos)
+            break;
+        text += '"';
+        from = quote + 1;
     }
-    text += u'"';
+    text += '"';
 }
 
 // A text cell that a spreadsheet would run as a formula gets a leading apostrophe, which shows it as text.
-void appendCSVTextField(QString &text, const QString &field)
+void appendCSVTextField(std::string &text, std::string_view field)
 {
-    static constexpr std::array formulaStarts { u'=', u'+', u'-', u'@', u'\t', u'\r' };
-    const bool formula = !field.isEmpty()
-        && std::find(formulaStarts.cbegin(), formulaStarts.cend(), field.front().unicode())
-            != formulaStarts.cend();
-    if (!formula) {
-        appendCSVField(text, field);
-        return;
-    }
-    const QString guarded = u'\'' + field;
-    appendCSVField(text, guarded);
+    static constexpr std::string_view formulaStarts("=+-@\t\r");
+    const bool formula = !field.empty() && formulaStarts.find(field.front()) != std::string_view::npos;
+    appendCSVField(text, field, formula ? std::string_view("'") : std::string_view());
 }
+
+std::string_view kindCell(TransactionKind kind)
+{
+    switch (kind) {
+    case TransactionKind::income:
+        return "income";
+    case TransactionKind::transfer:
+        return "transfer";
+    case TransactionKind::expense:
+        break;
+    }
+    return "expense";
+}
+
+// A linked record's cell, made once for all the lines that name it.
+template<class T> class CSVCells
+{
+public:
+    explicit CSVCells(std::function<QString(const T *)> text)
+        : m_text(std::move(text))
+    { }
+
+    const std::string &of(const T *record)
+    {
+        if (m_lastCell && record == m_last)
+            return *m_lastCell;
+        auto cell = m_cells.find(record);
+        if (cell == m_cells.end()) {
+            std::string made;
+            appendCSVTextField(made, m_text(record).toStdString());
+            cell = m_cells.emplace(record, std::move(made)).first;
+        }
+        m_last = record;
+        m_lastCell = &cell->second;
+        return cell->second;
+    }
+
+private:
+    std::function<QString(const T *)> m_text;
+    std::unordered_map<const T *, std::string> m_cells;
+    const T *m_last = nullptr;
+    const std::string *m_lastCell = nullptr;
+};
 
 } // namespace
 
 QString ExpenseStore::exportCSV(const std::optional<QString> &fallbackCurrency) const
 {
-    QString text;
-    exportCSV(fallbackCurrency, [&text](QStringView piece) {
+    QByteArray text;
+    exportCSV(fallbackCurrency, [&text](QByteArrayView piece) {
         text += piece;
         return true;
     });
-    return text;
+    return QString::fromUtf8(text);
 }
 
 QString ExpenseStore::exportCSVFile(const QString &path, const std::optional<QString> &fallbackCurrency) const
@@ -1445,11 +1430,10 @@ QString ExpenseStore::exportCSVFile(const QString &path, const std::optional<QSt
     // failing and would put a cut-off file in place of the old one.
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         return file.errorString();
-    const bool written = exportCSV(fallbackCurrency, [&file](QStringView piece) {
-        const QByteArray bytes = piece.toUtf8();
+    const bool written = exportCSV(fallbackCurrency, [&file](QByteArrayView bytes) {
         // A write cut short is tried again for the rest, which then fails with the reason.
         for (qsizetype done = 0; done < bytes.size();) {
-            const qint64 wrote = file.write(bytes.constData() + done, bytes.size() - done);
+            const qint64 wrote = file.write(bytes.data() + done, bytes.size() - done);
             if (wrote <= 0)
                 return false;
             done += wrote;
@@ -1467,67 +1451,81 @@ QString ExpenseStore::exportCSVFile(const QString &path, const std::optional<QSt
 }
 
 bool ExpenseStore::exportCSV(
-    const std::optional<QString> &fallbackCurrency, const std::function<bool(QStringView)> &write) const
+    const std::optional<QString> &fallbackCurrency, const std::function<bool(QByteArrayView)> &write) const
 {
-    struct Entry {
-        qint64 date;
-        const TransactionRecord *transaction;
-    };
-    // Oldest first; the same instant keeps the order the records were made in.
-    std::vector<Entry> entries;
-    m_context->forEach<TransactionRecord>([&entries](const TransactionRecord *transaction) {
-        entries.push_back({ transaction->dateMSecsSinceEpoch(), transaction });
-    });
-    std::stable_sort(
-        entries.begin(), entries.end(), [](const Entry &a, const Entry &b) { return a.date < b.date; });
+    // Oldest first; the same instant keeps the order the records were made in. With every change saved, that
+    // is the list's order read backwards; otherwise the records are sorted by their dates as they are now.
+    std::vector<const TransactionRecord *> ordered;
+    if (m_transactionsListed && !m_context->hasChanges()) {
+        ordered.assign(m_transactions.crbegin(), m_transactions.crend());
+    } else {
+        ordered.reserve(static_cast<size_t>(m_context->transactionCount()));
+        m_context->forEach<TransactionRecord>(
+            [&ordered](const TransactionRecord *transaction) { ordered.push_back(transaction); });
+        std::stable_sort(
+            ordered.begin(), ordered.end(), [](const TransactionRecord *a, const TransactionRecord *b) {
+                return a->dateMSecsSinceEpoch() < b->dateMSecsSinceEpoch();
+            });
+    }
 
     const QString fallback = sharedAccountCurrency().value_or(fallbackCurrency.value_or(QString()));
-    constexpr qsizetype pieceSize = 64 * 1024;
-    QString text = QStringLiteral("Date,Type,Name,Amount,Currency,Category,Person,Account,To account,Note");
-    text.reserve(pieceSize + 1024);
+    // A code comes from a file too, which could have been edited by hand.
+    CSVCells<AccountRecord> currencies([&fallback](const AccountRecord *account) {
+        return account ? account->currencyCode().value_or(fallback) : fallback;
+    });
+    CSVCells<AccountRecord> accounts(
+        [](const AccountRecord *account) { return account ? account->name() : QString(); });
+    CSVCells<CategoryRecord> categories(
+        [](const CategoryRecord *category) { return category ? category->name() : QString(); });
+    CSVCells<PersonRecord> people(
+        [](const PersonRecord *person) { return person ? person->name() : QString(); });
+    constexpr size_t pieceSize = 64 * 1024;
+    std::string text("Date,Type,Name,Amount,Currency,Category,Person,Account,To account,Note");
+    text.reserve(pieceSize + 4096);
 
     // The day is looked up in the time zone once per day, not once per transaction.
     qint64 dayStart = 0;
     qint64 dayEnd = 0;
-    QString dayText;
-    for (const Entry &entry : entries) {
-        const TransactionRecord *t = entry.transaction;
-        if (entry.date < dayStart || entry.date >= dayEnd) {
-            const QDate day = m_calendar.dateOf(QDateTime::fromMSecsSinceEpoch(entry.date, Qt::UTC));
+    std::string dayText;
+    for (size_t at = 0; at < ordered.size(); ++at) {
+        TransactionRecord::prefetchAhead(ordered.data(), at, ordered.size());
+        const TransactionRecord *t = ordered[at];
+        const qint64 date = t->dateMSecsSinceEpoch();
+        if (date < dayStart || date >= dayEnd) {
+            const QDate day = m_calendar.dateOf(QDateTime::fromMSecsSinceEpoch(date, Qt::UTC));
             const QDateTime start = m_calendar.startOfDay(day);
             const QDateTime end = m_calendar.startOfDay(day.addDays(1));
-            dayText = day.toString(Qt::ISODate);
-            dayStart = start.isValid() ? start.toMSecsSinceEpoch() : entry.date;
-            dayEnd = end.isValid() ? end.toMSecsSinceEpoch() : entry.date;
+            dayText.clear();
+            appendCSVField(dayText, day.toString(Qt::ISODate).toStdString());
+            dayStart = start.isValid() ? start.toMSecsSinceEpoch() : date;
+            dayEnd = end.isValid() ? end.toMSecsSinceEpoch() : date;
         }
         const AccountRecord *account = t->account();
-        const std::optional<QString> code = account ? account->currencyCode() : std::nullopt;
-        text += u'\n';
-        appendCSVField(text, dayText);
-        text += u',';
-        appendCSVField(text, rawName(t->kindValue()));
-        text += u',';
-        appendCSVTextField(text, t->name());
-        text += u',';
-        appendCSVField(text, t->amount().toString());
-        text += u',';
-        // A code comes from a file too, which could have been edited by hand.
-        appendCSVTextField(text, code.value_or(fallback));
-        text += u',';
-        appendCSVTextField(text, t->category() ? t->category()->name() : QString());
-        text += u',';
-        appendCSVTextField(text, t->person() ? t->person()->name() : QString());
-        text += u',';
-        appendCSVTextField(text, account ? account->name() : QString());
-        text += u',';
-        appendCSVTextField(text, t->transferTarget() ? t->transferTarget()->name() : QString());
-        text += u',';
-        appendCSVTextField(text, t->note());
+        text += '\n';
+        text += dayText;
+        text += ',';
+        text += kindCell(t->kindValue());
+        text += ',';
+        appendCSVTextField(text, t->nameUtf8());
+        text += ',';
+        text += t->amount().toICUString();
+        text += ',';
+        text += currencies.of(account);
+        text += ',';
+        text += categories.of(t->category());
+        text += ',';
+        text += people.of(t->person());
+        text += ',';
+        text += accounts.of(account);
+        text += ',';
+        text += accounts.of(t->transferTarget());
+        text += ',';
+        appendCSVTextField(text, t->noteUtf8());
         if (text.size() >= pieceSize) {
-            if (!write(text))
+            if (!write(QByteArrayView(text.data(), qsizetype(text.size()))))
                 return false;
-            text.resize(0);
+            text.clear();
         }
     }
-    return text.isEmpty() || write(text);
+    return text.empty() || write(QByteArrayView(text.data(), qsizetype(text.size())));
 }

@@ -9,6 +9,7 @@
 #include "TransactionKind.h"
 #include "TravelDirection.h"
 
+#include <QByteArrayView>
 #include <QDateTime>
 #include <QHash>
 #include <QList>
@@ -31,6 +32,7 @@ class LocalizedStandardOrder;
 class ModelContext;
 class PersonRecord;
 class RecurringRule;
+class SearchIndexer;
 class TransactionRecord;
 
 // The one owner of the ledger's records: it opens the store file (adopting an older store once), keeps the
@@ -180,6 +182,18 @@ public:
     QList<TransactionRecord *> search(const QString &query, std::optional<TransactionKind> kind,
         const AccountRecord *account, const PersonFilter &person, const std::optional<Decimal> &minAmount,
         const std::optional<Decimal> &maxAmount) const;
+    // The same search, made ready to run now or later on any thread: it reads none of the records, only what
+    // they were when it was made, and hands back their pointers. It gives up, finding nothing, once
+    // `abandoned` says so. How many transactions it goes through is `searchedCount()`.
+    using PreparedSearch = std::function<QList<TransactionRecord *>(const std::function<bool()> &abandoned)>;
+    PreparedSearch prepareSearch(const QString &query, std::optional<TransactionKind> kind,
+        const AccountRecord *account, const PersonFilter &person, const std::optional<Decimal> &minAmount,
+        const std::optional<Decimal> &maxAmount) const;
+    qsizetype searchedCount() const { return m_transactions.size(); }
+    // Brings what a search reads up to date for at most `budget` of the main thread's time, so that a large
+    // ledger changed or just opened is made ready a slice at a time; true once it is, and a search prepared
+    // then needs no more.
+    bool prepareSearchIndex(std::chrono::nanoseconds budget) const;
     // The account's all-time balance.
     Decimal balance(const AccountRecord *account) const;
     // Each account's currency, the fallback for an account without one (the empty text without a fallback).
@@ -312,10 +326,11 @@ public:
     // Every transaction as comma-separated text, oldest first, under the header line and without a line
     // feed after the last line. An account without a code of its own writes the fallback currency.
     QString exportCSV(const std::optional<QString> &fallbackCurrency) const;
-    // The same text in pieces of some tens of thousands of characters, each handed to `write` as soon as it
-    // is made, so that a large ledger is never held whole. Stops at the first piece `write` refuses: false.
-    bool exportCSV(
-        const std::optional<QString> &fallbackCurrency, const std::function<bool(QStringView)> &write) const;
+    // The same text in UTF-8, in pieces of some tens of thousands of bytes that end where lines end, each
+    // handed to `write` as soon as it is made, so that a large ledger is never held whole. Stops at the first
+    // piece `write` refuses: false.
+    bool exportCSV(const std::optional<QString> &fallbackCurrency,
+        const std::function<bool(QByteArrayView)> &write) const;
     // The same text in UTF-8, put in place of the file at `path` once all of it was written; an earlier file
     // stays as it was when any of it fails. The error, or empty.
     QString exportCSVFile(const QString &path, const std::optional<QString> &fallbackCurrency) const;
@@ -380,16 +395,8 @@ private:
     // While above zero, record writes are counted, not announced (see Batch in the source).
     int m_batchDepth = 0;
     bool m_changedInBatch = false;
-    // Every transaction's name and note folded for search, end to end in one text, made at the first search
-    // after a change: a search runs at every key typed, and one pass over a single text is many times quicker
-    // than visiting the texts of a hundred thousand records where they lie.
-    struct SearchIndex {
-        std::string text;
-        std::vector<quint32> starts;
-        std::vector<TransactionRecord *> records;
-    };
-    mutable std::optional<SearchIndex> m_searchIndex;
-    const SearchIndex &searchIndex() const;
+    // What a search reads, kept up to date as the transactions change.
+    std::unique_ptr<SearchIndexer> m_searchIndexer;
 
     QDateTime m_displayedMonth;
     QDateTime m_selectedDay;

@@ -6,7 +6,6 @@ PersonRecord::PersonRecord(const QString &name, const QDateTime &createdAt)
 
 void PersonRecord::setName(const QString &name)
 {
-    m_searchName.forget();
     write(m_fields.name, name);
 }
 
@@ -28,5 +27,4 @@ std::unique_ptr<RecordSnapshot> PersonRecord::snapshot() const
 void PersonRecord::restore(const RecordSnapshot &snapshot)
 {
     m_fields = static_cast<const FieldsSnapshot<Fields> &>(snapshot).fields;
-    m_searchName.forget();
 }

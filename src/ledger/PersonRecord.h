@@ -1,7 +1,6 @@
 #pragma once
 
 #include "CategoryColors.h"
-#include "FoldedText.h"
 #include "Record.h"
 #include "TransactionList.h"
 
@@ -21,12 +20,6 @@ public:
     void setName(const QString &name);
     // Its colour, from the name.
     CategoryHue hue() const { return CategoryColors::nameHue(m_fields.name); }
-    // The name as search compares it.
-    const std::string &searchName() const { return m_searchName.of(m_fields.name); }
-    bool searchNameContains(const SearchFolding::Needle &needle) const
-    {
-        return m_searchName.contains(m_fields.name, needle);
-    }
     // When the person was added; orders the people list.
     QDateTime createdAt() const;
     void setCreatedAt(const QDateTime &createdAt);
@@ -47,6 +40,5 @@ private:
     void clearLinks() override { }
 
     Fields m_fields;
-    FoldedText m_searchName;
     TransactionList m_transactions;
 };

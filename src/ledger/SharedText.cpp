@@ -1,14 +1,12 @@
 #include "SharedText.h"
 
-#include <QAnyStringView>
 #include <QMutex>
-#include <QUtf8StringView>
 
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <memory>
 #include <new>
-#include <string>
 #include <string_view>
 #include <vector>
 
@@ -35,8 +33,34 @@ quint64 hashOf(std::string_view bytes)
 
 bool sameText(const SharedText::Entry &entry, std::string_view bytes)
 {
-    return QAnyStringView::equal(
-        QStringView(entry.text), QUtf8StringView(bytes.data(), qsizetype(bytes.size())));
+    return entry.size == bytes.size() && std::memcmp(entry.bytes(), bytes.data(), bytes.size()) == 0;
+}
+
+// Entries are laid end to end in chunks, each thread filling a chunk of its own: a ledger read makes one for
+// nearly every row when its names are typed by hand, and a separate allocation for each would cost more than
+// the text. Like the entries, chunks are never freed.
+const SharedText::Entry *newEntry(std::string_view bytes)
+{
+    using Entry = SharedText::Entry;
+    constexpr size_t chunkSize = 64 * 1024;
+    const size_t size = (sizeof(Entry) + bytes.size() + alignof(Entry) - 1) / alignof(Entry) * alignof(Entry);
+    std::byte *place = nullptr;
+    if (size > chunkSize / 8) {
+        place = static_cast<std::byte *>(::operator new(size));
+    } else {
+        thread_local std::byte *next = nullptr;
+        thread_local size_t left = 0;
+        if (left < size) {
+            next = static_cast<std::byte *>(::operator new(chunkSize));
+            left = chunkSize;
+        }
+        place = next;
+        next += size;
+        left -= size;
+    }
+    auto *entry = new (place) Entry { quint32(bytes.size()) };
+    std::memcpy(place + sizeof(Entry), bytes.data(), bytes.size());
+    return entry;
 }
 
 // Open addressing with the hashes kept beside the entries, so that a lookup touches one slot and, on a match,
@@ -45,7 +69,7 @@ bool sameText(const SharedText::Entry &entry, std::string_view bytes)
 class Pool
 {
 public:
-    template<class Make> const SharedText::Entry *find(std::string_view bytes, quint64 hash, Make make)
+    const SharedText::Entry *find(std::string_view bytes, quint64 hash)
     {
         Shard &shard = m_shards[hash >> (64 - shardBits)];
         const QMutexLocker lock(&shard.mutex);
@@ -54,7 +78,7 @@ public:
         for (size_t i = hash & (shard.table.size() - 1);; i = (i + 1) & (shard.table.size() - 1)) {
             Slot &slot = shard.table[i];
             if (!slot.entry) {
-                slot = { hash, make() };
+                slot = { hash, newEntry(bytes) };
                 ++shard.count;
                 return slot.entry;
             }
@@ -101,35 +125,20 @@ Pool &pool()
     return *instance;
 }
 
-// Entries are made in blocks, one block of a thousand at a time for each thread making them: a ledger read
-// makes one for nearly every row when its names are typed by hand. Like the entries, blocks are never freed.
-SharedText::Entry *newEntry()
-{
-    constexpr size_t block = 1024;
-    thread_local SharedText::Entry *next = nullptr;
-    thread_local size_t left = 0;
-    if (left == 0) {
-        next = static_cast<SharedText::Entry *>(::operator new(sizeof(SharedText::Entry) * block));
-        left = block;
-    }
-    --left;
-    return new (next++) SharedText::Entry;
-}
-
 } // namespace
 
 SharedText::SharedText(QStringView text)
-    : m_entry(text.isEmpty() ? nullptr : intern(text.toUtf8()))
+    : SharedText(text.isEmpty() ? SharedText() : fromUtf8(text.toUtf8()))
 { }
 
 SharedText SharedText::fromUtf8(QByteArrayView utf8)
 {
-    return SharedText(utf8.isEmpty() ? nullptr : intern(utf8));
+    return SharedText(
+        utf8.isEmpty() ? nullptr : intern(std::string_view(utf8.data(), static_cast<size_t>(utf8.size()))));
 }
 
-const SharedText::Entry *SharedText::intern(QByteArrayView utf8)
+const SharedText::Entry *SharedText::intern(std::string_view bytes)
 {
-    const std::string_view bytes(utf8.data(), static_cast<size_t>(utf8.size()));
     const quint64 hash = hashOf(bytes);
     // The texts this thread met last, by hash: a ledger read on two threads takes the pool's lock only for
     // texts new to the thread. Entries never go, so keeping pointers to them is safe.
@@ -137,22 +146,12 @@ const SharedText::Entry *SharedText::intern(QByteArrayView utf8)
     auto &slot = recent[hash & (recent.size() - 1)];
     if (slot.second && slot.first == hash && sameText(*slot.second, bytes))
         return slot.second;
-    const Entry *entry = pool().find(bytes, hash, [&] {
-        Entry *made = newEntry();
-        made->text = QString::fromUtf8(utf8);
-        return made;
-    });
+    const Entry *entry = pool().find(bytes, hash);
     slot = { hash, entry };
     return entry;
 }
 
 QString SharedText::toString() const
 {
-    return m_entry ? m_entry->text : QString();
-}
-
-void SharedText::appendFolded(std::string &out) const
-{
-    if (m_entry)
-        out += m_entry->folded.of(m_entry->text);
+    return m_entry ? QString::fromUtf8(m_entry->bytes(), m_entry->size) : QString();
 }

@@ -4,7 +4,6 @@
 #include "CategoryRecord.h"
 #include "PersonRecord.h"
 #include "RecurringRule.h"
-#include "SearchFolding.h"
 #include "TransactionList.h"
 
 #include <QMutex>
@@ -210,48 +209,6 @@ template<class Target> void TransactionRecord::setLink(Target *&field, Target *t
     field = target;
     enter(link);
     didChange();
-}
-
-bool TransactionRecord::searchTextContains(const SearchFolding::Needle &needle) const
-{
-    // Without a space the needle lies within one field, and each distinct text is folded and tested once
-    // per search; only a needle with a space needs the joined text.
-    if (!needle.spansFields())
-        return m_fields.name.contains(needle) || m_fields.note.contains(needle) || linkedNameContains(needle);
-    thread_local std::string text;
-    text.clear();
-    m_fields.name.appendFolded(text);
-    text += ' ';
-    m_fields.note.appendFolded(text);
-    const std::string *linked[] = {
-        m_fields.category ? &m_fields.category->searchName() : nullptr,
-        m_fields.account ? &m_fields.account->searchName() : nullptr,
-        m_fields.transferTarget ? &m_fields.transferTarget->searchName() : nullptr,
-        m_fields.person ? &m_fields.person->searchName() : nullptr,
-    };
-    for (const std::string *name : linked) {
-        if (name) {
-            text += ' ';
-            text += *name;
-        }
-    }
-    return text.find(needle.folded) != std::string::npos;
-}
-
-bool TransactionRecord::linkedNameContains(const SearchFolding::Needle &needle) const
-{
-    return (m_fields.category && m_fields.category->searchNameContains(needle))
-        || (m_fields.account && m_fields.account->searchNameContains(needle))
-        || (m_fields.transferTarget && m_fields.transferTarget->searchNameContains(needle))
-        || (m_fields.person && m_fields.person->searchNameContains(needle));
-}
-
-void TransactionRecord::appendSearchFields(std::string &out) const
-{
-    SearchFolding::appendFolded(out, m_fields.name.toString());
-    out += '\0';
-    SearchFolding::appendFolded(out, m_fields.note.toString());
-    out += '\0';
 }
 
 std::unique_ptr<RecordSnapshot> TransactionRecord::snapshot() const

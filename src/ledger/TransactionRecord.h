@@ -12,6 +12,7 @@
 #include <array>
 #include <cstddef>
 #include <limits>
+#include <string_view>
 
 class AccountRecord;
 class CategoryRecord;
@@ -74,17 +75,31 @@ public:
     QDate occurrenceDay() const;
     void setOccurrenceDay(QDate day);
 
-    // Whether its searchable text holds the needle: name, note and the names of its category, account,
-    // transfer target and person, one space apart, folded for search.
-    bool searchTextContains(const SearchFolding::Needle &needle) const;
-    // Appends its name and note folded for search, each followed by a zero byte, without keeping the folding.
-    void appendSearchFields(std::string &out) const;
-    // Whether the name of its category, account, transfer target or person holds the needle.
-    bool linkedNameContains(const SearchFolding::Needle &needle) const;
+    // The name and the note as kept, in UTF-8; they live as long as the run.
+    std::string_view nameUtf8() const { return m_fields.name.utf8(); }
+    std::string_view noteUtf8() const { return m_fields.note.utf8(); }
+
+    // For a pass through records in another order than memory's (by date, say): asks for the record some
+    // places on from `at` and for the texts of one half as far on, so that each has come in by its turn.
+    // Always inlined: GCC drops a call to a function that does nothing but prefetch.
+    [[gnu::always_inline]] static void prefetchAhead(
+        const TransactionRecord *const *records, size_t at, size_t count)
+    {
+        constexpr size_t ahead = 16;
+        if (at + ahead < count) {
+            __builtin_prefetch(records[at + ahead]);
+            __builtin_prefetch(reinterpret_cast<const char *>(records[at + ahead]) + 64);
+        }
+        if (at + ahead / 2 < count) {
+            __builtin_prefetch(records[at + ahead / 2]->nameUtf8().data());
+            __builtin_prefetch(records[at + ahead / 2]->noteUtf8().data());
+        }
+    }
 
 private:
     friend class ModelContext;
     friend class ExpenseStore;
+    friend class SearchIndexer;
     friend class TransactionList;
 
     enum Link { accountLink, transferTargetLink, categoryLink, personLink, ruleLink, linkCount };
@@ -119,12 +134,13 @@ private:
     void leave(Link link);
     template<class Target> void setLink(Target *&field, Target *target, Link link);
 
+    // In this order the members leave no gaps: a ledger holds a million.
     // Kept by the context: changed since the store's list was last brought up to date.
     bool m_touched = false;
     // Kept by the store: whether the record is in its list, and under which date it was sorted there.
     bool m_listed = false;
-    Fields m_fields;
     // Where the record sits in each inverse list, so leaving one takes constant time.
     std::array<qint32, linkCount> m_linkSlots { -1, -1, -1, -1, -1 };
+    Fields m_fields;
     qint64 m_listedDate = 0;
 };

@@ -11,6 +11,9 @@
 
 namespace {
 
+// The main thread's time a search may spend at once making ready what it reads.
+constexpr std::chrono::milliseconds indexSlice { 8 };
+
 QString capitalized(const QString &text)
 {
     return text.isEmpty() ? text : text.at(0).toUpper() + text.mid(1);
@@ -33,6 +36,14 @@ SearchRoute::SearchRoute(ExpenseTracker &tracker)
         if (m_tracker.isStarted())
             refresh(m_tracker.currencyRules());
     });
+    m_pool.setMaxThreadCount(1);
+}
+
+SearchRoute::~SearchRoute()
+{
+    // The search still running gives up; none outlives the route.
+    m_newest = ++m_generation;
+    m_pool.waitForDone();
 }
 
 void SearchRoute::setSearchText(const QString &text)
@@ -167,25 +178,62 @@ void SearchRoute::refresh(const CurrencyRules &rules)
     const QString symbolBefore = m_currencySymbol;
     const QStringList accountsBefore = m_accountNames;
     const QStringList peopleBefore = m_personNames;
-    const QString noMatchBefore = noMatchText();
     m_currencySymbol = MoneyFormat::currencySymbol(appCurrency).value_or(appCurrency);
     m_accountNames.clear();
     for (const AccountRecord *account : store.accounts())
         m_accountNames.append(account->name());
     m_personNames = PersonFilterMenu::personNames(store);
-
-    // Only the search route searches; elsewhere the results wait until it is shown again.
-    QList<TransactionListModel::Entry> entries;
-    if (m_tracker.route() == ExpenseTracker::Route::search && !queryBlank()) {
-        const QList<TransactionRecord *> found = store.search(m_searchText, m_filterKind, filterAccount(),
-            filterPerson(), MoneyFormat::parse(m_minText), MoneyFormat::parse(m_maxText));
-        entries.reserve(found.size());
-        for (TransactionRecord *transaction : found)
-            entries.append({ transaction, rules.rowCurrency(*transaction), std::nullopt, {} });
-    }
-    m_results.setEntries(entries);
     // Titles of held records follow renames and deletions too.
     if (m_currencySymbol != symbolBefore || m_accountNames != accountsBefore || m_personNames != peopleBefore
-        || noMatchText() != noMatchBefore || m_filterAccount || m_filterPerson.personRecord())
+        || m_filterAccount || m_filterPerson.personRecord())
         emit changed();
+
+    const quint64 generation = ++m_generation;
+    m_newest = generation;
+    // Only the search route searches; elsewhere the results wait until it is shown again.
+    if (m_tracker.route() != ExpenseTracker::Route::search || queryBlank()) {
+        list({}, rules);
+        return;
+    }
+    const auto prepare = [&] {
+        return store.prepareSearch(m_searchText, m_filterKind, filterAccount(), filterPerson(),
+            MoneyFormat::parse(m_minText), MoneyFormat::parse(m_maxText));
+    };
+    if (store.searchedCount() < m_backgroundFrom) {
+        list(prepare()({}), rules);
+        return;
+    }
+    m_searching = true;
+    m_listedWith = rules;
+    // What the search reads is made ready a slice at a time, the keys typed meanwhile read in between.
+    if (!store.prepareSearchIndex(indexSlice)) {
+        m_typed.start();
+        return;
+    }
+    ExpenseStore::PreparedSearch search = prepare();
+    m_pool.start([this, search = std::move(search), generation] {
+        const auto outdated = [this, generation] { return m_newest != generation; };
+        QList<TransactionRecord *> found = search(outdated);
+        if (outdated())
+            return;
+        QMetaObject::invokeMethod(
+            this,
+            [this, found = std::move(found), generation]() mutable {
+                if (generation == m_generation)
+                    list(std::move(found), *m_listedWith);
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void SearchRoute::list(QList<TransactionRecord *> found, const CurrencyRules &rules)
+{
+    m_searching = false;
+    const QString noMatchBefore = noMatchText();
+    m_results.setRecords(std::move(found), [rules](TransactionRecord *transaction) {
+        return TransactionListModel::Entry { transaction, rules.rowCurrency(*transaction), std::nullopt, {} };
+    });
+    if (noMatchText() != noMatchBefore)
+        emit changed();
+    emit listed();
 }

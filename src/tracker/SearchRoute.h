@@ -1,5 +1,6 @@
 #pragma once
 
+#include "CurrencyRules.h"
 #include "PersonFilter.h"
 #include "TransactionKind.h"
 #include "TransactionListModel.h"
@@ -7,13 +8,14 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <QThreadPool>
 #include <QTimer>
 #include <QtQml/qqmlregistration.h>
 
+#include <atomic>
 #include <optional>
 
 class AccountRecord;
-class CurrencyRules;
 class ExpenseTracker;
 
 // Search over every transaction of all time by free text, narrowed by kind, account, person and an amount
@@ -44,6 +46,7 @@ class SearchRoute : public QObject
 
 public:
     explicit SearchRoute(ExpenseTracker &tracker);
+    ~SearchRoute() override;
 
     QString searchText() const { return m_searchText; }
     void setSearchText(const QString &text);
@@ -89,14 +92,23 @@ public:
     // Deletes at once, without asking.
     Q_INVOKABLE void remove(int row);
 
-    // Lists the matches now; a search still waiting for the keys typed before it is then not needed.
+    // Searches for the query and the filters as they are now; a search still waiting for the keys typed
+    // before it is then not needed, and one still running is given up. A large ledger is searched off the
+    // main thread, its matches listed once found, unless a newer search has started by then.
     void refresh(const CurrencyRules &rules);
+    // A search runs off the main thread that has not been listed yet.
+    bool searching() const { return m_searching; }
+    // How many transactions a ledger holds before it is searched off the main thread.
+    void setBackgroundSearchFrom(qsizetype transactions) { m_backgroundFrom = transactions; }
 
 signals:
     void changed();
+    // The matches of a search have been listed.
+    void listed();
 
 private:
     void filtersChanged();
+    void list(QList<TransactionRecord *> found, const CurrencyRules &rules);
 
     ExpenseTracker &m_tracker;
     QString m_searchText;
@@ -112,4 +124,15 @@ private:
     QString m_currencySymbol;
     TransactionListModel m_results;
     QTimer m_typed;
+
+    // Each search gets the next number; a search finished off the main thread is listed only when it is
+    // still the newest, and one running gives up as soon as it no longer is.
+    quint64 m_generation = 0;
+    std::atomic<quint64> m_newest { 0 };
+    bool m_searching = false;
+    // The currency rules of the search running.
+    std::optional<CurrencyRules> m_listedWith;
+    qsizetype m_backgroundFrom = 20'000;
+    // One thread, so that searches run one after the other and an abandoned one ends before the next starts.
+    QThreadPool m_pool;
 };

@@ -83,13 +83,17 @@ QHash<int, QByteArray> TransactionListModel::roleNames() const
 
 TransactionRecord *TransactionListModel::record(int row) const
 {
-    return row >= 0 && row < count() ? m_rows.at(row).entry.record : nullptr;
+    return row >= 0 && row < count() ? m_records.at(row) : nullptr;
 }
 
 qsizetype TransactionListModel::shownCount() const
 {
-    return std::count_if(
-        m_rows.cbegin(), m_rows.cend(), [](const Row &row) { return row.shown.has_value(); });
+    return qsizetype(m_shown.size());
+}
+
+TransactionListModel::Entry TransactionListModel::entry(int row) const
+{
+    return m_describe ? m_describe(m_records.at(row)) : m_entries.at(row);
 }
 
 TransactionListModel::Shown TransactionListModel::make(const Entry &entry) const
@@ -103,10 +107,10 @@ TransactionListModel::Shown TransactionListModel::make(const Entry &entry) const
 
 const TransactionListModel::Shown &TransactionListModel::shown(int row) const
 {
-    const Row &at = m_rows.at(row);
-    if (!at.shown)
-        at.shown = make(at.entry);
-    return *at.shown;
+    auto made = m_shown.find(row);
+    if (made == m_shown.end())
+        made = m_shown.emplace(row, make(entry(row))).first;
+    return made->second;
 }
 
 bool TransactionListModel::Shown::showsSame(const Shown &other) const
@@ -119,30 +123,45 @@ bool TransactionListModel::Shown::showsSame(const Shown &other) const
 
 void TransactionListModel::setEntries(const QList<Entry> &entries)
 {
-    const bool sameRecords = std::equal(entries.cbegin(), entries.cend(), m_rows.cbegin(), m_rows.cend(),
-        [](const Entry &a, const Row &b) { return a.record == b.entry.record; });
+    QList<TransactionRecord *> records;
+    records.reserve(entries.size());
+    for (const Entry &entry : entries)
+        records.append(entry.record);
+    replace(std::move(records), entries, {});
+}
+
+void TransactionListModel::setRecords(
+    QList<TransactionRecord *> records, std::function<Entry(TransactionRecord *)> describe)
+{
+    replace(std::move(records), {}, std::move(describe));
+}
+
+void TransactionListModel::replace(QList<TransactionRecord *> records, QList<Entry> entries,
+    std::function<Entry(TransactionRecord *)> describe)
+{
+    const bool sameRecords = records == m_records;
+    m_entries = std::move(entries);
+    m_describe = std::move(describe);
     if (!sameRecords) {
         const int before = count();
         beginResetModel();
-        m_rows.clear();
-        m_rows.reserve(entries.size());
-        for (const Entry &entry : entries)
-            m_rows.append({ entry, std::nullopt });
+        m_records = std::move(records);
+        m_shown.clear();
         endResetModel();
         if (count() != before)
             emit countChanged();
         return;
     }
     // Only rows the view has seen can show something stale; the others are made afresh when asked for.
-    for (qsizetype i = 0; i < entries.size(); ++i) {
-        Row &row = m_rows[i];
-        row.entry = entries.at(i);
-        if (!row.shown)
-            continue;
-        Shown now = make(row.entry);
-        if (!now.showsSame(*row.shown)) {
-            row.shown = std::move(now);
-            emit dataChanged(index(int(i)), index(int(i)));
+    std::vector<int> changed;
+    for (auto &[row, shown] : m_shown) {
+        Shown now = make(entry(row));
+        if (!now.showsSame(shown)) {
+            shown = std::move(now);
+            changed.push_back(row);
         }
     }
+    std::sort(changed.begin(), changed.end());
+    for (const int row : changed)
+        emit dataChanged(index(row), index(row));
 }

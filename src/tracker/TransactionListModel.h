@@ -11,6 +11,7 @@
 
 #include <functional>
 #include <optional>
+#include <unordered_map>
 
 class TransactionRecord;
 
@@ -58,7 +59,7 @@ public:
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
     QHash<int, QByteArray> roleNames() const override;
 
-    int count() const { return int(m_rows.size()); }
+    int count() const { return int(m_records.size()); }
     // The record of a row; null outside the list.
     TransactionRecord *record(int row) const;
     const TransactionRowContent &content(int row) const { return shown(row).content; }
@@ -67,6 +68,8 @@ public:
 
     // Rows keep their place when the same records are listed again; only their contents change.
     void setEntries(const QList<Entry> &entries);
+    // The same for records each described by `describe` only when its row is first shown.
+    void setRecords(QList<TransactionRecord *> records, std::function<Entry(TransactionRecord *)> describe);
 
 signals:
     void countChanged();
@@ -79,15 +82,19 @@ private:
 
         bool showsSame(const Shown &other) const;
     };
-    struct Row {
-        Entry entry;
-        mutable std::optional<Shown> shown;
-    };
-
     const Shown &shown(int row) const;
     Shown make(const Entry &entry) const;
 
+    void replace(QList<TransactionRecord *> records, QList<Entry> entries,
+        std::function<Entry(TransactionRecord *)> describe);
+    Entry entry(int row) const;
+
     Locale m_locale;
     std::function<QString(const QDateTime &)> m_dateLabel;
-    QList<Row> m_rows;
+    QList<TransactionRecord *> m_records;
+    // The rows' entries, or none while `m_describe` makes them.
+    QList<Entry> m_entries;
+    std::function<Entry(TransactionRecord *)> m_describe;
+    // The rows made so far, by row: a list may hold a million of which a dozen are ever on screen.
+    mutable std::unordered_map<int, Shown> m_shown;
 };

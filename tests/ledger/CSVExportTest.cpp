@@ -58,13 +58,13 @@ TEST_F(CSVExport, TheWholeTextByteForByte)
     EXPECT_EQ(store->exportCSV(QStringLiteral("USD")).toUtf8(), expected);
     EXPECT_FALSE(store->exportCSV(QStringLiteral("USD")).endsWith(QLatin1Char('\n')));
 
-    // Written in pieces, the same text.
-    QString pieces;
-    EXPECT_TRUE(store->exportCSV(QStringLiteral("USD"), [&pieces](QStringView piece) {
+    // Written in pieces, the same bytes.
+    QByteArray pieces;
+    EXPECT_TRUE(store->exportCSV(QStringLiteral("USD"), [&pieces](QByteArrayView piece) {
         pieces += piece;
         return true;
     }));
-    EXPECT_EQ(pieces.toUtf8(), expected);
+    EXPECT_EQ(pieces, expected);
 }
 
 TEST_F(CSVExport, ALargeLedgerIsHandedOverInPiecesAndStopsAtTheFirstRefused)
@@ -73,18 +73,18 @@ TEST_F(CSVExport, ALargeLedgerIsHandedOverInPiecesAndStopsAtTheFirstRefused)
         store->addTransaction(QStringLiteral("A name long enough to fill the pieces %1").arg(i), 1,
             TransactionKind::expense, QStringLiteral("and a note beside it"), utc(2026, 1, 2), nullptr,
             nullptr, nullptr, nullptr);
-    QStringList pieces;
-    EXPECT_TRUE(store->exportCSV(std::nullopt, [&pieces](QStringView piece) {
-        pieces.append(piece.toString());
+    QByteArrayList pieces;
+    EXPECT_TRUE(store->exportCSV(std::nullopt, [&pieces](QByteArrayView piece) {
+        pieces.append(piece.toByteArray());
         return true;
     }));
     EXPECT_GT(pieces.size(), 1);
-    EXPECT_EQ(pieces.join(QString()), store->exportCSV(std::nullopt));
-    for (const QString &piece : pieces.sliced(1))
-        EXPECT_TRUE(piece.startsWith(QLatin1Char('\n'))) << "pieces end where lines end";
+    EXPECT_EQ(pieces.join(), store->exportCSV(std::nullopt).toUtf8());
+    for (const QByteArray &piece : pieces.sliced(1))
+        EXPECT_TRUE(piece.startsWith('\n')) << "pieces end where lines end";
 
     int asked = 0;
-    EXPECT_FALSE(store->exportCSV(std::nullopt, [&asked](QStringView) { return ++asked == 0; }));
+    EXPECT_FALSE(store->exportCSV(std::nullopt, [&asked](QByteArrayView) { return ++asked == 0; }));
     EXPECT_EQ(asked, 1);
 }
 
@@ -222,6 +222,19 @@ TEST_F(CSVExport, LinesRunOldestFirstAndKeepTheOrderOfEqualInstants)
         order.append(line.section(QLatin1Char(','), 2, 2));
     EXPECT_EQ(order, strings({ "early", "first", "second", "third", "late" }));
     EXPECT_EQ(names(store->transactions()).first(), QStringLiteral("late"));
+}
+
+// The records are read as they are: a date changed and not yet saved has moved its line already.
+TEST_F(CSVExport, LinesFollowDatesNotYetSaved)
+{
+    TransactionRecord *moved = store->addTransaction(QStringLiteral("moved"), 1, TransactionKind::expense, {},
+        utc(2026, 1, 1), nullptr, nullptr, nullptr, nullptr);
+    store->addTransaction(QStringLiteral("stays"), 1, TransactionKind::expense, {}, utc(2026, 1, 2), nullptr,
+        nullptr, nullptr, nullptr);
+    moved->setDate(utc(2026, 1, 3));
+    EXPECT_EQ(lines(), strings({ "2026-01-02,expense,stays,1,,,,,,", "2026-01-03,expense,moved,1,,,,,," }));
+    ASSERT_TRUE(store->persistChanges());
+    EXPECT_EQ(lines(), strings({ "2026-01-02,expense,stays,1,,,,,,", "2026-01-03,expense,moved,1,,,,,," }));
 }
 
 // Half past midnight on 1 March in the calendar's own zone is dated 1 March, whether that zone is ahead of

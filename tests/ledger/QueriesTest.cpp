@@ -1,3 +1,5 @@
+#include "ModelContext.h"
+#include "SearchFolding.h"
 #include "StoreFixture.h"
 
 #include <QSignalSpy>
@@ -173,6 +175,249 @@ INSTANTIATE_TEST_SUITE_P(Store, Search,
             strings({ "Rent", "Salary", "Move to savings" }) },
         SearchCase { "AtMost", "a", {}, nullptr, nullptr, nullptr, "7", strings({ "Café au lait", "Odd" }) }),
     [](const auto &testCase) { return std::string(testCase.param.name); });
+
+// The search's rules read plainly, over the store's list as it is when made: each transaction's joined text
+// folded and searched, then the filters.
+class PlainReading
+{
+public:
+    explicit PlainReading(const ExpenseStore &store)
+    {
+        for (TransactionRecord *t : store.transactions()) {
+            QStringList parts { t->name(), t->note() };
+            if (t->category())
+                parts.append(t->category()->name());
+            for (const AccountRecord *linked : { t->account(), t->transferTarget() }) {
+                if (linked)
+                    parts.append(linked->name());
+            }
+            if (t->person())
+                parts.append(t->person()->name());
+            m_texts.append({ t, SearchFolding::fold(parts.join(u' ')) });
+        }
+    }
+
+    QList<TransactionRecord *> search(const QString &query, std::optional<TransactionKind> kind,
+        const AccountRecord *account, const PersonFilter &person, const std::optional<Decimal> &minAmount,
+        const std::optional<Decimal> &maxAmount) const
+    {
+        const QString trimmed = query.trimmed();
+        if (trimmed.isEmpty())
+            return {};
+        const std::string needle = SearchFolding::fold(trimmed);
+        QList<TransactionRecord *> found;
+        for (const auto &[t, text] : m_texts) {
+            if (text.find(needle) != std::string::npos && (!kind || t->kindValue() == *kind)
+                && (!account || t->account() == account) && person.includes(*t)
+                && (!minAmount || t->amount() >= *minAmount) && (!maxAmount || t->amount() <= *maxAmount))
+                found.append(t);
+        }
+        return found;
+    }
+
+private:
+    QList<std::pair<TransactionRecord *, std::string>> m_texts;
+};
+
+// A ledger of a few hundred transactions drawn from a seed: names and notes with and without diacritics,
+// transfers, people, dates shared by several and made in no order. Every search gives what a plain reading of
+// the rules gives: each transaction's joined text folded and searched, the filters applied, the list's order.
+struct LedgerSearch {
+    const char *name;
+    const char *query;
+    std::optional<TransactionKind> kind = std::nullopt;
+    int account = -1;
+    // -1 anyone, 0 the user's own, n the n-th person.
+    int person = -1;
+    const char *minAmount = nullptr;
+    const char *maxAmount = nullptr;
+};
+
+class SearchOverALedger : public StoreFixture, public ::testing::WithParamInterface<LedgerSearch>
+{
+protected:
+    void SetUp() override
+    {
+        store = open();
+        const QStringList words
+            = u"Coffee Bakery Café Crêpes Brötchen Smørrebrød Taxi Lunch ΌΣΟΣ Straße Rent 🐟 Fish"_qs.split(
+                u' ');
+        for (const char *name : { "Bank", "Cash", "Savings, joint" })
+            accounts.append(store->addAccount(QString::fromUtf8(name), 0, std::nullopt));
+        for (const char *name : { "Anna", "Zoë" })
+            people.append(store->addPerson(QString::fromUtf8(name)));
+        std::mt19937 random(20240315);
+        const auto pick = [&](qsizetype count) { return qsizetype(random() % quint32(count)); };
+        for (int i = 0; i < 300; ++i) {
+            const auto kind = static_cast<TransactionKind>(pick(3));
+            const QString name = words[pick(words.size())] + u' ' + words[pick(words.size())];
+            const QString note = pick(3) == 0 ? u"paid with "_qs + words[pick(words.size())] : QString();
+            store->addTransaction(name, dec(QByteArray::number(1 + pick(40)).append(".50").constData()), kind,
+                note, utc(2024, 1 + int(pick(3)), 1 + int(pick(4))),
+                kind == TransactionKind::transfer ? nullptr
+                                                  : store->categories()[pick(store->categories().size())],
+                pick(8) == 0 ? nullptr : accounts[pick(accounts.size())],
+                kind == TransactionKind::transfer ? accounts[pick(accounts.size())] : nullptr,
+                pick(3) == 0 ? people[pick(people.size())] : nullptr);
+        }
+    }
+
+    // The search the route would ask for, and what the plain reading finds for it.
+    QList<TransactionRecord *> searched(const QString &query, const LedgerSearch &c, bool plainly) const
+    {
+        const PersonFilter person = c.person < 0 ? PersonFilter::all()
+            : c.person == 0                      ? PersonFilter::selfOnly()
+                                                 : PersonFilter::person(people[c.person - 1]);
+        const auto amount = [](const char *text) { return text ? std::optional(dec(text)) : std::nullopt; };
+        AccountRecord *account = c.account >= 0 ? accounts[c.account] : nullptr;
+        return plainly
+            ? PlainReading(*store).search(
+                query, c.kind, account, person, amount(c.minAmount), amount(c.maxAmount))
+            : store->search(query, c.kind, account, person, amount(c.minAmount), amount(c.maxAmount));
+    }
+
+    std::unique_ptr<ExpenseStore> store;
+    QList<AccountRecord *> accounts;
+    QList<PersonRecord *> people;
+};
+
+TEST_P(SearchOverALedger, FindsWhatThePlainReadingFinds)
+{
+    const LedgerSearch &c = GetParam();
+    const QString query = QString::fromUtf8(c.query);
+    EXPECT_EQ(searched(query, c, false), searched(query, c, true));
+    // After the linked names change, and a transaction with them.
+    ASSERT_TRUE(store->update(accounts[0], u"Cash box"_qs, 0, std::nullopt));
+    store->addTransaction(u"Crêpe stand"_qs, 5, TransactionKind::expense, u"with Anna"_qs, utc(2024, 2, 2),
+        nullptr, accounts[1], nullptr, people[0]);
+    EXPECT_EQ(searched(query, c, false), searched(query, c, true));
+}
+
+INSTANTIATE_TEST_SUITE_P(Store, SearchOverALedger,
+    ::testing::Values(LedgerSearch { "aWordOfTheNames", "bakery" }, LedgerSearch { "aSingleLetter", "e" },
+        LedgerSearch { "withoutDiacritics", "crepes" }, LedgerSearch { "inCapitals", "SMØRREBRØD" },
+        LedgerSearch { "foldedBeyondOneLetter", "strasse" }, LedgerSearch { "greekFinalSigma", "όσος" },
+        LedgerSearch { "beyondTheBasicPlane", "🐟 fish" }, LedgerSearch { "aNote", "paid with" },
+        LedgerSearch { "fromTheNameIntoTheNote", "e paid" }, LedgerSearch { "anAccountName", "cash" },
+        LedgerSearch { "aNameWithAComma", "s, j" }, LedgerSearch { "aPerson", "zoe" },
+        LedgerSearch { "aCategory", "dining" }, LedgerSearch { "fromTheNoteIntoTheCategory", "fish food" },
+        LedgerSearch { "expenses", "a", TransactionKind::expense },
+        LedgerSearch { "transfersOffOneAccount", "a", TransactionKind::transfer, 2 },
+        LedgerSearch { "theUsersOwn", "o", std::nullopt, -1, 0 },
+        LedgerSearch { "forOnePerson", "e", std::nullopt, 1, 2 },
+        LedgerSearch { "anAmountRange", "a", std::nullopt, -1, -1, "10.5", "20.50" },
+        LedgerSearch { "filteredAcrossFields", "ch c", TransactionKind::income, -1, -1, "3" },
+        LedgerSearch { "nothing", "xyzzy" }, LedgerSearch { "blank", " \t" }),
+    [](const auto &testCase) { return std::string(testCase.param.name); });
+
+// A ledger of many thousand transactions, searched after each kind of change: what a search reads is made
+// again only where the change lies, and must still give what the plain reading gives.
+class SearchAcrossChanges : public StoreFixture
+{
+protected:
+    void SetUp() override
+    {
+        // Written in one save, as a ledger of years would be found at start-up.
+        QString error;
+        auto context = ModelContext::open(storePath(), std::chrono::milliseconds(200), &error);
+        ASSERT_TRUE(context) << error.toStdString();
+        const QStringList words = u"Coffee Bakery Café Crêpes Taxi Lunch Rent Fish"_qs.split(u' ');
+        QList<CategoryRecord *> categories;
+        for (const char *name : { "Food", "Travel", "Home" })
+            categories.append(
+                context->insert(std::make_unique<CategoryRecord>(QString::fromUtf8(name), u"tag"_qs, false)));
+        QList<AccountRecord *> accounts;
+        for (const char *name : { "Bank", "Cash" })
+            accounts.append(context->insert(
+                std::make_unique<AccountRecord>(QString::fromUtf8(name), 0, std::nullopt, utc(2020, 1, 1))));
+        PersonRecord *anna = context->insert(std::make_unique<PersonRecord>(u"Anna"_qs, utc(2020, 1, 1)));
+        std::mt19937 random(7);
+        const auto pick = [&](qsizetype count) { return qsizetype(random() % quint32(count)); };
+        for (int i = 0; i < 9'000; ++i) {
+            const auto kind = static_cast<TransactionKind>(pick(3));
+            context->insert(std::make_unique<TransactionRecord>(
+                words[pick(words.size())] + u' ' + QString::number(pick(50)),
+                dec(QByteArray::number(1 + pick(90)).constData()), kind,
+                pick(4) == 0 ? u"paid with "_qs + words[pick(words.size())] : QString(),
+                // Few instants, many transactions on each: their order is the order they were made in.
+                utc(2023, 1 + int(pick(12)), 1 + int(pick(28))), categories[pick(categories.size())],
+                accounts[pick(accounts.size())], kind == TransactionKind::transfer ? accounts[0] : nullptr,
+                nullptr, pick(5) == 0 ? anna : nullptr));
+        }
+        ASSERT_TRUE(context->save(&error)) << error.toStdString();
+        context.reset();
+        store = open();
+        ASSERT_EQ(store->transactions().size(), 9'000);
+    }
+
+    void expectPlainResults(const char *step) const
+    {
+        SCOPED_TRACE(step);
+        const PlainReading plainly(*store);
+        AccountRecord *cash = store->accounts().at(1);
+        const PersonFilter anna = PersonFilter::person(store->people().at(0));
+        for (const char *query : { "coffee", "e", "paid with", "cash", "1 paid" }) {
+            const QString text = QString::fromUtf8(query);
+            EXPECT_EQ(
+                store->search(text, {}, nullptr, {}, {}, {}), plainly.search(text, {}, nullptr, {}, {}, {}))
+                << query;
+            EXPECT_EQ(store->search(text, TransactionKind::expense, cash, {}, dec("10"), dec("60")),
+                plainly.search(text, TransactionKind::expense, cash, {}, dec("10"), dec("60")))
+                << query;
+            EXPECT_EQ(store->search(text, {}, nullptr, anna, {}, {}),
+                plainly.search(text, {}, nullptr, anna, {}, {}))
+                << query;
+        }
+    }
+
+    TransactionRecord *at(qsizetype place) const { return store->transactions().at(place); }
+
+    std::unique_ptr<ExpenseStore> store;
+};
+
+TEST_F(SearchAcrossChanges, FindsWhatThePlainReadingFindsAfterEachChange)
+{
+    expectPlainResults("opened");
+    store->addTransaction(u"Coffee beans"_qs, 12, TransactionKind::expense, {}, at(4'500)->date(),
+        store->categories().at(0), store->accounts().at(1), nullptr, nullptr);
+    expectPlainResults("one added among the others");
+    ASSERT_TRUE(store->remove(at(3'000)));
+    expectPlainResults("one deleted");
+    at(8'000)->setDate(utc(2023, 2, 3));
+    ASSERT_TRUE(store->persistChanges());
+    expectPlainResults("one moved to another day");
+    at(100)->setName(u"Crêpe stand"_qs);
+    at(101)->setNote(u"paid with cash"_qs);
+    at(102)->setAmount(30);
+    at(103)->setKindValue(TransactionKind::income);
+    at(104)->setPerson(store->people().at(0));
+    at(105)->setAccount(store->accounts().at(1));
+    ASSERT_TRUE(store->persistChanges());
+    expectPlainResults("fields changed in place");
+    ASSERT_TRUE(store->update(store->accounts().at(1), u"Wallet"_qs, 0, std::nullopt));
+    expectPlainResults("an account renamed");
+    ASSERT_TRUE(store->clearMonth(utc(2023, 5, 10)).has_value());
+    expectPlainResults("a month cleared");
+    for (int i = 0; i < 100; ++i)
+        store->addTransaction(u"Taxi home"_qs, 9, TransactionKind::expense, {}, utc(2023, 7, 1 + i % 28),
+            nullptr, store->accounts().at(0), nullptr, nullptr);
+    expectPlainResults("many added");
+}
+
+// Made a slice at a time, and made again from the start when a record changes before it is done.
+TEST_F(SearchAcrossChanges, IsMadeASliceAtATime)
+{
+    at(10)->setName(u"Coffee to go"_qs);
+    EXPECT_FALSE(store->prepareSearchIndex(std::chrono::nanoseconds(0)));
+    EXPECT_FALSE(store->prepareSearchIndex(std::chrono::nanoseconds(0)));
+    at(5'000)->setNote(u"paid with coffee"_qs);
+    int slices = 1;
+    while (!store->prepareSearchIndex(std::chrono::nanoseconds(0)))
+        ++slices;
+    EXPECT_GT(slices, 2);
+    expectPlainResults("made in slices");
+    EXPECT_TRUE(store->prepareSearchIndex(std::chrono::nanoseconds(0))) << "nothing changed since";
+}
 
 TEST_F(StoreFixture, SearchSeesRenamedLinks)
 {

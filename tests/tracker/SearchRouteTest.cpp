@@ -4,8 +4,10 @@
 #include "CurrencyRules.h"
 #include "DateLabels.h"
 #include "MoneyFormat.h"
+#include "Patience.h"
 
 #include <QSignalSpy>
+#include <QTest>
 
 #include <random>
 
@@ -29,10 +31,12 @@ protected:
 
     SearchRoute &search() { return *tracker().searchRoute(); }
 
+    // What is listed once the search for the query, on whichever thread it runs, has been listed.
     QStringList results(const QString &query)
     {
         search().setSearchText(query);
         settle();
+        EXPECT_TRUE(QTest::qWaitFor([this] { return !search().searching(); }, patientMs));
         QStringList names;
         for (int i = 0; i < search().results()->rowCount(); ++i)
             names.append(search().results()->record(i)->name());
@@ -231,8 +235,39 @@ TEST_F(SearchRouteTest, AQueryTypedOverBeforeItsSearchRanIsNeverListed)
     EXPECT_EQ(results(u"cream"_qs), QStringList({ u"Cream savings"_qs, u"Cream refund"_qs }));
 }
 
+// Searched off the main thread, a search overtaken by a newer one before its matches came back is never
+// listed, and one still running gives up.
+TEST_F(SearchRouteTest, AnOvertakenSearchOffTheMainThreadIsNeverListed)
+{
+    search().setBackgroundSearchFrom(0);
+    EXPECT_EQ(results(u"dinner"_qs), QStringList({ u"Dinner with O'Brien"_qs }));
+    QSignalSpy resets(search().results(), &QAbstractItemModel::modelReset);
+    QSignalSpy listed(&search(), &SearchRoute::listed);
+    // Keys typed while the searches before them are still out: whatever those find comes back too late.
+    for (const char *typed : { "c", "cr", "cre", "crea", "cream" }) {
+        search().setSearchText(QString::fromUtf8(typed));
+        search().refresh(tracker().currencyRules());
+        ASSERT_TRUE(search().searching()) << "the search runs off the main thread";
+    }
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !search().searching(); }, patientMs));
+    // Every search started runs out before the next one starts; its matches, had it sent them, would be here
+    // by now.
+    settle();
+    EXPECT_EQ(listed.count(), 1);
+    EXPECT_EQ(resets.count(), 1);
+    EXPECT_EQ(results(u"cream"_qs), QStringList({ u"Cream savings"_qs, u"Cream refund"_qs }));
+
+    // Leaving the route lists nothing at once, and a search still out is dropped.
+    search().setSearchText(u"c"_qs);
+    settle();
+    tracker().close();
+    settle();
+    EXPECT_EQ(search().results()->rowCount(), 0);
+    EXPECT_FALSE(search().searching());
+}
+
 // A ledger of a few hundred transactions with names, notes and amounts drawn from a seed, searched through
-// the route: what it lists, in order, and what the rows on screen show.
+// the route, on the main thread and off it: what it lists, in order, and what the rows on screen show.
 struct LedgerQuery {
     const char *label;
     const char *query;
@@ -240,12 +275,15 @@ struct LedgerQuery {
     const char *min = "";
 };
 
-class SearchOverALedger : public SearchRouteTest, public ::testing::WithParamInterface<LedgerQuery>
+class SearchOverALedger : public SearchRouteTest,
+                          public ::testing::WithParamInterface<std::tuple<LedgerQuery, bool>>
 {
 };
 
 TEST_P(SearchOverALedger, ListsWhatTheStoreFindsAndFormatsOnlyTheRowsShown)
 {
+    if (std::get<1>(GetParam()))
+        search().setBackgroundSearchFrom(0);
     const QStringList words
         = u"Coffee Bakery Market Café Crêpes Brötchen Taxi Train Lunch Rent"_qs.split(u' ');
     std::mt19937 random(20240315);
@@ -262,7 +300,7 @@ TEST_P(SearchOverALedger, ListsWhatTheStoreFindsAndFormatsOnlyTheRowsShown)
             kind == TransactionKind::transfer ? bank : nullptr, pick(4) == 0 ? mom : nullptr);
     }
     settle();
-    const LedgerQuery &c = GetParam();
+    const LedgerQuery &c = std::get<0>(GetParam());
     if (c.kindEntry)
         search().pickKind(*c.kindEntry);
     search().setMinText(QString::fromUtf8(c.min));
@@ -298,11 +336,16 @@ TEST_P(SearchOverALedger, ListsWhatTheStoreFindsAndFormatsOnlyTheRowsShown)
 }
 
 INSTANTIATE_TEST_SUITE_P(Queries, SearchOverALedger,
-    ::testing::Values(LedgerQuery { "aCommonWord", "coffee", std::nullopt },
-        LedgerQuery { "aWordWithoutItsDiacritics", "crepes", std::nullopt },
-        LedgerQuery { "aNote", "paid with", std::nullopt },
-        LedgerQuery { "aNumberWithinTheNames", "1", std::nullopt }, LedgerQuery { "onlyIncome", "a", 2 },
-        LedgerQuery { "fromAMinimumAmount", "e", std::nullopt, "4000" }),
-    [](const auto &testCase) { return std::string(testCase.param.label); });
+    ::testing::Combine(
+        ::testing::Values(LedgerQuery { "aCommonWord", "coffee", std::nullopt },
+            LedgerQuery { "aWordWithoutItsDiacritics", "crepes", std::nullopt },
+            LedgerQuery { "aNote", "paid with", std::nullopt },
+            LedgerQuery { "aNumberWithinTheNames", "1", std::nullopt }, LedgerQuery { "onlyIncome", "a", 2 },
+            LedgerQuery { "fromAMinimumAmount", "e", std::nullopt, "4000" }),
+        ::testing::Bool()),
+    [](const auto &testCase) {
+        return std::string(std::get<0>(testCase.param).label)
+            + (std::get<1>(testCase.param) ? "OffTheMainThread" : "OnTheMainThread");
+    });
 
 } // namespace

@@ -1,0 +1,371 @@
+#include "SearchIndex.h"
+
+#include "AccountRecord.h"
+#include "CategoryRecord.h"
+#include "PersonRecord.h"
+#include "SearchFolding.h"
+#include "TransactionRecord.h"
+
+#include <algorithm>
+#include <cstring>
+#include <limits>
+
+namespace {
+
+// Ends each folded field: a byte that UTF-8 never holds, so no needle runs across it.
+constexpr char fieldEnd = '\xFF';
+
+// How many transactions a search goes through between two questions whether it is still wanted.
+constexpr qsizetype abandonCheck = 4096;
+
+// How many transactions a chunk holds: enough that a million make a few hundred, few enough that making one
+// again after a change takes a moment.
+constexpr qsizetype chunkRows = 4096;
+
+QString nameOf(const Record *record)
+{
+    switch (record->recordType()) {
+    case RecordType::category:
+        return static_cast<const CategoryRecord *>(record)->name();
+    case RecordType::account:
+        return static_cast<const AccountRecord *>(record)->name();
+    case RecordType::person:
+        return static_cast<const PersonRecord *>(record)->name();
+    default:
+        return {};
+    }
+}
+
+} // namespace
+
+SearchIndex::Links SearchIndex::Chunk::linksOf(size_t row) const
+{
+    const NarrowLinks &narrow = links[row];
+    Links result {};
+    for (size_t link = 0; link < narrow.size(); ++link)
+        result[link] = narrow[link] == wideCode ? wideLinks.at(row)[link] : narrow[link];
+    return result;
+}
+
+std::optional<SearchIndex::Code> SearchIndex::codeOf(const Record *record) const
+{
+    for (size_t code = 1; code < m_linked->size(); ++code) {
+        if ((*m_linked)[code].record == record)
+            return static_cast<Code>(code);
+    }
+    return std::nullopt;
+}
+
+QList<TransactionRecord *> SearchIndex::find(
+    const std::string &needle, const Filters &filters, const std::function<bool()> &abandoned) const
+{
+    const std::vector<Linked> &linked = *m_linked;
+    // The filters' records as numbers. One that no transaction links to lets none through.
+    Code account = 0;
+    if (filters.account) {
+        const auto code = codeOf(filters.account);
+        if (!code)
+            return {};
+        account = *code;
+    }
+    Code person = 0;
+    if (filters.person.filterCase() == PersonFilter::Case::person) {
+        const auto code = codeOf(filters.person.personRecord());
+        if (!code)
+            return {};
+        person = *code;
+    }
+    const bool filtered = filters.kind || filters.account
+        || filters.person.filterCase() != PersonFilter::Case::all || filters.minAmount || filters.maxAmount;
+    const auto passes = [&](const Chunk &chunk, size_t row) {
+        if (!filtered)
+            return true;
+        const Decimal &amount = chunk.amounts[row];
+        if ((filters.kind && chunk.kinds[row] != static_cast<quint8>(*filters.kind))
+            || (filters.minAmount && amount < *filters.minAmount)
+            || (filters.maxAmount && amount > *filters.maxAmount))
+            return false;
+        if (!filters.account && filters.person.filterCase() == PersonFilter::Case::all)
+            return true;
+        const Links links = chunk.linksOf(row);
+        return (!filters.account || links[accountLink] == account)
+            && (filters.person.filterCase() == PersonFilter::Case::all
+                || links[personLink]
+                    == (filters.person.filterCase() == PersonFilter::Case::selfOnly ? 0 : person));
+    };
+    qsizetype visited = 0;
+    const auto wanted = [&](qsizetype rows) {
+        visited += rows;
+        if (visited < abandonCheck)
+            return true;
+        visited = 0;
+        return !abandoned || !abandoned();
+    };
+
+    // With a space the needle may run from one field into the next: each transaction's joined text is made
+    // and searched, once the filters let it through. Otherwise a transaction matches when its name or note
+    // holds the needle, or the name of a record it links to does; those names are few, and each is searched
+    // once.
+    const bool spans = needle.find(' ') != std::string::npos;
+    std::vector<bool> linkedHolds(linked.size());
+    bool anyLinkedHolds = needle.empty();
+    for (size_t code = 1; code < linked.size() && !spans; ++code) {
+        linkedHolds[code] = linked[code].foldedName.find(needle) != std::string::npos;
+        anyLinkedHolds = anyLinkedHolds || linkedHolds[code];
+    }
+
+    QList<TransactionRecord *> found;
+    std::string joined;
+    for (const auto &held : m_chunks) {
+        const Chunk &chunk = *held;
+        const size_t rows = chunk.size();
+        const std::string_view text(chunk.text);
+        const auto take = [&](size_t row) {
+            if (passes(chunk, row))
+                found.append(chunk.records[row]);
+        };
+        // The next place the needle is found at or after `from`; the end of the text when nowhere.
+        const auto next = [&](size_t from) {
+            if (needle.empty())
+                return from;
+            const void *at = memmem(text.data() + from, text.size() - from, needle.data(), needle.size());
+            return at ? static_cast<size_t>(static_cast<const char *>(at) - text.data()) : text.size();
+        };
+        if (spans) {
+            for (size_t row = 0; row < rows; ++row) {
+                if (!wanted(1))
+                    return {};
+                if (!passes(chunk, row))
+                    continue;
+                const std::string_view fields(
+                    text.data() + chunk.starts[row], chunk.starts[row + 1] - chunk.starts[row] - 1);
+                const size_t nameEnd = fields.find(fieldEnd);
+                joined.assign(fields.substr(0, nameEnd));
+                joined += ' ';
+                joined += fields.substr(nameEnd + 1);
+                for (const Code code : chunk.linksOf(row)) {
+                    if (code) {
+                        joined += ' ';
+                        joined += linked[code].foldedName;
+                    }
+                }
+                if (joined.find(needle) != std::string::npos)
+                    found.append(chunk.records[row]);
+            }
+        } else if (!anyLinkedHolds) {
+            // Only the transactions whose own texts hold the needle: from each place found on to the next
+            // transaction's texts.
+            size_t row = 0;
+            for (size_t at = next(0); at < text.size();
+                 at = row < rows ? next(chunk.starts[row]) : text.size()) {
+                if (!wanted(1))
+                    return {};
+                if (chunk.starts[row + 1] <= at)
+                    row = size_t(std::upper_bound(chunk.starts.cbegin() + qsizetype(row) + 1,
+                                     chunk.starts.cend(), quint32(at))
+                        - chunk.starts.cbegin() - 1);
+                take(row);
+                ++row;
+            }
+        } else {
+            if (!wanted(qsizetype(rows)))
+                return {};
+            size_t hit = next(0);
+            for (size_t row = 0; row < rows; ++row) {
+                const size_t end = chunk.starts[row + 1];
+                bool holds = hit < end;
+                if (holds) {
+                    hit = next(end);
+                } else {
+                    const Links links = chunk.linksOf(row);
+                    holds = std::any_of(
+                        links.cbegin(), links.cend(), [&](Code code) { return linkedHolds[code]; });
+                }
+                if (holds)
+                    take(row);
+            }
+        }
+    }
+    return found;
+}
+
+void SearchIndexer::recordChanged(const Record *record)
+{
+    switch (record->recordType()) {
+    case RecordType::transaction:
+        m_changedChunks.insert(record->m_searchNumber);
+        // What was made so far may hold the record as it was: the walk starts over.
+        m_making.reset();
+        break;
+    case RecordType::category:
+    case RecordType::account:
+    case RecordType::person:
+        m_linkedChanged = true;
+        break;
+    default:
+        break;
+    }
+}
+
+std::shared_ptr<const SearchIndex> SearchIndexer::index(const QList<TransactionRecord *> &transactions,
+    quint64 revision, std::optional<std::chrono::nanoseconds> budget)
+{
+    if (m_current && revision == m_currentRevision) {
+        if (m_linkedChanged) {
+            auto renamed = std::make_shared<SearchIndex>(*m_current);
+            renamed->m_linked = linkedNames();
+            m_current = std::move(renamed);
+        }
+        return m_current;
+    }
+    std::optional<std::chrono::steady_clock::time_point> deadline;
+    if (budget)
+        deadline = std::chrono::steady_clock::now() + *budget;
+    if (!m_making || m_making->revision != revision)
+        start(transactions, revision);
+    if (!walk(deadline))
+        return nullptr;
+    auto made = std::make_shared<SearchIndex>();
+    made->m_chunks = std::move(m_making->chunks);
+    made->m_linked = linkedNames();
+    m_current = std::move(made);
+    m_currentRevision = revision;
+    m_making.reset();
+    m_changedChunks.clear();
+    return m_current;
+}
+
+void SearchIndexer::start(const QList<TransactionRecord *> &transactions, quint64 revision)
+{
+    Making &making = m_making.emplace();
+    making.transactions = transactions;
+    making.revision = revision;
+    if (!m_current)
+        return;
+    for (const auto &chunk : m_current->m_chunks) {
+        if (chunk->size() > 0 && !m_changedChunks.contains(chunk->serial))
+            making.reusable.emplace(chunk->records.front(), chunk);
+    }
+}
+
+bool SearchIndexer::walk(const std::optional<std::chrono::steady_clock::time_point> &deadline)
+{
+    Making &making = *m_making;
+    const qsizetype count = making.transactions.size();
+    TransactionRecord *const *list = making.transactions.constData();
+    const auto late = [&deadline] { return deadline && std::chrono::steady_clock::now() >= *deadline; };
+    while (making.next < count) {
+        const auto reusable = making.reusable.find(list[making.next]);
+        if (reusable != making.reusable.end()) {
+            const std::shared_ptr<const Chunk> &chunk = reusable->second;
+            const auto length = qsizetype(chunk->size());
+            if (making.next + length <= count
+                && std::equal(chunk->records.cbegin(), chunk->records.cend(), list + making.next)) {
+                const qsizetype pending = making.next - making.pendingFrom;
+                making.next += length;
+                // A few transactions before it do not make a chunk of their own: they are made again with it.
+                if (pending > 0 && pending < chunkRows / 2) {
+                    if (making.next - making.pendingFrom >= chunkRows)
+                        flush(making.next);
+                } else {
+                    flush(making.next - length);
+                    making.chunks.push_back(chunk);
+                    making.pendingFrom = making.next;
+                }
+                if (late())
+                    return false;
+                continue;
+            }
+        }
+        ++making.next;
+        if (making.next - making.pendingFrom >= chunkRows) {
+            flush(making.next);
+            if (late())
+                return false;
+        }
+    }
+    flush(count);
+    return true;
+}
+
+void SearchIndexer::flush(qsizetype to)
+{
+    Making &making = *m_making;
+    const qsizetype rows = to - making.pendingFrom;
+    if (rows <= 0)
+        return;
+    const qsizetype pieces = (rows + chunkRows - 1) / chunkRows;
+    for (qsizetype piece = 0; piece < pieces; ++piece)
+        making.chunks.push_back(makeChunk(
+            making.pendingFrom + rows * piece / pieces, making.pendingFrom + rows * (piece + 1) / pieces));
+    making.pendingFrom = to;
+}
+
+std::shared_ptr<const SearchIndex::Chunk> SearchIndexer::makeChunk(qsizetype from, qsizetype to)
+{
+    auto chunk = std::make_shared<Chunk>();
+    chunk->serial = m_nextSerial++;
+    if (m_nextSerial == 0)
+        m_nextSerial = 1;
+    const auto rows = static_cast<size_t>(to - from);
+    TransactionRecord *const *list = m_making->transactions.constData();
+    chunk->records.assign(list + from, list + to);
+    chunk->text.reserve(rows * 48);
+    chunk->starts.reserve(rows + 1);
+    chunk->links.reserve(rows);
+    chunk->kinds.reserve(rows);
+    chunk->amounts.reserve(rows);
+    for (qsizetype at = from; at < to; ++at) {
+        TransactionRecord::prefetchAhead(list, size_t(at), size_t(to));
+        const TransactionRecord *transaction = list[at];
+        transaction->m_searchNumber = chunk->serial;
+        chunk->starts.push_back(static_cast<quint32>(chunk->text.size()));
+        SearchFolding::appendFolded(chunk->text, transaction->nameUtf8());
+        chunk->text += fieldEnd;
+        SearchFolding::appendFolded(chunk->text, transaction->noteUtf8());
+        chunk->text += fieldEnd;
+        const TransactionRecord::Fields &fields = transaction->m_fields;
+        const Links links { codeFor(fields.category), codeFor(fields.account), codeFor(fields.transferTarget),
+            codeFor(fields.person) };
+        SearchIndex::NarrowLinks &narrow = chunk->links.emplace_back();
+        for (size_t link = 0; link < links.size(); ++link) {
+            narrow[link] = links[link] < SearchIndex::wideCode ? quint16(links[link]) : SearchIndex::wideCode;
+            if (links[link] >= SearchIndex::wideCode)
+                chunk->wideLinks[chunk->links.size() - 1] = links;
+        }
+        chunk->kinds.push_back(static_cast<quint8>(transaction->kindValue()));
+        chunk->amounts.push_back(fields.amount);
+    }
+    chunk->starts.push_back(static_cast<quint32>(chunk->text.size()));
+    chunk->text.shrink_to_fit();
+    return chunk;
+}
+
+SearchIndexer::Code SearchIndexer::codeFor(const Record *record)
+{
+    if (!record)
+        return 0;
+    const Code known = record->m_searchNumber;
+    if (known > 0 && known < m_linked.size() && m_linked[known].record == record)
+        return known;
+    const auto code = static_cast<Code>(m_linked.size());
+    m_linked.push_back({ record, SearchFolding::fold(nameOf(record)) });
+    record->m_searchNumber = code;
+    m_linkedAdded = true;
+    return code;
+}
+
+std::shared_ptr<const std::vector<SearchIndex::Linked>> SearchIndexer::linkedNames()
+{
+    if (m_linkedChanged) {
+        for (size_t code = 1; code < m_linked.size(); ++code)
+            m_linked[code].foldedName = SearchFolding::fold(nameOf(m_linked[code].record));
+        m_linkedChanged = false;
+        m_linkedAdded = true;
+    }
+    if (m_linkedAdded || !m_linkedShared) {
+        m_linkedShared = std::make_shared<const std::vector<SearchIndex::Linked>>(m_linked);
+        m_linkedAdded = false;
+    }
+    return m_linkedShared;
+}

@@ -1,0 +1,140 @@
+#pragma once
+
+#include "Decimal.h"
+#include "PersonFilter.h"
+#include "TransactionKind.h"
+
+#include <QList>
+
+#include <array>
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+class AccountRecord;
+class Record;
+class TransactionRecord;
+
+// What a search reads of the listed transactions, as they were when it was made, in the list's order: their
+// names and notes folded for search, end to end in one text, which one pass searches many times quicker than
+// the texts of a million records where they lie; each transaction's kind and amount; its links as small
+// numbers into a table of the linked records' folded names. It never changes once made and never reads a
+// record, so a search over it may run on any thread while the records change; the records it gives back are
+// only handed on.
+class SearchIndex
+{
+public:
+    struct Filters {
+        std::optional<TransactionKind> kind;
+        const AccountRecord *account = nullptr;
+        PersonFilter person;
+        std::optional<Decimal> minAmount;
+        std::optional<Decimal> maxAmount;
+    };
+
+    // The transactions whose joined searchable text (name, note and the names of the category, account,
+    // transfer target and person, one space apart) holds `needle`, folded for search, and that pass the
+    // filters; in the list's order. Gives up, finding nothing, once `abandoned` says so; it is asked every
+    // few thousand transactions.
+    QList<TransactionRecord *> find(
+        const std::string &needle, const Filters &filters, const std::function<bool()> &abandoned = {}) const;
+
+private:
+    friend class SearchIndexer;
+
+    // The number of a linked record in the table; 0 for none.
+    using Code = quint32;
+    // A transaction's category, account, transfer target and person.
+    using Links = std::array<Code, 4>;
+    // Kept in a chunk at half the width: a ledger links to far fewer than 65,535 records, and a number
+    // beyond that stands in the chunk's `wideLinks`.
+    using NarrowLinks = std::array<quint16, 4>;
+    static constexpr quint16 wideCode = 0xFFFF;
+    enum Link { categoryLink, accountLink, transferTargetLink, personLink };
+    struct Linked {
+        const Record *record = nullptr;
+        std::string foldedName;
+    };
+    // Consecutive transactions of the list. A change makes only the chunks it touches again; the others are
+    // shared with the index made before.
+    struct Chunk {
+        quint32 serial = 0;
+        std::vector<TransactionRecord *> records;
+        // Each transaction's folded name and note, each followed by a byte that UTF-8 never holds, so that
+        // no needle runs from one into the next; `starts` holds where each transaction's begin, and the end.
+        std::string text;
+        std::vector<quint32> starts;
+        std::vector<NarrowLinks> links;
+        std::unordered_map<size_t, Links> wideLinks;
+        std::vector<quint8> kinds;
+        std::vector<Decimal> amounts;
+        size_t size() const { return records.size(); }
+        Links linksOf(size_t row) const;
+    };
+
+    std::optional<Code> codeOf(const Record *record) const;
+
+    std::vector<std::shared_ptr<const Chunk>> m_chunks;
+    // Entry 0 stands for none.
+    std::shared_ptr<const std::vector<Linked>> m_linked;
+};
+
+// Keeps the store's search index up to date, on the main thread: after a change it makes again only the
+// chunks of transactions that changed, moved or were added, and a large index is made a slice of time at a
+// time, so that no key typed waits for a whole ledger.
+class SearchIndexer
+{
+public:
+    // Hears of every write to a record and of every record a failed save put back.
+    void recordChanged(const Record *record);
+    // The index of `transactions` (the store's list) as of `revision` (which moves on whenever the list or
+    // a record changes), once up to date; none while there is more to do, then asked again, after `budget`
+    // has been spent (no budget: until done).
+    std::shared_ptr<const SearchIndex> index(const QList<TransactionRecord *> &transactions, quint64 revision,
+        std::optional<std::chrono::nanoseconds> budget);
+
+private:
+    using Chunk = SearchIndex::Chunk;
+    using Code = SearchIndex::Code;
+    using Links = SearchIndex::Links;
+
+    // The index being made, kept between slices of time.
+    struct Making {
+        QList<TransactionRecord *> transactions;
+        quint64 revision = 0;
+        std::vector<std::shared_ptr<const Chunk>> chunks;
+        // Where the walk through the list is, and where the transactions not yet in a chunk start.
+        qsizetype next = 0;
+        qsizetype pendingFrom = 0;
+        // The chunks of the index before, by their first transaction.
+        std::unordered_map<const TransactionRecord *, std::shared_ptr<const Chunk>> reusable;
+    };
+
+    void start(const QList<TransactionRecord *> &transactions, quint64 revision);
+    // Walks the list on from where it is; false when the budget ran out first.
+    bool walk(const std::optional<std::chrono::steady_clock::time_point> &deadline);
+    // The pending transactions in chunks.
+    void flush(qsizetype to);
+    std::shared_ptr<const Chunk> makeChunk(qsizetype from, qsizetype to);
+    Code codeFor(const Record *record);
+    std::shared_ptr<const std::vector<SearchIndex::Linked>> linkedNames();
+
+    std::shared_ptr<const SearchIndex> m_current;
+    quint64 m_currentRevision = 0;
+    // The chunks in which a transaction changed since m_current was made: they are made again.
+    std::unordered_set<quint32> m_changedChunks;
+    // A linked record changed: its name is folded again.
+    bool m_linkedChanged = false;
+    std::optional<Making> m_making;
+    quint32 m_nextSerial = 1;
+    // Entry 0 stands for none. Numbers are given once and kept, so that chunks made at different times agree.
+    std::vector<SearchIndex::Linked> m_linked { 1 };
+    bool m_linkedAdded = false;
+    std::shared_ptr<const std::vector<SearchIndex::Linked>> m_linkedShared;
+};
