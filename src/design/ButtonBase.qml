@@ -42,8 +42,9 @@ T.Button {
         // Whether there is a symbol, by the property: an item's `visible` also reads false while its screen is
         // hidden (as a day section is while it slides in), which once sized the button without it for good.
         readonly property bool hasSymbol: control.symbol !== ""
-        // The label's own width, never the elided text item's: a button squeezed once keeps its whole label.
-        // The text item lays a line out a fraction wider than its advance.
+        // The label's own width, never the elided text item's width: a button squeezed once keeps its whole
+        // label. The text item's natural width counts too, as it lays a line out a fraction wider than its
+        // advance.
         readonly property real naturalWidth: Math.ceil(Math.max(natural.advanceWidth, text.implicitWidth))
 
         implicitWidth: (hasSymbol ? symbolImage.implicitWidth + label.spacing : 0) + naturalWidth
