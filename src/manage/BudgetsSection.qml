@@ -11,6 +11,9 @@ ColumnLayout {
 
     required property ManagementScreen screen
     readonly property bool menuOpen: list.menuOpen || addForm.menuOpen
+    readonly property bool cardOpen: section.editingRow >= 0
+
+    function closeCard() { section.card.cancel() }
 
     spacing: 8
 

@@ -12,10 +12,12 @@ FocusScope {
     // The tracker whose management route shows the screen.
     required property QtObject tracker
     readonly property ManagementScreen screen: screen
-    // An open menu, or the clear/erase card, closes with Escape before the screen does.
+    // An open menu, a form that edits a row, the rule form or the clear/erase card closes with Escape before
+    // the screen does.
     readonly property bool holdsEscape: accounts.menuOpen || people.menuOpen || rules.menuOpen
-                                        || budgets.menuOpen || categories.menuOpen || cardOpen
+                                        || budgets.menuOpen || categories.menuOpen || cardOpen || editing
     readonly property bool cardOpen: dataBlock.block.pending !== "none"
+    readonly property bool editing: screen.editingAccountKey !== 0 || rules.formOpen || budgets.cardOpen
 
     // Keys reach the screen as soon as it shows: Tab walks its fields, and the page keys scroll it.
     Component.onCompleted: root.forceActiveFocus()
@@ -31,9 +33,20 @@ FocusScope {
             root.scrollTo(scroller.contentHeight)
         else if (event.key === Qt.Key_Escape && root.cardOpen)
             dataBlock.block.cancel()
+        else if (event.key === Qt.Key_Escape && root.editing)
+            root.closeEditing()
         else
             return
         event.accepted = true
+    }
+
+    function closeEditing() {
+        if (root.screen.editingAccountKey !== 0)
+            root.screen.cancelEditing()
+        if (budgets.cardOpen)
+            budgets.closeCard()
+        if (rules.formOpen)
+            rules.closeForm()
     }
 
     function scrollTo(y) {

@@ -11,6 +11,9 @@ ColumnLayout {
 
     required property ManagementScreen screen
     readonly property bool menuOpen: list.menuOpen || (formLoader.item !== null && formLoader.item.menuOpen)
+    readonly property bool formOpen: formLoader.active
+
+    function closeForm() { section.form.cancel() }
 
     spacing: 8
 

@@ -9,6 +9,8 @@
 #include "RulesSectionModel.h"
 #include "TrackerViewFixture.h"
 
+#include <functional>
+
 namespace {
 
 // The management screen as the panel builds it: its QML over the tracker, in a panel-sized window.
@@ -182,6 +184,46 @@ TEST_F(ManageViewTest, AHairlineSetsTheHeaderOffWhileThePageIsScrolled)
     EXPECT_TRUE(edge->isVisible());
     page->setProperty("contentY", 0);
     EXPECT_FALSE(edge->isVisible());
+}
+
+// Escape closes what edits one row (an account's form, a budget's card, the rule form) and keeps the screen,
+// which takes the next Escape itself.
+TEST_F(ManageViewTest, EscapeClosesAnOpenFormBeforeTheScreen)
+{
+    AccountRecord *bank = account("Bank");
+    ASSERT_TRUE(store().addRecurringRule(u"Rent"_qs, dec("900"), TransactionKind::expense, {},
+        RecurringFrequency::monthly, 18, utc(2024, 3, 1), nullptr, bank, utc(2024, 3, 15)));
+    QQuickItem *view = createView();
+    ASSERT_TRUE(view);
+    auto *screen = view->property("screen").value<ManagementScreen *>();
+    auto *budgets = view->findChild<BudgetsSectionModel *>();
+    auto *rules = view->findChild<RulesSectionModel *>();
+    ASSERT_TRUE(screen && budgets && rules);
+    NewBudgetForm &form = *budgets->newForm();
+    form.chooseCategory(int(form.categoryTitles().indexOf(u"Groceries"_qs)));
+    form.setLimitText(u"250"_qs);
+    ASSERT_TRUE(form.add());
+    layOut();
+    ASSERT_FALSE(view->property("holdsEscape").toBool());
+
+    const auto escapeCloses
+        = [&](const char *what, const std::function<void()> &open, const std::function<bool()> &isOpen) {
+              open();
+              layOut();
+              ASSERT_TRUE(isOpen()) << what;
+              EXPECT_TRUE(view->property("holdsEscape").toBool()) << what;
+              QTest::keyClick(view->window(), Qt::Key_Escape);
+              layOut();
+              EXPECT_FALSE(isOpen()) << what;
+              EXPECT_FALSE(view->property("holdsEscape").toBool()) << what;
+          };
+    escapeCloses(
+        "the account's form", [&] { screen->startEditing(bank->persistentModelID().row); },
+        [&] { return screen->editingAccountKey() != 0; });
+    escapeCloses(
+        "the budget's card", [&] { budgets->edit(0); }, [&] { return budgets->editingRow() >= 0; });
+    escapeCloses(
+        "the rule form", [&] { rules->edit(0); }, [&] { return rules->form()->isOpen(); });
 }
 
 } // namespace
