@@ -38,10 +38,11 @@ ColumnLayout {
         Repeater {
             model: section.rows
 
-            Loader {
+            LazyRow {
                 id: entry
                 required property int index
                 required property var model
+                placeholderHeight: 44
                 Layout.fillWidth: true
                 sourceComponent: index === section.editingRow ? editCard : budgetRow
                 property bool wasCard: false

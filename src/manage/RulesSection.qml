@@ -38,35 +38,38 @@ ColumnLayout {
         Repeater {
             model: section.rows
 
-            ManageRow {
+            LazyRow {
                 id: ruleRow
-                objectName: "ruleRow"
                 required property int index
                 required property var model
-
-                implicitHeight: 44
+                placeholderHeight: 44
                 Layout.fillWidth: true
-                icon: model.icon
-                iconColor: model.iconTint === "green" ? Tokens.accentGreen : Tokens.accentRed
-                title: model.title
-                subtitle: model.subtitle
-                action: () => section.edit(index)
-                menuTitles: ["Edit…", model.toggleTitle, "Delete"]
-                menuActions: [() => section.edit(index), () => section.togglePause(index), () => section.remove(index)]
-                onMenuOpenChanged: list.menuOpen = menuOpen
 
-                Text {
-                    objectName: "ruleAmount"
-                    text: ruleRow.model.amount
-                    font.pixelSize: 12
-                    color: ruleRow.model.amountTint === "green" ? Tokens.accentGreen : SystemColors.primary
-                    anchors.verticalCenter: parent.verticalCenter
-                }
-                SymbolImage {
-                    name: "pencil"
-                    size: 9
-                    color: SystemColors.tertiary
-                    anchors.verticalCenter: parent.verticalCenter
+                sourceComponent: ManageRow {
+                    objectName: "ruleRow"
+                    implicitHeight: 44
+                    icon: ruleRow.model.icon
+                    iconColor: ruleRow.model.iconTint === "green" ? Tokens.accentGreen : Tokens.accentRed
+                    title: ruleRow.model.title
+                    subtitle: ruleRow.model.subtitle
+                    action: () => section.edit(ruleRow.index)
+                    menuTitles: ["Edit…", ruleRow.model.toggleTitle, "Delete"]
+                    menuActions: [() => section.edit(ruleRow.index), () => section.togglePause(ruleRow.index), () => section.remove(ruleRow.index)]
+                    onMenuOpenChanged: list.menuOpen = menuOpen
+
+                    Text {
+                        objectName: "ruleAmount"
+                        text: ruleRow.model.amount
+                        font.pixelSize: 12
+                        color: ruleRow.model.amountTint === "green" ? Tokens.accentGreen : SystemColors.primary
+                        anchors.verticalCenter: parent.verticalCenter
+                    }
+                    SymbolImage {
+                        name: "pencil"
+                        size: 9
+                        color: SystemColors.tertiary
+                        anchors.verticalCenter: parent.verticalCenter
+                    }
                 }
             }
         }
