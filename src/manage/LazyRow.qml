@@ -1,10 +1,9 @@
 import QtQuick
 import QtQuick.Layouts
 
-// A row of one of the screen's lists, built once it comes within a page's height of what the page shows and
-// kept from then on: a ledger's long lists build only the rows a person scrolls to. Until then it takes the
-// row's height, so the page is as long as it will be and nothing moves when the row arrives. The keyboard
-// never meets a missing row: the focused control is always in view, and the rows around it are built.
+// A row of one of the screen's lists, built once it comes near what the page shows and kept from then on: a
+// ledger's long lists build only the rows a person scrolls to. Until then it takes the row's height, so the
+// page is as long as it will be and nothing moves when the row arrives.
 Loader {
     id: root
 
@@ -32,23 +31,34 @@ Loader {
     }
     onYChanged: moved = true
 
+    // Near: within half a page of either edge of what the page shows. The keyboard never meets a missing row:
+    // the focused control is always in view, so the ones around it are built.
+    function seen() {
+        const top = mapToItem(page.contentItem, 0, 0).y
+        const margin = page.height / 2
+        return top + height > page.contentY - margin && top < page.contentY + page.height + margin
+    }
+    function build() {
+        if (seen())
+            active = true
+    }
+
+    // A scroll moves nothing on the page: the row is built at once, in time for the frame that shows it.
     Connections {
         target: root.page
         enabled: !root.active
-        function onContentYChanged() { root.moved = true }
-        function onContentHeightChanged() { root.moved = true }
+        function onContentYChanged() { root.build() }
         function onHeightChanged() { root.moved = true }
+        function onContentHeightChanged() { root.moved = true }
     }
-    // Compared once a frame is out, when the page has laid out its sections.
+    // When the page lays itself out anew (the first time too), the row is compared once the frame is out and
+    // every section has its place.
     Connections {
         target: root.Window.window
         enabled: !root.active && root.moved
         function onFrameSwapped() {
             root.moved = false
-            const top = root.mapToItem(root.page.contentItem, 0, 0).y
-            const reach = root.page.height
-            if (top + root.height > root.page.contentY - reach && top < root.page.contentY + 2 * reach)
-                root.active = true
+            root.build()
         }
     }
 }
