@@ -56,16 +56,26 @@ Item {
         anchors.fill: parent
         hoverEnabled: true
         onClicked: root.pressed()
+        onContainsMouseChanged: if (containsMouse) tipLoader.active = true
     }
-    // A tooltip of its own: the shared one keeps the text it had when the pointer arrived.
-    ToolTip {
-        id: tip
-        objectName: "deleteHelp"
-        visible: root.help !== "" && mouse.containsMouse
-        delay: 700
-        text: root.help
-    }
-    ToolTipAppearance {
-        target: tip
+    // A tooltip of its own: the shared one keeps the text it had when the pointer arrived. Made when the
+    // pointer first comes: a list shows a button on every row.
+    Loader {
+        id: tipLoader
+        // The tooltip places itself by its parent: the item it comes in has the button's bounds.
+        anchors.fill: parent
+        active: false
+        sourceComponent: Item {
+            ToolTip {
+                id: tip
+                objectName: "deleteHelp"
+                visible: root.help !== "" && mouse.containsMouse
+                delay: 700
+                text: root.help
+            }
+            ToolTipAppearance {
+                target: tip
+            }
+        }
     }
 }

@@ -31,7 +31,7 @@ ColumnLayout {
         Repeater {
             model: root.screen.accountRows
 
-            Loader {
+            LazyRow {
                 id: entry
                 required property var modelData
                 Layout.fillWidth: true

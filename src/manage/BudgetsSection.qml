@@ -43,11 +43,12 @@ ColumnLayout {
         Repeater {
             model: section.rows
 
-            Loader {
+            LazyRow {
                 id: entry
                 required property int index
                 required property var model
                 width: list.width
+                placeholderHeight: 44
                 sourceComponent: index === section.editingRow ? editCard : budgetRow
                 property bool wasCard: false
                 // Leaving the card leaves the focus on its budget's row.

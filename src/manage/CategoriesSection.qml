@@ -115,60 +115,63 @@ ColumnLayout {
         Repeater {
             model: root.screen.categoryRows
 
-            ColumnLayout {
+            LazyRow {
                 id: category
                 required property var modelData
                 readonly property bool armed: root.screen.armedCategoryKey === modelData.key
                 readonly property color tint: modelData.isIncome ? Tokens.accentGreen
                                                                  : root.withAlpha(Tokens.hueColors[modelData.hue], 0.75)
-                spacing: 0
                 Layout.fillWidth: true
 
-                ManageRow {
-                    objectName: "categoryRow"
-                    icon: category.modelData.symbol
-                    iconColor: Tokens.hueColors[category.modelData.hue]
-                    title: category.modelData.name
-                    menuTitles: ["Delete"]
-                    menuActions: [() => root.screen.pressCategoryDelete(category.modelData.key)]
-                    onMenuOpenChanged: root.rowMenuOpen = menuOpen
-                    Layout.fillWidth: true
+                sourceComponent: ColumnLayout {
+                    spacing: 0
 
-                    // The kind badge.
-                    Rectangle {
-                        objectName: "kindBadge"
-                        width: badgeText.implicitWidth + 12
-                        height: badgeText.implicitHeight + 4
-                        radius: 5
-                        color: root.withAlpha(category.tint, 0.12 * category.tint.a)
-                        anchors.verticalCenter: parent.verticalCenter
+                    ManageRow {
+                        objectName: "categoryRow"
+                        icon: category.modelData.symbol
+                        iconColor: Tokens.hueColors[category.modelData.hue]
+                        title: category.modelData.name
+                        menuTitles: ["Delete"]
+                        menuActions: [() => root.screen.pressCategoryDelete(category.modelData.key)]
+                        onMenuOpenChanged: root.rowMenuOpen = menuOpen
+                        Layout.fillWidth: true
 
-                        Text {
-                            id: badgeText
-                            anchors.centerIn: parent
-                            text: category.modelData.badge
-                            font.pixelSize: 9
-                            font.weight: Font.Medium
-                            color: category.tint
+                        // The kind badge.
+                        Rectangle {
+                            objectName: "kindBadge"
+                            width: badgeText.implicitWidth + 12
+                            height: badgeText.implicitHeight + 4
+                            radius: 5
+                            color: root.withAlpha(category.tint, 0.12 * category.tint.a)
+                            anchors.verticalCenter: parent.verticalCenter
+
+                            Text {
+                                id: badgeText
+                                anchors.centerIn: parent
+                                text: category.modelData.badge
+                                font.pixelSize: 9
+                                font.weight: Font.Medium
+                                color: category.tint
+                            }
+                        }
+                        ArmedDeleteButton {
+                            objectName: "categoryDelete"
+                            armed: category.armed
+                            help: category.armed ? "Tap again to delete" : "Delete this category"
+                            onPressed: root.screen.pressCategoryDelete(category.modelData.key)
+                            anchors.verticalCenter: parent.verticalCenter
                         }
                     }
-                    ArmedDeleteButton {
-                        objectName: "categoryDelete"
-                        armed: category.armed
-                        help: category.armed ? "Tap again to delete" : "Delete this category"
-                        onPressed: root.screen.pressCategoryDelete(category.modelData.key)
-                        anchors.verticalCenter: parent.verticalCenter
+                    Text {
+                        objectName: "armedDetail"
+                        visible: category.armed
+                        text: root.screen.armedCategoryDetail
+                        font.pixelSize: 10
+                        color: Tokens.accentRed
+                        wrapMode: Text.Wrap
+                        Layout.leftMargin: 14
+                        Layout.fillWidth: true
                     }
-                }
-                Text {
-                    objectName: "armedDetail"
-                    visible: category.armed
-                    text: root.screen.armedCategoryDetail
-                    font.pixelSize: 10
-                    color: Tokens.accentRed
-                    wrapMode: Text.Wrap
-                    Layout.leftMargin: 14
-                    Layout.fillWidth: true
                 }
             }
         }

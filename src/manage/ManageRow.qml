@@ -17,7 +17,9 @@ FocusScope {
     // The context menu's titles and what each runs, in order.
     property var menuTitles: []
     property var menuActions: []
-    readonly property bool menuOpen: menu.opened
+    readonly property bool menuOpen: menu !== null && menu.opened
+    // Made at its first opening: the screen shows a row for every record and opens few menus.
+    property MenuPopup menu: null
     default property alias trailing: row.trailing
 
     implicitWidth: row.implicitWidth
@@ -48,6 +50,8 @@ FocusScope {
     function openMenu(x, y) {
         if (root.menuTitles.length === 0)
             return
+        if (menu === null)
+            menu = menuComponent.createObject(root)
         menu.x = x
         menu.y = y
         menu.open()
@@ -74,11 +78,14 @@ FocusScope {
         opacity: 0.5
         visible: root.activeFocus
     }
-    MenuPopup {
-        id: menu
-        objectName: "rowMenu"
-        implicitWidth: 120
-        titles: root.menuTitles
-        onChosen: index => root.menuActions[index]()
+    Component {
+        id: menuComponent
+
+        MenuPopup {
+            objectName: "rowMenu"
+            implicitWidth: 120
+            titles: root.menuTitles
+            onChosen: index => root.menuActions[index]()
+        }
     }
 }

@@ -81,23 +81,26 @@ ColumnLayout {
         Repeater {
             model: root.screen.personRows
 
-            ManageRow {
+            LazyRow {
                 id: person
-                objectName: "personRow"
                 required property var modelData
-                icon: "person"
-                iconColor: Tokens.hueColors[modelData.hue]
-                title: modelData.name
-                menuTitles: ["Delete"]
-                menuActions: [() => root.screen.deletePerson(person.modelData.key)]
-                onMenuOpenChanged: root.rowMenuOpen = menuOpen
                 Layout.fillWidth: true
 
-                Text {
-                    text: person.modelData.count
-                    font.pixelSize: 10
-                    color: SystemColors.secondary
-                    anchors.verticalCenter: parent.verticalCenter
+                sourceComponent: ManageRow {
+                    objectName: "personRow"
+                    icon: "person"
+                    iconColor: Tokens.hueColors[person.modelData.hue]
+                    title: person.modelData.name
+                    menuTitles: ["Delete"]
+                    menuActions: [() => root.screen.deletePerson(person.modelData.key)]
+                    onMenuOpenChanged: root.rowMenuOpen = menuOpen
+
+                    Text {
+                        text: person.modelData.count
+                        font.pixelSize: 10
+                        color: SystemColors.secondary
+                        anchors.verticalCenter: parent.verticalCenter
+                    }
                 }
             }
         }

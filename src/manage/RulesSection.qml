@@ -43,36 +43,39 @@ ColumnLayout {
         Repeater {
             model: section.rows
 
-            ManageRow {
+            LazyRow {
                 id: ruleRow
-                objectName: "ruleRow"
                 required property int index
                 required property var model
-
-                rowHeight: 44
-                subtitleLines: 2
                 width: list.width
-                icon: model.icon
-                iconColor: model.iconTint === "green" ? Tokens.accentGreen : Tokens.accentRed
-                title: model.title
-                subtitle: model.subtitle
-                action: () => section.edit(index)
-                menuTitles: ["Edit…", model.toggleTitle, "Delete"]
-                menuActions: [() => section.edit(index), () => section.togglePause(index), () => section.remove(index)]
-                onMenuOpenChanged: list.menuOpen = menuOpen
+                placeholderHeight: 44
 
-                Text {
-                    objectName: "ruleAmount"
-                    text: ruleRow.model.amount
-                    font.pixelSize: 12
-                    color: ruleRow.model.amountTint === "green" ? Tokens.accentGreen : SystemColors.primary
-                    anchors.verticalCenter: parent.verticalCenter
-                }
-                SymbolImage {
-                    name: "pencil"
-                    size: 9
-                    color: SystemColors.tertiary
-                    anchors.verticalCenter: parent.verticalCenter
+                sourceComponent: ManageRow {
+                    objectName: "ruleRow"
+                    rowHeight: 44
+                    subtitleLines: 2
+                    icon: ruleRow.model.icon
+                    iconColor: ruleRow.model.iconTint === "green" ? Tokens.accentGreen : Tokens.accentRed
+                    title: ruleRow.model.title
+                    subtitle: ruleRow.model.subtitle
+                    action: () => section.edit(ruleRow.index)
+                    menuTitles: ["Edit…", ruleRow.model.toggleTitle, "Delete"]
+                    menuActions: [() => section.edit(ruleRow.index), () => section.togglePause(ruleRow.index), () => section.remove(ruleRow.index)]
+                    onMenuOpenChanged: list.menuOpen = menuOpen
+
+                    Text {
+                        objectName: "ruleAmount"
+                        text: ruleRow.model.amount
+                        font.pixelSize: 12
+                        color: ruleRow.model.amountTint === "green" ? Tokens.accentGreen : SystemColors.primary
+                        anchors.verticalCenter: parent.verticalCenter
+                    }
+                    SymbolImage {
+                        name: "pencil"
+                        size: 9
+                        color: SystemColors.tertiary
+                        anchors.verticalCenter: parent.verticalCenter
+                    }
                 }
             }
         }

@@ -12,6 +12,10 @@ Item {
     required property PreferencesStore preferences
     readonly property ExpenseTracker tracker: tracker
     readonly property bool onCalendar: tracker.routeName === "calendar"
+    // While a screen slides in or out, the calendar and the screen are each drawn into a picture and only the
+    // pictures move and fade: a frame blends two images instead of drawing every item of both pages. Both
+    // animations start together and run as long, so the calendar's fade tells.
+    readonly property bool sliding: calendarRoute.opacity > 0 && calendarRoute.opacity < 1
 
     ExpenseTracker {
         id: tracker
@@ -86,6 +90,7 @@ Item {
         opacity: root.onCalendar ? 1 : 0
         // Shown as soon as it is the route, so that the keyboard can come back to it before it has faded in.
         visible: opacity > 0 || root.onCalendar
+        layer.enabled: root.sliding
 
         Behavior on opacity {
             NumberAnimation { duration: 250; easing.type: Easing.OutCubic }
@@ -106,6 +111,7 @@ Item {
         visible: loadedRoute !== ""
         // A screen sliding away keeps neither the keyboard nor the pointer.
         enabled: !root.onCalendar
+        layer.enabled: root.sliding
 
         Behavior on x {
             NumberAnimation { duration: 250; easing.type: Easing.OutCubic }
