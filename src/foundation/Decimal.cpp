@@ -280,6 +280,25 @@ double Decimal::toDouble() const
     return bid128_to_binary64(DecimalBits::of(*this), arithmeticRounding, &flags);
 }
 
+// Packed: the sign in bit 62, the 14 bits of the exponent field below it from bit 48, the coefficient in
+// the 48 bits below, as the library keeps them in the high and low words.
+std::optional<quint64> Decimal::packed() const
+{
+    constexpr quint64 steering = quint64(3) << 61;
+    constexpr quint64 coefficientHigh = (quint64(1) << 49) - 1;
+    if ((m_high & steering) == steering || (m_high & coefficientHigh) != 0 || m_low >> 48 != 0)
+        return std::nullopt;
+    return ((m_high >> 63) << 62) | (((m_high >> 49) & 0x3FFF) << 48) | m_low;
+}
+
+Decimal Decimal::unpacked(quint64 packed)
+{
+    Decimal d;
+    d.m_low = packed & ((quint64(1) << 48) - 1);
+    d.m_high = (((packed >> 62) & 1) << 63) | (((packed >> 48) & 0x3FFF) << 49);
+    return d;
+}
+
 Decimal Decimal::operator-() const
 {
     return DecimalBits::make(bid128_negate(DecimalBits::of(*this)));

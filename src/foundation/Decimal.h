@@ -51,6 +51,11 @@ public:
     // Only for a ratio already computed in decimal, such as a progress fraction.
     double toDouble() const;
 
+    // The value in 63 bits, for a table of a million amounts, when its digits fit in 48 bits (every amount
+    // typed by hand); none otherwise. unpacked() gives the very same value back.
+    std::optional<quint64> packed() const;
+    static Decimal unpacked(quint64 packed);
+
     Decimal operator-() const;
     Decimal &operator+=(const Decimal &other);
     Decimal &operator-=(const Decimal &other);

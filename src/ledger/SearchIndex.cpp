@@ -47,6 +47,11 @@ SearchIndex::Links SearchIndex::Chunk::linksOf(size_t row) const
     return result;
 }
 
+Decimal SearchIndex::Chunk::amountOf(size_t row) const
+{
+    return amounts[row] == wideAmount ? wideAmounts.at(row) : Decimal::unpacked(amounts[row]);
+}
+
 std::optional<SearchIndex::Code> SearchIndex::codeOf(const Record *record) const
 {
     for (size_t code = 1; code < m_linked->size(); ++code) {
@@ -80,7 +85,7 @@ QList<TransactionRecord *> SearchIndex::find(
     const auto passes = [&](const Chunk &chunk, size_t row) {
         if (!filtered)
             return true;
-        const Decimal &amount = chunk.amounts[row];
+        const Decimal amount = filters.minAmount || filters.maxAmount ? chunk.amountOf(row) : Decimal();
         if ((filters.kind && chunk.kinds[row] != static_cast<quint8>(*filters.kind))
             || (filters.minAmount && amount < *filters.minAmount)
             || (filters.maxAmount && amount > *filters.maxAmount))
@@ -334,7 +339,10 @@ std::shared_ptr<const SearchIndex::Chunk> SearchIndexer::makeChunk(qsizetype fro
                 chunk->wideLinks[chunk->links.size() - 1] = links;
         }
         chunk->kinds.push_back(static_cast<quint8>(transaction->kindValue()));
-        chunk->amounts.push_back(fields.amount);
+        const std::optional<quint64> amount = fields.amount.packed();
+        chunk->amounts.push_back(amount.value_or(SearchIndex::wideAmount));
+        if (!amount)
+            chunk->wideAmounts.emplace(chunk->amounts.size() - 1, fields.amount);
     }
     chunk->starts.push_back(static_cast<quint32>(chunk->text.size()));
     chunk->text.shrink_to_fit();

@@ -56,6 +56,7 @@ private:
     // beyond that stands in the chunk's `wideLinks`.
     using NarrowLinks = std::array<quint16, 4>;
     static constexpr quint16 wideCode = 0xFFFF;
+    static constexpr quint64 wideAmount = ~quint64(0);
     enum Link { categoryLink, accountLink, transferTargetLink, personLink };
     struct Linked {
         const Record *record = nullptr;
@@ -73,9 +74,12 @@ private:
         std::vector<NarrowLinks> links;
         std::unordered_map<size_t, Links> wideLinks;
         std::vector<quint8> kinds;
-        std::vector<Decimal> amounts;
+        // Packed (Decimal::packed()); an amount that does not pack stands in `wideAmounts`.
+        std::vector<quint64> amounts;
+        std::unordered_map<size_t, Decimal> wideAmounts;
         size_t size() const { return records.size(); }
         Links linksOf(size_t row) const;
+        Decimal amountOf(size_t row) const;
     };
 
     std::optional<Code> codeOf(const Record *record) const;

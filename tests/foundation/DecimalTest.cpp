@@ -217,6 +217,29 @@ TEST(Decimal, EqualValuesAtDifferentScalesAreOneKey)
     EXPECT_EQ(counts.value(d("12.5")), 3);
 }
 
+// A table of a million amounts keeps each in eight bytes: every amount a person types packs and comes back
+// the very same value, digits and scale alike; what does not fit says so.
+TEST(Decimal, AmountsPackIntoEightBytesAndBackUnchanged)
+{
+    const Decimal packs[] = { Decimal(), d("-0.00"), d("12.50"), d("-3.25"), d("0.05"), d("1250"),
+        d("123456789.12"), d("-281474976710655"), d("0.0000000000000000000000000000000000001"),
+        d("1234.5").rounded(-2), Decimal(7) / Decimal(8) };
+    for (const Decimal &value : packs) {
+        SCOPED_TRACE(value.toString().toStdString());
+        const std::optional<quint64> packed = value.packed();
+        ASSERT_TRUE(packed.has_value());
+        EXPECT_EQ(*packed >> 63, 0U);
+        const Decimal back = Decimal::unpacked(*packed);
+        EXPECT_EQ(back, value);
+        EXPECT_EQ(back.toString(), value.toString());
+        EXPECT_EQ((back * 3).toString(), (value * 3).toString()) << "the same scale";
+        EXPECT_EQ(back.isNegative(), value.isNegative());
+    }
+    for (const Decimal &value : { d("281474976710656"), d("9999999999999999999999999999999999"),
+             Decimal(1) / Decimal(3), Decimal(1) / 0 })
+        EXPECT_FALSE(value.packed().has_value()) << value.toString().toStdString();
+}
+
 TEST(Decimal, OrdersByValue)
 {
     std::vector<Decimal> values

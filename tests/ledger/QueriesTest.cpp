@@ -388,7 +388,7 @@ TEST_F(SearchAcrossChanges, FindsWhatThePlainReadingFindsAfterEachChange)
     expectPlainResults("one moved to another day");
     at(100)->setName(u"Crêpe stand"_qs);
     at(101)->setNote(u"paid with cash"_qs);
-    at(102)->setAmount(30);
+    at(102)->setAmount(dec("30.000000000000000000001"));
     at(103)->setKindValue(TransactionKind::income);
     at(104)->setPerson(store->people().at(0));
     at(105)->setAccount(store->accounts().at(1));
