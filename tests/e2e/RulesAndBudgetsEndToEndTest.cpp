@@ -254,8 +254,9 @@ TEST_F(RulesAndBudgetsEndToEnd, ARuleFillsInItsDueDayAndABudgetPastItsWarningSho
     shoot(panel, QStringLiteral("rule-form-edit-light.png"));
     settleAfter(panel, [&] { DesktopSession::click(footerButton(panel, 2)); });
 
-    // Back on the calendar: the budget is past 80 % of its plain limit and the header shows its dot; the
-    // occurrence stands on the 1st.
+    // Escape closes the rule's form first; the next one goes back to the calendar, where the budget is past
+    // 80 % of its plain limit and the header shows its dot; the occurrence stands on the 1st.
+    settleAfter(panel, [] { DesktopSession::keys(QStringLiteral("Escape")); });
     goTo(session, panel, u"calendar"_qs, [] { DesktopSession::keys(QStringLiteral("Escape")); });
     EXPECT_TRUE(budgetDotBecomes(panel, true));
     press(QStringLiteral("Left"), today.day() - 1);
