@@ -5,6 +5,7 @@
 #include "CategoryRecord.h"
 #include "CurrencyRules.h"
 #include "ExpenseStore.h"
+#include "KeptFigures.h"
 #include "MoneyFormat.h"
 #include "PreferencesStore.h"
 
@@ -22,6 +23,16 @@ BudgetsOverviewModel::BudgetsOverviewModel(ExpenseTracker &tracker, QObject *par
 BudgetsOverviewModel::~BudgetsOverviewModel() = default;
 
 void BudgetsOverviewModel::build()
+{
+    ExpenseTracker &tracker = *this->tracker();
+    State state = KeptFigures::of(tracker).figures(FiguresBasis::of(tracker), [this] { return figures(); });
+    if (state == m_state)
+        return;
+    m_state = std::move(state);
+    emit changed();
+}
+
+BudgetsOverviewModel::State BudgetsOverviewModel::figures() const
 {
     const ExpenseTracker &tracker = *this->tracker();
     const ExpenseStore &store = *tracker.store();
@@ -62,11 +73,7 @@ void BudgetsOverviewModel::build()
         }
         state.rows.append(row);
     }
-
-    if (state == m_state)
-        return;
-    m_state = std::move(state);
-    emit changed();
+    return state;
 }
 
 QVariantList BudgetsOverviewModel::rowList() const

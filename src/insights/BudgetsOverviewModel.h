@@ -70,6 +70,8 @@ private:
         friend bool operator==(const State &, const State &) = default;
     };
 
+    // Every figure, worked out from the ledger.
+    State figures() const;
     QVariantList rowList() const;
 
     State m_state;

@@ -6,6 +6,7 @@
 #include "CountedNoun.h"
 #include "CurrencyRules.h"
 #include "ExpenseStore.h"
+#include "KeptFigures.h"
 #include "MoneyFormat.h"
 #include "Percentage.h"
 #include "PreferencesStore.h"
@@ -153,6 +154,9 @@ void DashboardModel::start()
     connect(store, &ExpenseStore::recordChanged, this, schedule);
     connect(m_tracker->preferences(), &PreferencesStore::currencyCodeChanged, this, schedule);
     connect(&MoneyFormat::instance(), &MoneyFormat::amountsHiddenChanged, this, schedule);
+    m_rows.setDateLabel([tracker = m_tracker](const QDateTime &date) {
+        return tracker ? tracker->dateLabels().shortDate(date) : QString();
+    });
     refresh();
 }
 
@@ -247,12 +251,71 @@ void DashboardModel::refresh()
     m_refreshTimer.stop();
 
     const ExpenseStore &store = *m_tracker->store();
+    AccountRecord *account = effectiveAccount();
+    const QList<TransactionRecord *> scoped
+        = inScope(store.transactionsInMonth(store.displayedMonth()), account);
+    const Grouped grouped = groupedByAccount(scoped, account);
+    State state = KeptFigures::of(*m_tracker).figures(std::pair(FiguresBasis::of(*m_tracker), account), [&] {
+        return figures(scoped, grouped, account);
+    });
+
+    // The rows are made anew each time: a screen keeps none once it is left. Their dates are written as
+    // they come into view.
+    QList<TransactionListModel::Entry> entries;
+    QList<int> entryGroups;
+    entries.reserve(scoped.size());
+    entryGroups.reserve(scoped.size());
+    const CurrencyRules rules = currencyRules();
+    for (qsizetype group = 0; group < grouped.size(); ++group) {
+        for (TransactionRecord *transaction : grouped.at(group).second) {
+            entries.append({ transaction, rules.rowCurrency(*transaction), std::nullopt, {} });
+            entryGroups.append(int(group));
+        }
+    }
+    m_rows.setEntries(entries, entryGroups);
+    if (state == m_state)
+        return;
+    m_state = std::move(state);
+    emit changed();
+}
+
+CurrencyRules DashboardModel::currencyRules() const
+{
+    return CurrencyRules(*m_tracker->store(), m_tracker->preferences()->currencyCode(), nullptr, std::nullopt,
+        m_tracker->options().locale);
+}
+
+DashboardModel::Grouped DashboardModel::groupedByAccount(
+    const QList<TransactionRecord *> &scoped, AccountRecord *account) const
+{
+    // The picked account's whole scope, or each account's own records in the store's order and the records
+    // without an account last. A transfer is listed under the account it left.
+    Grouped grouped;
+    if (account) {
+        if (!scoped.isEmpty())
+            grouped.append({ account, scoped });
+        return grouped;
+    }
+    QHash<AccountRecord *, QList<TransactionRecord *>> byAccount;
+    for (TransactionRecord *transaction : scoped)
+        byAccount[transaction->account()].append(transaction);
+    for (AccountRecord *each : m_tracker->store()->accounts()) {
+        if (byAccount.contains(each))
+            grouped.append({ each, byAccount.value(each) });
+    }
+    if (byAccount.contains(nullptr))
+        grouped.append({ nullptr, byAccount.value(nullptr) });
+    return grouped;
+}
+
+DashboardModel::State DashboardModel::figures(
+    const QList<TransactionRecord *> &scoped, const Grouped &grouped, AccountRecord *account) const
+{
+    const ExpenseStore &store = *m_tracker->store();
     const Locale &locale = m_tracker->options().locale;
     const Calendar &calendar = store.calendar();
-    const CurrencyRules rules(store, m_tracker->preferences()->currencyCode(), nullptr, std::nullopt, locale);
-    AccountRecord *account = effectiveAccount();
+    const CurrencyRules rules = currencyRules();
     const QDateTime month = store.displayedMonth();
-    const QList<TransactionRecord *> scoped = inScope(store.transactionsInMonth(month), account);
     const auto format = [&](const Decimal &amount, const QString &code) {
         return MoneyFormat::string(amount, code, locale);
     };
@@ -401,28 +464,7 @@ void DashboardModel::refresh()
         }
     }
 
-    // Groups: the picked account's whole scope, or each account's own records in the store's order and the
-    // records without an account last. A transfer is listed under the account it left.
-    QList<std::pair<AccountRecord *, QList<TransactionRecord *>>> grouped;
-    if (account) {
-        if (!scoped.isEmpty())
-            grouped.append({ account, scoped });
-    } else {
-        QHash<AccountRecord *, QList<TransactionRecord *>> byAccount;
-        for (TransactionRecord *transaction : scoped)
-            byAccount[transaction->account()].append(transaction);
-        for (AccountRecord *each : store.accounts()) {
-            if (byAccount.contains(each))
-                grouped.append({ each, byAccount.value(each) });
-        }
-        if (byAccount.contains(nullptr))
-            grouped.append({ nullptr, byAccount.value(nullptr) });
-    }
-    QList<TransactionListModel::Entry> entries;
-    QList<int> entryGroups;
-    entries.reserve(scoped.size());
-    entryGroups.reserve(scoped.size());
-    for (const auto &[groupAccount, records] : std::as_const(grouped)) {
+    for (const auto &[groupAccount, records] : grouped) {
         const Totals groupTotals = totalsOf(records);
         const QString code = rules.accountCurrencyCode(groupAccount);
         const QString total = groupTotals.spent > Decimal()
@@ -432,11 +474,6 @@ void DashboardModel::refresh()
             groupAccount != nullptr, int(records.size()),
             CountedNoun::text(records.size(), QStringLiteral("entry"), QStringLiteral("entries")) + u" · "
                 + total });
-        for (TransactionRecord *transaction : records) {
-            entries.append({ transaction, rules.rowCurrency(*transaction), std::nullopt,
-                m_tracker->dateLabels().shortDate(transaction->date()) });
-            entryGroups.append(int(state.groups.size()) - 1);
-        }
     }
     const QString count = QString::number(scoped.size());
     state.listHeader = account ? QString(u"This month · " + account->name() + u" · " + count)
@@ -445,10 +482,5 @@ void DashboardModel::refresh()
         state.emptyText = account ? QString(u"No transactions for " + account->name() + u" this month")
                                   : QStringLiteral("No transactions this month");
     }
-
-    m_rows.setEntries(entries, entryGroups);
-    if (state == m_state)
-        return;
-    m_state = std::move(state);
-    emit changed();
+    return state;
 }

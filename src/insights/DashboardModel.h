@@ -15,7 +15,9 @@
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
+#include <functional>
 #include <optional>
+#include <utility>
 
 class AccountRecord;
 class CategoryRecord;
@@ -39,6 +41,11 @@ public:
     QHash<int, QByteArray> roleNames() const override;
 
     TransactionRecord *record(int row) const { return m_rows.record(row); }
+    // How a row without a date label of its own shows its record's date, when it comes into view.
+    void setDateLabel(std::function<QString(const QDateTime &)> dateLabel)
+    {
+        m_rows.setDateLabel(std::move(dateLabel));
+    }
     const TransactionListModel &rows() const { return m_rows; }
     // Each entry with the position of its group.
     void setEntries(const QList<TransactionListModel::Entry> &entries, const QList<int> &groups);
@@ -173,8 +180,16 @@ private:
         friend bool operator==(const State &, const State &) = default;
     };
 
+    // Each account's records of the scope, in the order the list shows them.
+    using Grouped = QList<std::pair<AccountRecord *, QList<TransactionRecord *>>>;
+
     void start();
     void scheduleRefresh();
+    CurrencyRules currencyRules() const;
+    Grouped groupedByAccount(const QList<TransactionRecord *> &scoped, AccountRecord *account) const;
+    // Every figure of the scope, worked out from the ledger.
+    State figures(
+        const QList<TransactionRecord *> &scoped, const Grouped &grouped, AccountRecord *account) const;
     QVariantList insightMaps() const;
     QVariantList groupMaps() const;
 

@@ -5,6 +5,7 @@
 #include "CurrencyRules.h"
 #include "DateLabels.h"
 #include "ExpenseStore.h"
+#include "KeptFigures.h"
 #include "MoneyFormat.h"
 #include "Percentage.h"
 #include "PersonRecord.h"
@@ -139,6 +140,17 @@ QString ReportsModel::monthInitial(const QDateTime &month) const
 
 void ReportsModel::build()
 {
+    ExpenseTracker &tracker = *this->tracker();
+    State state = KeptFigures::of(tracker).figures(
+        std::pair(FiguresBasis::of(tracker), m_reportCurrency), [this] { return figures(); });
+    if (state == m_state)
+        return;
+    m_state = std::move(state);
+    emit changed();
+}
+
+ReportsModel::State ReportsModel::figures() const
+{
     const ExpenseTracker &tracker = *this->tracker();
     const ExpenseStore &store = *tracker.store();
     const Locale &locale = tracker.options().locale;
@@ -240,11 +252,7 @@ void ReportsModel::build()
             state.personRows.append(row);
         }
     }
-
-    if (state == m_state)
-        return;
-    m_state = std::move(state);
-    emit changed();
+    return state;
 }
 
 QVariantList ReportsModel::barList() const

@@ -163,6 +163,8 @@ private:
         friend bool operator==(const State &, const State &) = default;
     };
 
+    // Every figure, worked out from the ledger.
+    State figures() const;
     QString monthInitial(const QDateTime &month) const;
     QVariantList barList() const;
     QVariantList linePointList() const;

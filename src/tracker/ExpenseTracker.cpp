@@ -186,7 +186,8 @@ void ExpenseTracker::bringUpToDate()
         m_daySection->refresh(rules);
     if (ledgerChanged || monthMoved)
         m_monthSummary->refresh(rules);
-    if (ledgerChanged)
+    // The search runs only while its route shows, and lets go of its results when the route is left.
+    if (std::exchange(m_searchTurned, false) || ledgerChanged)
         m_searchRoute->refresh(rules);
 
     const QString title = titleFor(m_route);
@@ -219,12 +220,14 @@ void ExpenseTracker::setRoute(Route route)
 {
     if (m_route == route)
         return;
+    m_searchTurned = m_searchTurned || m_route == Route::search || route == Route::search;
     m_route = route;
     qCDebug(Log::app, "Route %s", qUtf8Printable(routeName()));
     emit routeChanged();
     if (route == Route::calendar)
         materializeDueRules();
-    refresh();
+    // Only what changed is counted again (the rules just made, say): a route of its own changes no figure.
+    bringUpToDate();
 }
 
 void ExpenseTracker::materializeDueRules()

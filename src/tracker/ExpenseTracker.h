@@ -160,6 +160,8 @@ private:
     QDate m_today;
     // Something besides the selection and the displayed month changed since the last refresh.
     bool m_ledgerChanged = true;
+    // The search route was entered or left since the last refresh.
+    bool m_searchTurned = false;
     QDateTime m_refreshedMonth;
 
     Route m_route = Route::calendar;
