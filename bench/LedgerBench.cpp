@@ -221,6 +221,21 @@ void BM_ExportCSVToFile(benchmark::State &state)
 }
 BENCHMARK(BM_ExportCSVToFile)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 
+// The same text made and handed over in pieces, not written: what the export costs apart from the disk.
+void BM_ExportCSVText(benchmark::State &state)
+{
+    qsizetype bytes = 0;
+    timeEach(state, "csv text", [&] {
+        bytes = 0;
+        reader().exportCSV(QStringLiteral("USD"), [&bytes](QByteArrayView piece) {
+            bytes += piece.size();
+            return true;
+        });
+    });
+    state.counters["MB"] = static_cast<double>(bytes) / 1e6;
+}
+BENCHMARK(BM_ExportCSVText)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+
 ExpenseStore &writer()
 {
     static ExpenseStore store(optionsFor(copyOfLedger(QStringLiteral("write.store"))));
@@ -366,6 +381,7 @@ int main(int argc, char **argv)
     report("the day's transactions", f["day"], 1, "ms");
     report("the month's transactions", f["month"], 1, "ms");
     report("CSV export of everything, to a file", f["csv"], 150 * std::max(1.0, hundredThousands), "ms");
+    std::printf("  %-52s %9.4f ms\n", "... the text alone, not written", f["csv text"]);
     report("one-word search over everything", f["coffee"], 30, "ms");
     report("one-word search, rare word with diacritics", f["smørrebrød"], 30, "ms");
     report("search with a space, across fields", f["coffee bakery"], 30, "ms");

@@ -19,10 +19,16 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <fcntl.h>
+
 #include <algorithm>
 #include <array>
+#include <condition_variable>
+#include <deque>
 #include <iterator>
+#include <mutex>
 #include <string_view>
+#include <thread>
 #include <unordered_map>
 #include <utility>
 
@@ -1430,17 +1436,64 @@ QString ExpenseStore::exportCSVFile(const QString &path, const std::optional<QSt
     // failing and would put a cut-off file in place of the old one.
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         return file.errorString();
-    const bool written = exportCSV(fallbackCurrency, [&file](QByteArrayView bytes) {
-        // A write cut short is tried again for the rest, which then fails with the reason.
-        for (qsizetype done = 0; done < bytes.size();) {
-            const qint64 wrote = file.write(bytes.data() + done, bytes.size() - done);
-            if (wrote <= 0)
-                return false;
-            done += wrote;
+    // The pieces are written on a thread of their own while the next ones are made: the disk and the making
+    // take about as long each. A few wait at the most; the first write refused stops the making.
+    std::mutex mutex;
+    std::condition_variable turned;
+    std::deque<std::string> waiting;
+    bool made = false;
+    bool refused = false;
+    std::thread writer([&] {
+        constexpr size_t startEvery = 8 * 1024 * 1024;
+        size_t written = 0;
+        size_t started = 0;
+        for (;;) {
+            std::unique_lock lock(mutex);
+            turned.wait(lock, [&] { return !waiting.empty() || made; });
+            if (waiting.empty())
+                return;
+            const std::string piece = std::move(waiting.front());
+            waiting.pop_front();
+            lock.unlock();
+            turned.notify_all();
+            // The file system is asked to start writing what it holds now and then, so that the commit's
+            // wait for the disk at the end is short.
+            written += piece.size();
+            if (written - started >= startEvery) {
+                sync_file_range(file.handle(), 0, 0, SYNC_FILE_RANGE_WRITE);
+                started = written;
+            }
+            // A write cut short is tried again for the rest, which then fails with the reason.
+            for (size_t done = 0; done < piece.size();) {
+                const qint64 wrote = file.write(piece.data() + done, qint64(piece.size() - done));
+                if (wrote <= 0) {
+                    lock.lock();
+                    refused = true;
+                    lock.unlock();
+                    turned.notify_all();
+                    return;
+                }
+                done += size_t(wrote);
+            }
         }
+    });
+    const bool handedOver = exportCSV(fallbackCurrency, [&](QByteArrayView bytes) {
+        std::unique_lock lock(mutex);
+        turned.wait(lock, [&] { return waiting.size() < 4 || refused; });
+        if (refused)
+            return false;
+        waiting.emplace_back(bytes.data(), size_t(bytes.size()));
+        lock.unlock();
+        turned.notify_all();
         return true;
     });
-    if (!written) {
+    {
+        const std::lock_guard lock(mutex);
+        made = true;
+    }
+    turned.notify_all();
+    writer.join();
+    if (!handedOver || refused) {
         const QString error = file.errorString();
         file.cancelWriting();
         return error;
