@@ -13,6 +13,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -70,6 +71,39 @@ TEST_F(CalendarRouteTest, ActivityMarksIncomesAndExpensesButNotTransfers)
     EXPECT_EQ(dots(3), QString());
     EXPECT_EQ(dots(4), u"+-"_qs);
     EXPECT_EQ(dots(5), u"-"_qs) << "a kind the ledger does not know reads as an expense";
+}
+
+// Days are the calendar's own, in its time zone: New York's March 2024 has a day of 23 hours (the 10th), and
+// a record whose date was written since the last save sits out of order in the list.
+TEST(DayActivityTest, DaysAreTheCalendarsAcrossAShortDayAndRecordsOutOfOrder)
+{
+    ExpenseStore::Options options;
+    options.inMemory = true;
+    options.now = utc(2024, 3, 15);
+    options.calendar = Calendar(QTimeZone("America/New_York"));
+    ExpenseStore store(options);
+    AccountRecord *cash = store.addAccount(u"Cash"_qs, {}, std::nullopt);
+    const auto add = [&](TransactionKind kind, const QDateTime &date) {
+        return store.addTransaction(u"Entry"_qs, dec("1"), kind, {}, date, nullptr, cash, nullptr, nullptr);
+    };
+    // Local times: 9th 23:30, 10th 00:30, 10th 23:59 (EDT), 11th 00:00.
+    add(TransactionKind::income, utc(2024, 3, 10, 4, 30));
+    add(TransactionKind::expense, utc(2024, 3, 10, 5, 30));
+    add(TransactionKind::income, utc(2024, 3, 11, 3, 59));
+    add(TransactionKind::expense, utc(2024, 3, 11, 4, 0));
+    TransactionRecord *moved = add(TransactionKind::expense, utc(2024, 3, 20, 12));
+    QList<TransactionRecord *> month = store.transactionsInMonth(utc(2024, 3, 15));
+    moved->setDate(utc(2024, 3, 1, 17));
+    std::reverse(month.begin(), month.end());
+    std::rotate(month.begin(), month.begin() + 2, month.end());
+
+    const QMap<int, DayActivity> expected {
+        { 1, { false, true } },
+        { 9, { true, false } },
+        { 10, { true, true } },
+        { 11, { false, true } },
+    };
+    EXPECT_EQ(DayActivity::inMonth(month, store.calendar()), expected);
 }
 
 TEST_F(CalendarRouteTest, NeighbouringMonthsDaysNeverShowActivity)
