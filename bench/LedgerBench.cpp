@@ -380,8 +380,9 @@ int main(int argc, char **argv)
     report("delete one transaction", f["delete"], 5, "ms");
     report("the day's transactions", f["day"], 1, "ms");
     report("the month's transactions", f["month"], 1, "ms");
-    report("CSV export of everything, to a file", f["csv"], 150 * std::max(1.0, hundredThousands), "ms");
-    std::printf("  %-52s %9.4f ms\n", "... the text alone, not written", f["csv text"]);
+    reportSpread("CSV export of everything, to a file", "csv", 150 * std::max(1.0, hundredThousands), "ms");
+    std::printf("  %-52s %9.4f / %.4f / %.4f ms\n", "... the text alone, not written", f["csv text min"],
+        f["csv text"], f["csv text max"]);
     report("one-word search over everything", f["coffee"], 30, "ms");
     report("one-word search, rare word with diacritics", f["smørrebrød"], 30, "ms");
     report("search with a space, across fields", f["coffee bakery"], 30, "ms");

@@ -78,10 +78,9 @@ void type(const std::string &name, const QString &shorter, const QString &longer
         waits.push_back(static_cast<double>(wall.nsecsElapsed()) / 1e6);
     }
     QObject::disconnect(connection);
-    figures()[name] = median(times);
-    figures()[name + " max"] = *std::max_element(times.begin(), times.end());
+    keepSpread(name, times);
     figures()[name + " turn"] = longestTurn;
-    figures()[name + " wait"] = median(waits);
+    keepSpread(name + " wait", waits);
     state.counters["median_ms"] = figures()[name];
     state.counters["wait_ms"] = figures()[name + " wait"];
     search.setSearchText(longer);
@@ -121,15 +120,16 @@ int main(int argc, char **argv)
             const double hundredThousands = shape.transactions / 100'000.0;
             const double target = hundredThousands > 1 ? 50 : 16;
             auto &f = figures();
-            report("main-thread CPU of a key typing a common word", f["common"], target, "ms");
-            std::printf(
-                "  %-52s %9.4f ms\n", "... the most of any key (the first makes the index)", f["common max"]);
+            reportSpread("main-thread CPU of a key typing a common word", "common", target, "ms");
             std::printf("  %-52s %9.4f ms\n", "... the longest turn of the event loop", f["common turn"]);
-            std::printf("  %-52s %9.4f ms\n", "... wall time until its matches are listed", f["common wait"]);
-            std::printf(
-                "  %-52s %9.4f ms\n", "... of a first letter, matching most of the ledger", f["letter"]);
-            std::printf("  %-52s %9.4f ms\n", "... the most of any key", f["letter max"]);
+            std::printf("  %-52s %9.4f / %.4f / %.4f ms\n", "... wall time until its matches are listed",
+                f["common wait min"], f["common wait"], f["common wait max"]);
+            std::printf("  %-52s %9.4f / %.4f / %.4f ms\n",
+                "... of a first letter, matching most of the ledger", f["letter min"], f["letter"],
+                f["letter max"]);
             std::printf("  %-52s %9.4f ms\n", "... the longest turn of the event loop", f["letter turn"]);
-            std::printf("  %-52s %9.4f ms\n", "... wall time until its matches are listed", f["letter wait"]);
+            std::printf("  %-52s %9.4f / %.4f / %.4f ms\n", "... wall time until its matches are listed",
+                f["letter wait min"], f["letter wait"], f["letter wait max"]);
+            std::printf("  (the most of any key is the first, which makes the index a slice at a time)\n");
         });
 }

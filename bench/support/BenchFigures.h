@@ -32,6 +32,22 @@ inline double median(std::vector<double> values)
     return values[values.size() / 2];
 }
 
+// The median of `values` becomes the figure `name`, their least and greatest `name` + " min" and " max".
+inline void keepSpread(const std::string &name, const std::vector<double> &values)
+{
+    figures()[name] = median(values);
+    figures()[name + " min"] = values.empty() ? 0 : *std::min_element(values.begin(), values.end());
+    figures()[name + " max"] = values.empty() ? 0 : *std::max_element(values.begin(), values.end());
+}
+
+// Prints a figure kept by keepSpread as min / median / max beside its target, met or missed by the median.
+inline void reportSpread(const char *what, const std::string &name, double target, const char *unit)
+{
+    auto &f = figures();
+    std::printf("  %-52s %9.4f / %.4f / %.4f %s   target <= %g %s   %s\n", what, f[name + " min"], f[name],
+        f[name + " max"], unit, target, unit, f[name] <= target ? "met" : "MISSED");
+}
+
 // Times each iteration of `body` by hand, in milliseconds; the median becomes the figure `name`.
 template<class Body> void timeEach(benchmark::State &state, const char *name, Body body)
 {
@@ -44,7 +60,7 @@ template<class Body> void timeEach(benchmark::State &state, const char *name, Bo
         state.SetIterationTime(ms / 1e3);
         times.push_back(ms);
     }
-    figures()[name] = median(times);
+    keepSpread(name, times);
     state.counters["median_ms"] = figures()[name];
 }
 
