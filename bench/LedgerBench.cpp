@@ -199,6 +199,7 @@ void BM_SearchAfterAChange(benchmark::State &state)
     std::vector<double> times;
     for (auto _ : state) {
         changed->setNote(changed->note() + QLatin1Char('.'));
+        store.persistChanges();
         QElapsedTimer timer;
         timer.start();
         benchmark::DoNotOptimize(store.prepareSearch(QStringLiteral("coffee"), {}, nullptr, {}, {}, {}));

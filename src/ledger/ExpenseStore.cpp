@@ -1347,7 +1347,15 @@ namespace {
 // common readers); nothing else is escaped or trimmed.
 void appendCSVField(std::string &text, std::string_view field, std::string_view prefix = {})
 {
-    if (field.find_first_of(",\"\n\r") == std::string_view::npos) {
+    static constexpr auto quoted = [] {
+        std::array<bool, 256> table {};
+        for (const char c : { ',', '"', '\n', '\r' })
+            table[static_cast<unsigned char>(c)] = true;
+        return table;
+    }();
+    // A table, not find_first_of: a million names and notes are looked through.
+    if (std::none_of(
+            field.cbegin(), field.cend(), [](char c) { return quoted[static_cast<unsigned char>(c)]; })) {
         text += prefix;
         text += field;
         return;
@@ -1396,24 +1404,25 @@ public:
 
     const std::string &of(const T *record)
     {
-        if (m_lastCell && record == m_last)
-            return *m_lastCell;
-        auto cell = m_cells.find(record);
-        if (cell == m_cells.end()) {
-            std::string made;
-            appendCSVTextField(made, m_text(record).toStdString());
-            cell = m_cells.emplace(record, std::move(made)).first;
+        // The cells met last by the record's address first: each line asks five times.
+        auto &[known, cell] = m_recent[(reinterpret_cast<quintptr>(record) >> 4) % m_recent.size()];
+        if (cell && known == record)
+            return *cell;
+        auto made = m_cells.find(record);
+        if (made == m_cells.end()) {
+            std::string text;
+            appendCSVTextField(text, m_text(record).toStdString());
+            made = m_cells.emplace(record, std::move(text)).first;
         }
-        m_last = record;
-        m_lastCell = &cell->second;
-        return cell->second;
+        known = record;
+        cell = &made->second;
+        return made->second;
     }
 
 private:
     std::function<QString(const T *)> m_text;
     std::unordered_map<const T *, std::string> m_cells;
-    const T *m_last = nullptr;
-    const std::string *m_lastCell = nullptr;
+    std::array<std::pair<const T *, const std::string *>, 64> m_recent {};
 };
 
 } // namespace
@@ -1512,13 +1521,17 @@ bool ExpenseStore::exportCSV(
     if (m_transactionsListed && !m_context->hasChanges()) {
         ordered.assign(m_transactions.crbegin(), m_transactions.crend());
     } else {
-        ordered.reserve(static_cast<size_t>(m_context->transactionCount()));
-        m_context->forEach<TransactionRecord>(
-            [&ordered](const TransactionRecord *transaction) { ordered.push_back(transaction); });
+        // Sorted by the dates as read in the records' own order, so that the sort does not visit them.
+        std::vector<std::pair<qint64, const TransactionRecord *>> dated;
+        dated.reserve(static_cast<size_t>(m_context->transactionCount()));
+        m_context->forEach<TransactionRecord>([&dated](const TransactionRecord *transaction) {
+            dated.emplace_back(transaction->dateMSecsSinceEpoch(), transaction);
+        });
         std::stable_sort(
-            ordered.begin(), ordered.end(), [](const TransactionRecord *a, const TransactionRecord *b) {
-                return a->dateMSecsSinceEpoch() < b->dateMSecsSinceEpoch();
-            });
+            dated.begin(), dated.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+        ordered.reserve(dated.size());
+        for (const auto &entry : dated)
+            ordered.push_back(entry.second);
     }
 
     const QString fallback = sharedAccountCurrency().value_or(fallbackCurrency.value_or(QString()));
