@@ -5,11 +5,11 @@
 #include "PersonRecord.h"
 #include "PreferencesStore.h"
 #include "RecurringFrequency.h"
+#include "RouteHostWindow.h"
 #include "TransactionRecord.h"
 #include "UserDefaults.h"
 
 #include <QPointer>
-#include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -80,22 +80,9 @@ protected:
         }
         m_store->addBudget(groceries, dec("50"), false, std::nullopt);
 
-        m_engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
-        QQmlComponent component(&m_engine);
-        component.setData("import QtQuick\nimport Pennyloft.Shell\n"
-                          "Window {\n"
-                          "    id: window\n"
-                          "    required property ExpenseStore store\n"
-                          "    required property PreferencesStore preferences\n"
-                          "    width: 332; height: 560\n"
-                          "    RouteHost { objectName: \"host\"; anchors.fill: parent\n"
-                          "        store: window.store; preferences: window.preferences }\n"
-                          "}\n",
-            QUrl());
-        m_window.reset(qobject_cast<QQuickWindow *>(component.createWithInitialProperties(
-            { { QStringLiteral("store"), QVariant::fromValue(m_store.get()) },
-                { QStringLiteral("preferences"), QVariant::fromValue(m_preferences.get()) } })));
-        ASSERT_TRUE(m_window) << component.errorString().toStdString();
+        QString error;
+        m_window = routeHostWindow(m_engine, *m_store, *m_preferences, &error);
+        ASSERT_TRUE(m_window) << error.toStdString();
         m_window->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(m_window.get()));
         auto *host = m_window->findChild<QQuickItem *>(QStringLiteral("host"));
