@@ -4,10 +4,10 @@
 #include "Patience.h"
 #include "PreferencesStore.h"
 #include "QtPrinters.h"
+#include "RouteHostWindow.h"
 #include "TransactionRecord.h"
 #include "UserDefaults.h"
 
-#include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -47,22 +47,9 @@ protected:
                 nullptr);
         }
 
-        m_engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
-        QQmlComponent component(&m_engine);
-        component.setData("import QtQuick\nimport Pennyloft.Shell\n"
-                          "Window {\n"
-                          "    id: window\n"
-                          "    required property ExpenseStore store\n"
-                          "    required property PreferencesStore preferences\n"
-                          "    width: 332; height: 560\n"
-                          "    RouteHost { objectName: \"host\"; anchors.fill: parent\n"
-                          "        store: window.store; preferences: window.preferences }\n"
-                          "}\n",
-            QUrl());
-        m_window.reset(qobject_cast<QQuickWindow *>(component.createWithInitialProperties(
-            { { QStringLiteral("store"), QVariant::fromValue(m_store.get()) },
-                { QStringLiteral("preferences"), QVariant::fromValue(m_preferences.get()) } })));
-        ASSERT_TRUE(m_window) << component.errorString().toStdString();
+        QString error;
+        m_window = routeHostWindow(m_engine, *m_store, *m_preferences, &error);
+        ASSERT_TRUE(m_window) << error.toStdString();
         m_window->show();
         m_window->requestActivate();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(m_window.get()));

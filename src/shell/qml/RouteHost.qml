@@ -126,6 +126,9 @@ Item {
             function onRouteChanged() {
                 if (!root.onCalendar)
                     screen.loadedRoute = tracker.routeName
+                else if (screen.opacity === 0)
+                    // Left before it had begun to show: no fade will end for it.
+                    screen.loadedRoute = ""
             }
         }
 

@@ -1,0 +1,221 @@
+#include "AccountRecord.h"
+#include "CategoryRecord.h"
+#include "ExpenseStore.h"
+#include "Patience.h"
+#include "PersonRecord.h"
+#include "PreferencesStore.h"
+#include "RecurringFrequency.h"
+#include "RouteHostWindow.h"
+#include "TransactionRecord.h"
+#include "UserDefaults.h"
+
+#include <QPointer>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QSet>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+
+namespace {
+
+Decimal dec(const char *text)
+{
+    return Decimal::fromString(QString::fromLatin1(text)).value();
+}
+
+// The object and everything under it: its children, and the items laid in it (a list's rows, a loaded item)
+// whether or not they are its children too.
+void collect(QObject *object, QSet<QObject *> &into)
+{
+    if (!object || into.contains(object))
+        return;
+    into.insert(object);
+    for (QObject *child : object->children())
+        collect(child, into);
+    if (auto *item = qobject_cast<QQuickItem *>(object)) {
+        for (QQuickItem *child : item->childItems())
+            collect(child, into);
+    }
+}
+
+QList<QObject *> named(const QSet<QObject *> &objects, const QString &name)
+{
+    QList<QObject *> found;
+    for (QObject *object : objects) {
+        if (object->objectName() == name)
+            found.append(object);
+    }
+    return found;
+}
+
+// The panel's content (the route host) in a window of the panel's size, over a ledger with a record of every
+// kind the screens list: what a screen builds is to be gone once the panel is back on the calendar.
+class ScreenLifetimeTest : public testing::TestWithParam<const char *>
+{
+protected:
+    void SetUp() override
+    {
+        ExpenseStore::Options options;
+        options.storeURL = m_folder.filePath(QStringLiteral("Pennyloft.store"));
+        options.dataHome = m_folder.filePath(QStringLiteral("data"));
+        m_store = std::make_unique<ExpenseStore>(options);
+        m_preferences->setCurrencyCode(QStringLiteral("USD"));
+        const QDateTime now = QDateTime::currentDateTimeUtc();
+        CategoryRecord *groceries = m_store->categories().first();
+        PersonRecord *mom = m_store->addPerson(QStringLiteral("Mom"));
+        for (int i = 0; i < 12; ++i) {
+            AccountRecord *account
+                = m_store->addAccount(QStringLiteral("Account %1").arg(i), dec("100"), std::nullopt);
+            m_store->addTransaction(QStringLiteral("Bread"), dec("3"), TransactionKind::expense, {}, now,
+                groceries, account, nullptr, mom);
+            m_store->addRecurringRule(QStringLiteral("Rent %1").arg(i), dec("900"), TransactionKind::expense,
+                {}, RecurringFrequency::monthly, 28, now.addDays(40), groceries, account, now);
+        }
+        m_store->addBudget(groceries, dec("50"), false, std::nullopt);
+
+        QString error;
+        m_window = routeHostWindow(m_engine, *m_store, *m_preferences, &error);
+        ASSERT_TRUE(m_window) << error.toStdString();
+        m_window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(m_window.get()));
+        auto *host = m_window->findChild<QQuickItem *>(QStringLiteral("host"));
+        ASSERT_TRUE(host);
+        m_tracker = host->property("tracker").value<QObject *>();
+        m_loader = host->findChild<QObject *>(QStringLiteral("routeLoader"));
+        ASSERT_TRUE(m_tracker && m_loader);
+    }
+
+    QObject *screen() const { return m_loader->property("item").value<QObject *>(); }
+
+    QTemporaryDir m_folder;
+    UserDefaults m_defaults { m_folder.filePath(QStringLiteral("preferences.json")) };
+    std::unique_ptr<PreferencesStore> m_preferences = std::make_unique<PreferencesStore>(m_defaults);
+    std::unique_ptr<ExpenseStore> m_store;
+    QQmlEngine m_engine;
+    std::unique_ptr<QQuickWindow> m_window;
+    QObject *m_tracker = nullptr;
+    QObject *m_loader = nullptr;
+};
+
+TEST_P(ScreenLifetimeTest, EverythingAScreenBuiltIsGoneOnceThePanelIsBackOnTheCalendar)
+{
+    ASSERT_TRUE(QMetaObject::invokeMethod(m_tracker, GetParam()));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return screen() != nullptr; }, patientMs));
+    QObject *built = screen();
+    auto *slide = m_window->findChild<QQuickItem *>(QStringLiteral("routeScreen"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return slide->opacity() == 1 && slide->x() == 0; }, patientMs));
+    QSet<QObject *> made;
+    collect(built, made);
+    // Whatever is built only on demand comes too: every row of a long page, a row's menu.
+    const QList<QObject *> pages = named(made, QStringLiteral("manageScroll"));
+    if (!pages.isEmpty()) {
+        auto *page = qobject_cast<QQuickItem *>(pages.first());
+        const auto end = [page] { return page->property("contentHeight").toReal() - page->height(); };
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                page->setProperty("contentY", end());
+                return page->property("contentY").toReal() >= end() - 1;
+            },
+            patientMs));
+        made.clear();
+        collect(built, made);
+        const QList<QObject *> rows = named(made, QStringLiteral("categoryRow"));
+        ASSERT_FALSE(rows.isEmpty());
+        ASSERT_TRUE(QMetaObject::invokeMethod(rows.last(), "openMenuByKey"));
+        made.clear();
+        collect(built, made);
+        ASSERT_EQ(named(made, QStringLiteral("rowMenu")).size(), 1);
+    }
+    // The screen, its items, and the view-models and list models it made.
+    QList<QPointer<QObject>> objects(made.cbegin(), made.cend());
+    EXPECT_GT(objects.size(), 20);
+
+    ASSERT_TRUE(QMetaObject::invokeMethod(m_tracker, "escape"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return screen() == nullptr; }, patientMs));
+    // As the panel gives the memory back once a screen is left.
+    m_engine.collectGarbage();
+    const auto gone = [&] {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return std::all_of(
+            objects.cbegin(), objects.cend(), [](const QPointer<QObject> &o) { return o.isNull(); });
+    };
+    EXPECT_TRUE(QTest::qWaitFor(gone, patientMs));
+    for (const QPointer<QObject> &object : objects)
+        EXPECT_TRUE(object.isNull()) << object->metaObject()->className() << " "
+                                     << object->objectName().toStdString();
+}
+
+// Escape pressed as the screen comes, before it has begun to show: it goes all the same.
+TEST_P(ScreenLifetimeTest, AScreenLeftBeforeItShowedIsGoneToo)
+{
+    ASSERT_TRUE(QMetaObject::invokeMethod(m_tracker, GetParam()));
+    const QPointer<QObject> built = screen();
+    ASSERT_TRUE(built);
+    ASSERT_TRUE(QMetaObject::invokeMethod(m_tracker, "escape"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return screen() == nullptr; }, patientMs));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            return built.isNull();
+        },
+        patientMs));
+}
+
+INSTANTIATE_TEST_SUITE_P(Panel, ScreenLifetimeTest,
+    testing::Values(
+        "openSearch", "openDashboard", "openBudgets", "openReports", "openManage", "addOnSelectedDay"),
+    [](const auto &testCase) { return std::string(testCase.param); });
+
+// The management page builds a row once it comes near the view: scrolled from end to end, every row in view
+// is built, and the page is as long as it was before any of those rows were.
+TEST_F(ScreenLifetimeTest, TheManagementPageBuildsItsRowsAsTheyComeIntoView)
+{
+    ASSERT_TRUE(QMetaObject::invokeMethod(m_tracker, "openManage"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return screen() != nullptr; }, patientMs));
+    auto *page = screen()->findChild<QQuickItem *>(QStringLiteral("manageScroll"));
+    ASSERT_TRUE(page);
+    const auto built = [&](const QString &name) {
+        QSet<QObject *> made;
+        collect(screen(), made);
+        return named(made, name).size();
+    };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return built(QStringLiteral("accountRow")) == 12; }, patientMs));
+    const qsizetype first = built(QStringLiteral("categoryRow"));
+    EXPECT_LT(first, m_store->categories().size()) << "the far rows wait";
+    const qreal length = page->property("contentHeight").toReal();
+
+    const qreal end = length - page->height();
+    for (qreal y = 0; y <= end + page->height() / 2; y += page->height() / 2) {
+        page->setProperty("contentY", std::min(y, end));
+        // Two frames: the rows built and the page laid out around them.
+        for (int frame = 0; frame < 2; ++frame) {
+            QSignalSpy swapped(m_window.get(), &QQuickWindow::frameSwapped);
+            m_window->update();
+            ASSERT_TRUE(swapped.wait(patientMs));
+        }
+        const qreal top = page->property("contentY").toReal();
+        auto *content = page->property("contentItem").value<QQuickItem *>();
+        QSet<QObject *> made;
+        collect(screen(), made);
+        for (QObject *object : made) {
+            auto *slot = qobject_cast<QQuickItem *>(object);
+            if (!slot || !object->property("placeholderHeight").isValid())
+                continue;
+            const qreal at = slot->mapToItem(content, QPointF()).y();
+            if (at + slot->height() > top && at < top + page->height()) {
+                EXPECT_TRUE(object->property("item").value<QObject *>()) << "a row in view at " << at;
+            }
+        }
+        EXPECT_EQ(page->property("contentHeight").toReal(), length);
+    }
+    EXPECT_GT(built(QStringLiteral("categoryRow")), first);
+}
+
+} // namespace
