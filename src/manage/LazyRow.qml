@@ -2,8 +2,9 @@ import QtQuick
 import QtQuick.Layouts
 
 // A row of one of the screen's lists, built once it comes near what the page shows and kept from then on: a
-// ledger's long lists build only the rows a person scrolls to. Until then it takes the row's height, so the
-// page is as long as it will be and nothing moves when the row arrives.
+// ledger's long lists build only the rows a person scrolls to. Until then it takes the row's usual height; a
+// row that turns out taller or shorter above what the page shows moves the page with it, so what is in view
+// stays where it is.
 Loader {
     id: root
 
@@ -31,6 +32,14 @@ Loader {
             active = true
     }
     onYChanged: moved = true
+
+    property real laidHeight: height
+    onHeightChanged: {
+        const grown = height - laidHeight
+        laidHeight = height
+        if (page && grown !== 0 && mapToItem(page.contentItem, 0, 0).y + height - grown <= page.contentY)
+            page.contentY += grown
+    }
 
     // Near: within half a page of either edge of what the page shows. The keyboard never meets a missing row:
     // the focused control is always in view, so the ones around it are built.

@@ -254,7 +254,8 @@ TEST_F(KeyboardFocusTest, ScreenHeadersBackIsATabStop)
     EXPECT_TRUE(routeComesTo(QStringLiteral("calendar")));
 }
 
-// The editor's kinds are Tab stops; the selected one's focus ring shows on its fill, the blue of Transfer too.
+// The editor's kinds are Tab stops; the selected one's focus ring shows on its fill, the blue of Transfer
+// too.
 TEST_F(KeyboardFocusTest, TheSelectedKindShowsItsFocusRingOnItsFill)
 {
     ASSERT_TRUE(tabTo(QStringLiteral("addButton")));

@@ -21,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 
 namespace {
@@ -174,7 +175,8 @@ INSTANTIATE_TEST_SUITE_P(Panel, ScreenLifetimeTest,
     [](const auto &testCase) { return std::string(testCase.param); });
 
 // The management page builds a row once it comes near the view: scrolled from end to end, every row in view
-// is built, and the page is as long as it was before any of those rows were.
+// is built, and a row built above the view (a rule whose summary takes two lines is taller than it was
+// thought) moves nothing that is in view.
 TEST_F(ScreenLifetimeTest, TheManagementPageBuildsItsRowsAsTheyComeIntoView)
 {
     ASSERT_TRUE(QMetaObject::invokeMethod(m_tracker, "openManage"));
@@ -189,33 +191,70 @@ TEST_F(ScreenLifetimeTest, TheManagementPageBuildsItsRowsAsTheyComeIntoView)
     ASSERT_TRUE(QTest::qWaitFor([&] { return built(QStringLiteral("accountRow")) == 12; }, patientMs));
     const qsizetype first = built(QStringLiteral("categoryRow"));
     EXPECT_LT(first, m_store->categories().size()) << "the far rows wait";
-    const qreal length = page->property("contentHeight").toReal();
 
-    const qreal end = length - page->height();
-    for (qreal y = 0; y <= end + page->height() / 2; y += page->height() / 2) {
-        page->setProperty("contentY", std::min(y, end));
+    const auto frames = [&] {
         // Two frames: the rows built and the page laid out around them.
         for (int frame = 0; frame < 2; ++frame) {
             QSignalSpy swapped(m_window.get(), &QQuickWindow::frameSwapped);
             m_window->update();
-            ASSERT_TRUE(swapped.wait(patientMs));
+            if (!swapped.wait(patientMs))
+                return false;
         }
-        const qreal top = page->property("contentY").toReal();
-        auto *content = page->property("contentItem").value<QQuickItem *>();
+        return true;
+    };
+    const auto rowSlots = [&] {
         QSet<QObject *> made;
         collect(screen(), made);
+        QList<QQuickItem *> found;
         for (QObject *object : made) {
             auto *slot = qobject_cast<QQuickItem *>(object);
-            if (!slot || !object->property("placeholderHeight").isValid())
-                continue;
-            const qreal at = slot->mapToItem(content, QPointF()).y();
-            if (at + slot->height() > top && at < top + page->height()) {
-                EXPECT_TRUE(object->property("item").value<QObject *>()) << "a row in view at " << at;
+            if (slot && object->property("placeholderHeight").isValid())
+                found.append(slot);
+        }
+        return found;
+    };
+    const auto inView = [&](QQuickItem *slot) {
+        const qreal at = slot->mapToItem(page, QPointF()).y();
+        return at + slot->height() > 0 && at < page->height();
+    };
+
+    // Straight to the end and up from there, the rows built above the view; then down again. Each scroll
+    // moves what is in view by just as much as the page scrolled.
+    const qreal stride = page->height() / 4;
+    const auto end = [&] { return page->property("contentHeight").toReal() - page->height(); };
+    page->setProperty("contentY", end());
+    ASSERT_TRUE(frames());
+    for (const bool up : { true, false }) {
+        for (;;) {
+            QQuickItem *marker = nullptr;
+            qreal shown = 0;
+            for (QQuickItem *slot : rowSlots()) {
+                const qreal at = slot->mapToItem(page, QPointF()).y();
+                if (inView(slot)
+                    && (!marker
+                        || std::abs(at - page->height() / 2) < std::abs(shown - page->height() / 2))) {
+                    marker = slot;
+                    shown = at;
+                }
+            }
+            ASSERT_TRUE(marker);
+            const qreal from = page->property("contentY").toReal();
+            const qreal to = up ? std::max(from - stride, 0.0) : std::min(from + stride, end());
+            if (to == from)
+                break;
+            page->setProperty("contentY", to);
+            ASSERT_TRUE(frames());
+            EXPECT_EQ(marker->mapToItem(page, QPointF()).y(), shown + from - to);
+            for (QQuickItem *slot : rowSlots()) {
+                if (inView(slot)) {
+                    EXPECT_TRUE(slot->property("item").value<QObject *>())
+                        << "a row in view at " << slot->y();
+                }
             }
         }
-        EXPECT_EQ(page->property("contentHeight").toReal(), length);
     }
     EXPECT_GT(built(QStringLiteral("categoryRow")), first);
+    EXPECT_GT(built(QStringLiteral("ruleRow")), 0);
 }
 
 } // namespace
