@@ -11,6 +11,7 @@
 #include <QGuiApplication>
 #include <QIcon>
 #include <QMenu>
+#include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQmlProperty>
 #include <QQuickWindow>
@@ -21,16 +22,24 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <utility>
 
 #include <malloc.h>
 
 namespace {
 
 constexpr int iconLookMs = 25;
-// Looks in a row that find the icon where it was: the tray host moves it into its strip in steps.
-constexpr int iconStillLooks = 3;
+// How long the icon stays where it is before it counts as placed: the tray host moves it into its strip in
+// steps. Timed rather than counted in looks, so that a look delayed by the store's opening still counts.
+constexpr qint64 iconStillMs = 75;
 // A tray host that never places the icon does not keep the panel away for longer.
 constexpr int iconWaitLimitMs = 3000;
+
+const QUrl &panelURL()
+{
+    static const QUrl url(QStringLiteral("qrc:/qt/qml/Pennyloft/Shell/qml/MenuBarPanel.qml"));
+    return url;
+}
 
 } // namespace
 
@@ -86,11 +95,18 @@ void MenuBarSurface::start(AppState &appState)
                 statusItemClicked();
         });
     m_tray->show();
+    watchIconAnew();
+    QTimer::singleShot(0, this, [this] {
+        if (m_appState && !m_panel && !m_panelComponent)
+            m_panelComponent = std::make_unique<QQmlComponent>(&m_appState->engine(), panelURL());
+    });
 }
 
 void MenuBarSurface::stop()
 {
     m_iconWatch.stop();
+    m_showWaitsForIcon = false;
+    m_panelComponent.reset();
     hide();
     for (const auto &observer : std::as_const(m_observers))
         disconnect(observer);
@@ -122,12 +138,9 @@ void MenuBarSurface::show()
     if (!m_panel)
         return;
     if (!m_ordinaryWindow && !m_iconPlaced) {
-        if (!m_iconWatch.isActive()) {
-            m_iconWaited.start();
-            m_lastIcon.reset();
-            m_iconStillLooks = 0;
-            m_iconWatch.start();
-        }
+        m_showWaitsForIcon = true;
+        if (!m_iconWatch.isActive())
+            watchIconAnew();
         return;
     }
     if (!m_ordinaryWindow) {
@@ -185,6 +198,13 @@ void MenuBarSurface::toggle()
         show();
 }
 
+void MenuBarSurface::watchIconAnew()
+{
+    m_iconWaited.start();
+    m_lastIcon.reset();
+    m_iconWatch.start();
+}
+
 void MenuBarSurface::watchIcon()
 {
     const QRect icon = m_tray ? m_tray->geometry() : QRect();
@@ -193,9 +213,11 @@ void MenuBarSurface::watchIcon()
         // A tray that gives no position: the panel goes under the pointer.
         placed = true;
     } else if (icon.topLeft() != QPoint(0, 0)) {
-        m_iconStillLooks = m_lastIcon == icon ? m_iconStillLooks + 1 : 0;
-        m_lastIcon = icon;
-        placed = m_iconStillLooks >= iconStillLooks;
+        if (m_lastIcon != icon) {
+            m_lastIcon = icon;
+            m_iconStill.start();
+        }
+        placed = m_iconStill.elapsed() >= iconStillMs;
     }
     if (!placed && m_iconWaited.elapsed() < iconWaitLimitMs)
         return;
@@ -204,7 +226,8 @@ void MenuBarSurface::watchIcon()
     if (!placed)
         qCInfo(Log::app(),
             "The tray host did not place the tray icon in time: the panel opens under it where it is");
-    show();
+    if (std::exchange(m_showWaitsForIcon, false))
+        show();
 }
 
 void MenuBarSurface::statusItemClicked()
@@ -212,6 +235,7 @@ void MenuBarSurface::statusItemClicked()
     // A click lands on the icon where the tray host put it.
     m_iconPlaced = true;
     m_iconWatch.stop();
+    m_showWaitsForIcon = false;
     const bool allowed = m_clickGuard.allowsClick();
     qCDebug(Log::app, "Tray icon clicked%s", allowed ? "" : " right after a hide: ignored");
     if (allowed)
@@ -256,9 +280,10 @@ bool MenuBarSurface::panelHoldsInputFocus() const
 
 QQuickWindow *MenuBarSurface::makePanel()
 {
-    QQuickWindow *panel = QmlWindow::create(m_appState->engine(),
-        QUrl(QStringLiteral("qrc:/qt/qml/Pennyloft/Shell/qml/MenuBarPanel.qml")),
+    // Made from the compiled QML the engine keeps for its address.
+    QQuickWindow *panel = QmlWindow::create(m_appState->engine(), panelURL(),
         { { QStringLiteral("appState"), QVariant::fromValue(m_appState.data()) } });
+    m_panelComponent.reset();
     if (!panel)
         return nullptr;
     if (m_ordinaryWindow) {

@@ -15,6 +15,7 @@
 #include <optional>
 
 class QMenu;
+class QQmlComponent;
 class QSystemTrayIcon;
 
 // The application's entry in the system tray and the floating panel that opens under it. Without a
@@ -50,6 +51,7 @@ private:
     void position();
     // One look at the tray icon while a show waits for the tray host to place it.
     void watchIcon();
+    void watchIconAnew();
     QQuickWindow *makePanel();
     bool pinned() const;
     // Whether the X server still gives the panel the keyboard: a grab (our own quick-add key among them)
@@ -64,14 +66,18 @@ private:
     std::optional<QPoint> m_draggedOrigin;
     ClickGuard m_clickGuard;
     // The tray host embeds a new icon a moment after it is shown; until then the icon sits at the
-    // screen's corner. A show asked for before (a launch with --quick-add) waits until the icon is still.
+    // screen's corner. It is watched from the start, while the store opens; a show asked for before (a
+    // second launch, --quick-add) waits until the icon is still.
     bool m_iconPlaced = false;
+    bool m_showWaitsForIcon = false;
     QTimer m_iconWatch;
     QElapsedTimer m_iconWaited;
     std::optional<QRect> m_lastIcon;
-    int m_iconStillLooks = 0;
+    QElapsedTimer m_iconStill;
     QList<QMetaObject::Connection> m_observers;
     QMetaObject::Connection m_firstFrameObserver;
     QPointer<QObject> m_routeLoader;
+    // The panel's QML, compiled while nothing else is asked of the app, so that a show finds it ready.
+    std::unique_ptr<QQmlComponent> m_panelComponent;
     QTimer m_memoryTrim;
 };
