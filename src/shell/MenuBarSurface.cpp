@@ -11,7 +11,6 @@
 #include <QGuiApplication>
 #include <QIcon>
 #include <QMenu>
-#include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQmlProperty>
 #include <QQuickWindow>
@@ -34,12 +33,6 @@ constexpr int iconLookMs = 25;
 constexpr qint64 iconStillMs = 75;
 // A tray host that never places the icon does not keep the panel away for longer.
 constexpr int iconWaitLimitMs = 3000;
-
-const QUrl &panelURL()
-{
-    static const QUrl url(QStringLiteral("qrc:/qt/qml/Pennyloft/Shell/qml/MenuBarPanel.qml"));
-    return url;
-}
 
 } // namespace
 
@@ -96,17 +89,12 @@ void MenuBarSurface::start(AppState &appState)
         });
     m_tray->show();
     watchIconAnew();
-    QTimer::singleShot(0, this, [this] {
-        if (m_appState && !m_panel && !m_panelComponent)
-            m_panelComponent = std::make_unique<QQmlComponent>(&m_appState->engine(), panelURL());
-    });
 }
 
 void MenuBarSurface::stop()
 {
     m_iconWatch.stop();
     m_showWaitsForIcon = false;
-    m_panelComponent.reset();
     hide();
     for (const auto &observer : std::as_const(m_observers))
         disconnect(observer);
@@ -280,10 +268,9 @@ bool MenuBarSurface::panelHoldsInputFocus() const
 
 QQuickWindow *MenuBarSurface::makePanel()
 {
-    // Made from the compiled QML the engine keeps for its address.
-    QQuickWindow *panel = QmlWindow::create(m_appState->engine(), panelURL(),
+    QQuickWindow *panel = QmlWindow::create(m_appState->engine(),
+        QUrl(QStringLiteral("qrc:/qt/qml/Pennyloft/Shell/qml/MenuBarPanel.qml")),
         { { QStringLiteral("appState"), QVariant::fromValue(m_appState.data()) } });
-    m_panelComponent.reset();
     if (!panel)
         return nullptr;
     if (m_ordinaryWindow) {

@@ -15,7 +15,6 @@
 #include <optional>
 
 class QMenu;
-class QQmlComponent;
 class QSystemTrayIcon;
 
 // The application's entry in the system tray and the floating panel that opens under it. Without a
@@ -77,7 +76,5 @@ private:
     QList<QMetaObject::Connection> m_observers;
     QMetaObject::Connection m_firstFrameObserver;
     QPointer<QObject> m_routeLoader;
-    // The panel's QML, compiled while nothing else is asked of the app, so that a show finds it ready.
-    std::unique_ptr<QQmlComponent> m_panelComponent;
     QTimer m_memoryTrim;
 };
