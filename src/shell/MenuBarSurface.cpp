@@ -88,7 +88,9 @@ void MenuBarSurface::start(AppState &appState)
                 statusItemClicked();
         });
     m_tray->show();
-    watchIconAnew();
+    m_iconWaited.start();
+    m_lastIcon.reset();
+    m_iconWatch.start();
 }
 
 void MenuBarSurface::stop()
@@ -126,9 +128,8 @@ void MenuBarSurface::show()
     if (!m_panel)
         return;
     if (!m_ordinaryWindow && !m_iconPlaced) {
+        // The watch began with the icon; it shows the panel once the icon is placed.
         m_showWaitsForIcon = true;
-        if (!m_iconWatch.isActive())
-            watchIconAnew();
         return;
     }
     if (!m_ordinaryWindow) {
@@ -184,13 +185,6 @@ void MenuBarSurface::toggle()
         hide();
     else
         show();
-}
-
-void MenuBarSurface::watchIconAnew()
-{
-    m_iconWaited.start();
-    m_lastIcon.reset();
-    m_iconWatch.start();
 }
 
 void MenuBarSurface::watchIcon()

@@ -50,7 +50,6 @@ private:
     void position();
     // One look at the tray icon while a show waits for the tray host to place it.
     void watchIcon();
-    void watchIconAnew();
     QQuickWindow *makePanel();
     bool pinned() const;
     // Whether the X server still gives the panel the keyboard: a grab (our own quick-add key among them)
