@@ -6,17 +6,12 @@
 #include "QtPrinters.h"
 #include "RouteHostWindow.h"
 #include "TransactionRecord.h"
-#include "UserDefaults.h"
 
-#include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
-
-#include <memory>
 
 namespace {
 
@@ -27,16 +22,12 @@ Decimal dec(const char *text)
 
 // The panel's content (the route host) in a window of the panel's size, over a store with three of today's
 // transactions, driven by key presses as a user would.
-class KeyboardFocusTest : public testing::Test
+class KeyboardFocusTest : public RouteHostFixture<>
 {
 protected:
     void SetUp() override
     {
-        ExpenseStore::Options options;
-        options.storeURL = m_folder.filePath(QStringLiteral("Pennyloft.store"));
-        options.dataHome = m_folder.filePath(QStringLiteral("data"));
-        m_store = std::make_unique<ExpenseStore>(options);
-        m_preferences->setCurrencyCode(QStringLiteral("USD"));
+        openStore();
         AccountRecord *checking = m_store->addAccount(QStringLiteral("Checking"), dec("100"), std::nullopt);
         const QDateTime now = QDateTime::currentDateTimeUtc();
         const QDateTime morning = m_store->calendar().startOfDay(m_store->calendar().dateOf(now));
@@ -47,12 +38,7 @@ protected:
                 nullptr);
         }
 
-        QString error;
-        m_window = routeHostWindow(m_engine, *m_store, *m_preferences, &error);
-        ASSERT_TRUE(m_window) << error.toStdString();
-        m_window->show();
-        m_window->requestActivate();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(m_window.get()));
+        ASSERT_NO_FATAL_FAILURE(showRouteHost());
         m_host = m_window->findChild<QQuickItem *>(QStringLiteral("host"));
         ASSERT_TRUE(m_host);
     }
@@ -101,12 +87,6 @@ protected:
         return focusName() == name;
     }
 
-    QTemporaryDir m_folder;
-    UserDefaults m_defaults { m_folder.filePath(QStringLiteral("preferences.json")) };
-    std::unique_ptr<PreferencesStore> m_preferences = std::make_unique<PreferencesStore>(m_defaults);
-    std::unique_ptr<ExpenseStore> m_store;
-    QQmlEngine m_engine;
-    std::unique_ptr<QQuickWindow> m_window;
     QQuickItem *m_host = nullptr;
 };
 

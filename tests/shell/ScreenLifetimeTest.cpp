@@ -7,22 +7,18 @@
 #include "RecurringFrequency.h"
 #include "RouteHostWindow.h"
 #include "TransactionRecord.h"
-#include "UserDefaults.h"
 
 #include <QPointer>
-#include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSet>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
-#include <memory>
 
 namespace {
 
@@ -58,16 +54,12 @@ QList<QObject *> named(const QSet<QObject *> &objects, const QString &name)
 
 // The panel's content (the route host) in a window of the panel's size, over a ledger with a record of every
 // kind the screens list: what a screen builds is to be gone once the panel is back on the calendar.
-class ScreenLifetimeTest : public testing::TestWithParam<const char *>
+class ScreenLifetimeTest : public RouteHostFixture<testing::TestWithParam<const char *>>
 {
 protected:
     void SetUp() override
     {
-        ExpenseStore::Options options;
-        options.storeURL = m_folder.filePath(QStringLiteral("Pennyloft.store"));
-        options.dataHome = m_folder.filePath(QStringLiteral("data"));
-        m_store = std::make_unique<ExpenseStore>(options);
-        m_preferences->setCurrencyCode(QStringLiteral("USD"));
+        openStore();
         const QDateTime now = QDateTime::currentDateTimeUtc();
         CategoryRecord *groceries = m_store->categories().first();
         PersonRecord *mom = m_store->addPerson(QStringLiteral("Mom"));
@@ -81,11 +73,7 @@ protected:
         }
         m_store->addBudget(groceries, dec("50"), false, std::nullopt);
 
-        QString error;
-        m_window = routeHostWindow(m_engine, *m_store, *m_preferences, &error);
-        ASSERT_TRUE(m_window) << error.toStdString();
-        m_window->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(m_window.get()));
+        ASSERT_NO_FATAL_FAILURE(showRouteHost());
         auto *host = m_window->findChild<QQuickItem *>(QStringLiteral("host"));
         ASSERT_TRUE(host);
         m_tracker = host->property("tracker").value<QObject *>();
@@ -95,12 +83,6 @@ protected:
 
     QObject *screen() const { return m_loader->property("item").value<QObject *>(); }
 
-    QTemporaryDir m_folder;
-    UserDefaults m_defaults { m_folder.filePath(QStringLiteral("preferences.json")) };
-    std::unique_ptr<PreferencesStore> m_preferences = std::make_unique<PreferencesStore>(m_defaults);
-    std::unique_ptr<ExpenseStore> m_store;
-    QQmlEngine m_engine;
-    std::unique_ptr<QQuickWindow> m_window;
     QObject *m_tracker = nullptr;
     QObject *m_loader = nullptr;
 };

@@ -2,10 +2,15 @@
 
 #include "ExpenseStore.h"
 #include "PreferencesStore.h"
+#include "UserDefaults.h"
 
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickWindow>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
 
 #include <memory>
 
@@ -33,3 +38,36 @@ inline std::unique_ptr<QQuickWindow> routeHostWindow(
         *error = component.errorString();
     return window;
 }
+
+// The route host in a window of its own over a store and preferences in a folder of the test's own, the app
+// currency dollars: openStore() makes the store for the test to fill, showRouteHost() the shown window
+// (call it in ASSERT_NO_FATAL_FAILURE).
+template<class Base = testing::Test> class RouteHostFixture : public Base
+{
+protected:
+    void openStore()
+    {
+        ExpenseStore::Options options;
+        options.storeURL = m_folder.filePath(QStringLiteral("Pennyloft.store"));
+        options.dataHome = m_folder.filePath(QStringLiteral("data"));
+        m_store = std::make_unique<ExpenseStore>(options);
+        m_preferences->setCurrencyCode(QStringLiteral("USD"));
+    }
+
+    void showRouteHost()
+    {
+        QString error;
+        m_window = routeHostWindow(m_engine, *m_store, *m_preferences, &error);
+        ASSERT_TRUE(m_window) << error.toStdString();
+        m_window->show();
+        m_window->requestActivate();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(m_window.get()));
+    }
+
+    QTemporaryDir m_folder;
+    UserDefaults m_defaults { m_folder.filePath(QStringLiteral("preferences.json")) };
+    std::unique_ptr<PreferencesStore> m_preferences = std::make_unique<PreferencesStore>(m_defaults);
+    std::unique_ptr<ExpenseStore> m_store;
+    QQmlEngine m_engine;
+    std::unique_ptr<QQuickWindow> m_window;
+};
