@@ -300,15 +300,21 @@ void DesktopSession::click(const QPoint &point)
             QStringLiteral("click"), QStringLiteral("1") });
 }
 
-void DesktopSession::keys(const QString &keys)
+void DesktopSession::keys(const QString &keys, int times)
 {
-    run(QStringLiteral("xdotool"), { QStringLiteral("key"), keys });
+    for (int i = 0; i < times; ++i)
+        run(QStringLiteral("xdotool"), { QStringLiteral("key"), keys });
 }
 
 void DesktopSession::movePointer(const QPoint &point)
 {
     run(QStringLiteral("xdotool"),
         { QStringLiteral("mousemove"), QString::number(point.x()), QString::number(point.y()) });
+}
+
+void DesktopSession::movePointerOff(const QRect &panel)
+{
+    movePointer(panel.topLeft() + QPoint(-40, 300));
 }
 
 QImage DesktopSession::grab(const QRect &area)

@@ -78,10 +78,13 @@ public:
 
     // Clicks the left button at `point` of the screen.
     static void click(const QPoint &point);
-    // Presses `keys` in xdotool's words (e.g. "ctrl+comma", "Escape") in the window that has the keyboard.
-    static void keys(const QString &keys);
-    // Moves the pointer without clicking, e.g. away from what is shot so that no tooltip covers it.
+    // Presses `keys` in xdotool's words (e.g. "ctrl+comma", "Escape") in the window that has the keyboard,
+    // `times` times over.
+    static void keys(const QString &keys, int times = 1);
+    // Moves the pointer without clicking.
     static void movePointer(const QPoint &point);
+    // Moves the pointer off the panel, so that no tooltip covers what is shot of it.
+    static void movePointerOff(const QRect &panel);
     // The screen's pixels in `area` now (a null image when the display cannot be read).
     static QImage grab(const QRect &area);
     // Waits until `area` is drawn (not one flat colour), differs from `before` when one is given, then stays

@@ -45,16 +45,10 @@ void seedLedger(const DesktopSession &session)
         categoryNamed(store, QStringLiteral("Travel")), amount("250"), true, QStringLiteral("EUR")));
 }
 
-void press(const QString &key, int count = 1)
-{
-    for (int i = 0; i < count; ++i)
-        DesktopSession::keys(key);
-}
-
 // Keeps the panel as `name` once it shows something else than `before` and has settled, the pointer away.
 QImage shoot(const QRect &panel, const QString &name, const QImage &before)
 {
-    DesktopSession::movePointer(panel.topLeft() + QPoint(-40, 300));
+    DesktopSession::movePointerOff(panel);
     const auto image = DesktopSession::settledImage(panel, before);
     EXPECT_TRUE(image) << name.toStdString();
     if (image) {
@@ -67,7 +61,7 @@ QImage shoot(const QRect &panel, const QString &name, const QImage &before)
 QImage shootAfter(const QRect &panel, const QString &name, const QString &key, int count = 1)
 {
     const QImage before = DesktopSession::grab(panel);
-    press(key, count);
+    DesktopSession::keys(key, count);
     return shoot(panel, name, before);
 }
 
@@ -98,24 +92,24 @@ TEST_P(FitEndToEnd, TheCalendarAndTheManagementScreenByKeyboard)
 
     // Add opens a new expense; a step back from its amount, Space chooses Transfer, whose blue fill
     // holds the focus ring.
-    press(QStringLiteral("shift+Tab"));
+    DesktopSession::keys(QStringLiteral("shift+Tab"));
     qsizetype mark = session.outputMark();
-    press(QStringLiteral("Return"));
+    DesktopSession::keys(QStringLiteral("Return"));
     ASSERT_TRUE(session.waitForOutputSince(mark, QStringLiteral("Route editor")));
     ASSERT_TRUE(DesktopSession::settledImage(panel));
-    press(QStringLiteral("shift+Tab"));
+    DesktopSession::keys(QStringLiteral("shift+Tab"));
     shootAfter(panel, QStringLiteral("editor-kind-focus") + appearance, QStringLiteral("space"));
     mark = session.outputMark();
-    press(QStringLiteral("Escape"));
+    DesktopSession::keys(QStringLiteral("Escape"));
     ASSERT_TRUE(session.waitForOutputSince(mark, QStringLiteral("Route calendar")));
     // The editor has slid away before the next picture's "before".
     ASSERT_TRUE(DesktopSession::settledImage(panel));
 
     // Back on Add, the header's last icon opens the management screen.
-    press(QStringLiteral("shift+Tab"));
+    DesktopSession::keys(QStringLiteral("shift+Tab"));
     mark = session.outputMark();
     QImage before = DesktopSession::grab(panel);
-    press(QStringLiteral("Return"));
+    DesktopSession::keys(QStringLiteral("Return"));
     ASSERT_TRUE(session.waitForOutputSince(mark, QStringLiteral("Route manage")));
     shoot(panel, QStringLiteral("manage") + appearance, before);
 
@@ -123,22 +117,22 @@ TEST_P(FitEndToEnd, TheCalendarAndTheManagementScreenByKeyboard)
     shootAfter(panel, QStringLiteral("manage-rule-paused") + appearance, QStringLiteral("Tab"), 7);
     // Past the other rule and "New recurring rule": the budget in the app currency opens its card; past its
     // limit and currency menu, the carry-over switch, and past Cancel, Save, which shows all of the card.
-    press(QStringLiteral("Tab"), 3);
-    press(QStringLiteral("Return"));
+    DesktopSession::keys(QStringLiteral("Tab"), 3);
+    DesktopSession::keys(QStringLiteral("Return"));
     shootAfter(panel, QStringLiteral("manage-budget-card-switch") + appearance, QStringLiteral("Tab"), 2);
     shootAfter(panel, QStringLiteral("manage-budget-card") + appearance, QStringLiteral("Tab"), 2);
     // Cancel leaves the keyboard on the row; past the other budget, the category menu of a new budget,
     // whose first entry is the long one.
-    press(QStringLiteral("shift+Tab"));
-    press(QStringLiteral("Return"));
+    DesktopSession::keys(QStringLiteral("shift+Tab"));
+    DesktopSession::keys(QStringLiteral("Return"));
     shootAfter(panel, QStringLiteral("manage-new-budget") + appearance, QStringLiteral("Tab"), 2);
-    press(QStringLiteral("Return"));
+    DesktopSession::keys(QStringLiteral("Return"));
     shootAfter(panel, QStringLiteral("manage-new-budget-long") + appearance, QStringLiteral("Return"));
     // A page down: the categories, whose name field is too narrow for its label.
     shootAfter(panel, QStringLiteral("manage-categories") + appearance, QStringLiteral("Next"));
     // Back past the budgets, "New recurring rule" and the other rule: the paused rule's form, and a page
     // down its foot, where the hint is too long to stand beside the buttons.
-    press(QStringLiteral("shift+Tab"), 5);
+    DesktopSession::keys(QStringLiteral("shift+Tab"), 5);
     shootAfter(panel, QStringLiteral("manage-rule-form") + appearance, QStringLiteral("Return"));
     shootAfter(panel, QStringLiteral("manage-rule-form-foot") + appearance, QStringLiteral("Next"));
 

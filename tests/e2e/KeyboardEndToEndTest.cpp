@@ -68,16 +68,10 @@ QStringList rules(const DesktopSession &session)
     return stored(session, "SELECT name || ' ' || isActive FROM RecurringRule ORDER BY id");
 }
 
-void press(const QString &key, int count = 1)
-{
-    for (int i = 0; i < count; ++i)
-        DesktopSession::keys(key);
-}
-
 // Keeps the panel as `name` once it shows something else than `before` and has settled, the pointer away.
 void shoot(const QRect &panel, const QString &name, const QImage &before)
 {
-    DesktopSession::movePointer(panel.topLeft() + QPoint(-40, 300));
+    DesktopSession::movePointerOff(panel);
     const auto image = DesktopSession::settledImage(panel, before);
     ASSERT_TRUE(image) << name.toStdString();
     ASSERT_TRUE(image->save(screenshots + QLatin1Char('/') + name));
@@ -98,30 +92,30 @@ TEST_F(KeyboardEndToEnd, EveryScreenIsReachedAndUsedByKeysAlone)
     ASSERT_TRUE(session.waitForOutput(QStringLiteral("Onboarding completed before: not shown")));
 
     qsizetype mark = session.outputMark();
-    press(QStringLiteral("shift+alt+e"));
+    DesktopSession::keys(QStringLiteral("shift+alt+e"));
     ASSERT_TRUE(session.waitForWindow(panelTitle, true)) << session.errorOutput().toStdString();
     ASSERT_TRUE(session.waitForOutputSince(mark, QStringLiteral("Route editor")));
     const QRect panel = *session.visibleWindow(panelTitle);
     // The panel has the keyboard once it is drawn.
     ASSERT_TRUE(DesktopSession::settledImage(panel));
     mark = session.outputMark();
-    press(QStringLiteral("Escape"));
+    DesktopSession::keys(QStringLiteral("Escape"));
     ASSERT_TRUE(session.waitForOutputSince(mark, QStringLiteral("Route calendar")))
         << session.errorOutput().toStdString();
 
     // The month's arrows and today come first; each screen's button opens it, and Escape brings the focus
     // back to that button, so the next Tab reaches the next screen.
-    press(QStringLiteral("Tab"), 3);
+    DesktopSession::keys(QStringLiteral("Tab"), 3);
     bool first = true;
     for (const char *route : { "search", "dashboard", "budgets", "reports" }) {
         SCOPED_TRACE(route);
-        press(QStringLiteral("Tab"));
+        DesktopSession::keys(QStringLiteral("Tab"));
         mark = session.outputMark();
-        press(QStringLiteral("Return"));
+        DesktopSession::keys(QStringLiteral("Return"));
         ASSERT_TRUE(session.waitForOutputSince(mark, QStringLiteral("Route ") + QString::fromLatin1(route)));
         const QImage before = DesktopSession::grab(panel);
         mark = session.outputMark();
-        press(QStringLiteral("Escape"));
+        DesktopSession::keys(QStringLiteral("Escape"));
         ASSERT_TRUE(session.waitForOutputSince(mark, QStringLiteral("Route calendar")));
         if (first)
             shoot(panel, QStringLiteral("keyboard-calendar-focus-header-dark.png"), before);
@@ -130,38 +124,38 @@ TEST_F(KeyboardEndToEnd, EveryScreenIsReachedAndUsedByKeysAlone)
 
     // Accounts & categories: past Back, the account's row and the two fields of its form, and the new
     // person's field, the rule's row; its menu pauses it.
-    press(QStringLiteral("Tab"));
+    DesktopSession::keys(QStringLiteral("Tab"));
     mark = session.outputMark();
-    press(QStringLiteral("Return"));
+    DesktopSession::keys(QStringLiteral("Return"));
     ASSERT_TRUE(session.waitForOutputSince(mark, QStringLiteral("Route manage")));
     QImage beforeTabs = DesktopSession::grab(panel);
-    press(QStringLiteral("Tab"), 6);
+    DesktopSession::keys(QStringLiteral("Tab"), 6);
     shoot(panel, QStringLiteral("keyboard-rule-focused-dark.png"), beforeTabs);
-    press(QStringLiteral("Menu"));
-    press(QStringLiteral("Down"));
+    DesktopSession::keys(QStringLiteral("Menu"));
+    DesktopSession::keys(QStringLiteral("Down"));
     QImage before = DesktopSession::grab(panel);
-    press(QStringLiteral("Return"));
+    DesktopSession::keys(QStringLiteral("Return"));
     EXPECT_TRUE(QTest::qWaitFor(
         [&] { return rules(session) == QStringList { QStringLiteral("Rent 0") }; }, patientMs))
         << rules(session).join(u'\n').toStdString();
     shoot(panel, QStringLiteral("keyboard-rule-paused-dark.png"), before);
     mark = session.outputMark();
-    press(QStringLiteral("Escape"));
+    DesktopSession::keys(QStringLiteral("Escape"));
     ASSERT_TRUE(session.waitForOutputSince(mark, QStringLiteral("Route calendar")));
 
     // The day's first row (the latest), past Add: Return edits it, the amount is four Tabs into the editor
     // past Back, Delete and the kinds.
     before = DesktopSession::grab(panel);
-    press(QStringLiteral("Tab"), 2);
+    DesktopSession::keys(QStringLiteral("Tab"), 2);
     shoot(panel, QStringLiteral("keyboard-calendar-focus-row-dark.png"), before);
     mark = session.outputMark();
-    press(QStringLiteral("Return"));
+    DesktopSession::keys(QStringLiteral("Return"));
     ASSERT_TRUE(session.waitForOutputSince(mark, QStringLiteral("Route editor")));
-    press(QStringLiteral("Tab"), 6);
-    press(QStringLiteral("ctrl+a"));
+    DesktopSession::keys(QStringLiteral("Tab"), 6);
+    DesktopSession::keys(QStringLiteral("ctrl+a"));
     DesktopSession::type(QStringLiteral("4.75"));
     mark = session.outputMark();
-    press(QStringLiteral("Return"));
+    DesktopSession::keys(QStringLiteral("Return"));
     ASSERT_TRUE(session.waitForOutputSince(mark, QStringLiteral("Route calendar")));
     EXPECT_TRUE(QTest::qWaitFor(
         [&] {
@@ -173,17 +167,17 @@ TEST_F(KeyboardEndToEnd, EveryScreenIsReachedAndUsedByKeysAlone)
 
     // The focus is back on the day: Delete deletes the row it is on.
     before = DesktopSession::grab(panel);
-    press(QStringLiteral("Delete"));
+    DesktopSession::keys(QStringLiteral("Delete"));
     EXPECT_TRUE(QTest::qWaitFor([&] { return transactions(session).size() == 1; }, patientMs))
         << transactions(session).join(u'\n').toStdString();
     ASSERT_TRUE(DesktopSession::settledImage(panel, before));
 
     // Past the account's menu, the eye, the pin, the appearance and Quit: the gear opens Settings, and
     // Escape closes it.
-    press(QStringLiteral("Tab"), 6);
-    press(QStringLiteral("Return"));
+    DesktopSession::keys(QStringLiteral("Tab"), 6);
+    DesktopSession::keys(QStringLiteral("Return"));
     ASSERT_TRUE(session.waitForWindow(settingsTitle, true)) << session.errorOutput().toStdString();
-    press(QStringLiteral("Escape"));
+    DesktopSession::keys(QStringLiteral("Escape"));
     EXPECT_TRUE(session.waitForWindow(settingsTitle, false));
 
     const QString errors = session.errorOutput();

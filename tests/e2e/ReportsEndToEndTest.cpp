@@ -132,7 +132,7 @@ QImage settledPanel(const QRect &panel, const QImage &before = {})
 QImage shoot(const QRect &panel, const QString &name, const QImage &before = {})
 {
     // No tooltip or hover over what is shown.
-    DesktopSession::movePointer(panel.topLeft() + QPoint(-40, 300));
+    DesktopSession::movePointerOff(panel);
     const QImage image = settledPanel(panel, before);
     EXPECT_FALSE(image.isNull()) << name.toStdString();
     EXPECT_TRUE(image.save(screenshots + QLatin1Char('/') + name)) << name.toStdString();

@@ -109,7 +109,7 @@ void goTo(DesktopSession &session, const QRect &panel, const QString &route, con
 void shoot(const QRect &panel, const QString &name)
 {
     // No tooltip over what is shown.
-    DesktopSession::movePointer(panel.topLeft() + QPoint(-40, 300));
+    DesktopSession::movePointerOff(panel);
     const QImage image = settledPanel(panel);
     ASSERT_FALSE(image.isNull()) << name.toStdString();
     ASSERT_TRUE(image.save(screenshots + QLatin1Char('/') + name));
@@ -118,7 +118,7 @@ void shoot(const QRect &panel, const QString &name)
 // The month header's budgets icon with the room its dot takes, the pointer away from it.
 QImage budgetsIcon(const QRect &panel)
 {
-    DesktopSession::movePointer(panel.topLeft() + QPoint(-40, 300));
+    DesktopSession::movePointerOff(panel);
     const QPoint centre = headerButton(panel, 2) - panel.topLeft();
     return settledPanel(panel).copy(QRect(centre - QPoint(14, 14), QSize(28, 28)));
 }

@@ -87,7 +87,7 @@ void seedLedger(const DesktopSession &session)
 // slides), with no tooltip over it.
 void shoot(const QRect &panel, const QString &name, const QImage &before = {})
 {
-    DesktopSession::movePointer(panel.topLeft() + QPoint(-40, 300));
+    DesktopSession::movePointerOff(panel);
     const auto image = DesktopSession::settledImage(panel, before);
     ASSERT_TRUE(image) << name.toStdString();
     ASSERT_TRUE(image->save(screenshots + QLatin1Char('/') + name));
