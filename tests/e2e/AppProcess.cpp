@@ -249,13 +249,38 @@ bool DesktopSession::clickTrayIcon()
     return waitForOutputSince(mark, QStringLiteral("Tray icon clicked"));
 }
 
+bool DesktopSession::launchPastOnboarding()
+{
+    launch();
+    return waitForOutput(QStringLiteral("launched"))
+        && waitForOutput(QStringLiteral("Onboarding completed before: not shown"));
+}
+
+std::optional<QRect> DesktopSession::showPanel(const QString &title)
+{
+    return clickTrayIcon() && waitForWindow(title, true) ? drawnWindow(title) : std::nullopt;
+}
+
 std::optional<QRect> DesktopSession::openPanel(const QString &title)
 {
     launch();
-    if (!waitForOutput(QStringLiteral("launched")) || !clickTrayIcon() || !waitForWindow(title, true))
-        return std::nullopt;
-    const std::optional<QRect> panel = visibleWindow(title);
-    return panel && settledImage(*panel) ? panel : std::nullopt;
+    return waitForOutput(QStringLiteral("launched")) ? showPanel(title) : std::nullopt;
+}
+
+std::optional<QRect> DesktopSession::pressHotKey()
+{
+    const QString title = QStringLiteral("Pennyloft");
+    const qsizetype mark = outputMark();
+    keys(QStringLiteral("shift+alt+e"));
+    return waitForWindow(title, true) && waitForOutputSince(mark, QStringLiteral("Route editor"))
+        ? drawnWindow(title)
+        : std::nullopt;
+}
+
+std::optional<QRect> DesktopSession::drawnWindow(const QString &title) const
+{
+    const std::optional<QRect> window = visibleWindow(title);
+    return window && settledImage(*window) ? window : std::nullopt;
 }
 
 QStringList DesktopSession::windowIds(const QString &title) const

@@ -64,9 +64,18 @@ public:
     // Clicks the tray icon and waits until the app has taken the click. The app ignores a click that comes
     // within 250 ms of the panel hiding: a test that shows the panel right after hiding it waits that long.
     bool clickTrayIcon();
+    // Launches the app and waits until it has passed its onboarding decision (the preferences say it was
+    // completed), by when its hot key is taken; false when it did not (errorOutput() tells what it said).
+    bool launchPastOnboarding();
+    // Clicks the tray icon of the running app and waits until the panel is drawn; gives where the panel is
+    // (none when a step failed: errorOutput() tells what the app said).
+    std::optional<QRect> showPanel(const QString &title = QStringLiteral("Pennyloft"));
     // Launches the app, clicks its tray icon and waits until the panel is drawn; gives where the panel is
     // (none when a step failed: errorOutput() tells what the app said).
     std::optional<QRect> openPanel(const QString &title = QStringLiteral("Pennyloft"));
+    // Presses the quick-add hot key and waits until the panel is drawn on a new expense; gives where the
+    // panel is (none when a step failed: errorOutput() tells what the app said).
+    std::optional<QRect> pressHotKey();
     // The X window tree, for failure messages.
     static QString windowTree();
     // The visible top-level window titled `title`, if any.
@@ -92,14 +101,17 @@ public:
     // shows something: a busy app may take longer than that moment to draw its first new frame.
     static std::optional<QImage> settledImage(
         const QRect &area, const QImage &before = {}, int timeoutMs = patientMs);
-    // Saves the whole screen as it is now.
     // Types `text` as the keyboard would.
     static void type(const QString &text);
+    // Saves the whole screen as it is now.
     static void screenshot(const QString &path);
     // Asks the window to close as a window manager would (WM_DELETE_WINDOW).
     static void requestClose(const QString &windowId);
 
 private:
+    // The visible window titled `title` once it has drawn itself and settled.
+    std::optional<QRect> drawnWindow(const QString &title) const;
+
     QTemporaryDir m_home;
     QProcessEnvironment m_environment;
     QString m_executable = QStringLiteral(PENNYLOFT_EXECUTABLE);

@@ -1,48 +1,22 @@
 #include "AccountRecord.h"
 #include "AppProcess.h"
-#include "CategoryRecord.h"
-#include "ExpenseStore.h"
+#include "LedgerSeed.h"
 #include "TransactionRecord.h"
 
-#include <QDir>
-#include <QFile>
 #include <QImage>
-#include <QProcess>
-#include <QTest>
 
 #include <gtest/gtest.h>
 
 namespace {
 
-const QString panelTitle = QStringLiteral("Pennyloft");
 const QString screenshots = QStringLiteral(PENNYLOFT_SCREENSHOT_DIR);
-
-Decimal amount(const char *text)
-{
-    return Decimal::fromString(QString::fromLatin1(text)).value();
-}
-
-QString storePath(const DesktopSession &session)
-{
-    return session.dataHome() + QStringLiteral("/com.fennic.pennyloft/Pennyloft.store");
-}
 
 // Two dollar accounts and a few entries of this month: a salary, spending in two categories, a transfer
 // between the accounts, one entry without an account, and a budget past its warning.
 void seedLedger(const DesktopSession &session)
 {
-    QDir().mkpath(QFileInfo(storePath(session)).path());
-    ExpenseStore::Options options;
-    options.storeURL = storePath(session);
-    options.dataHome = session.dataHome();
-    ExpenseStore store(options);
-    const auto category = [&](const QString &name) -> CategoryRecord * {
-        for (CategoryRecord *c : store.categories()) {
-            if (c->name() == name)
-                return c;
-        }
-        return nullptr;
-    };
+    ExpenseStore store(seededStoreOptions(session));
+    const auto category = [&](const QString &name) { return categoryNamed(store, name); };
     AccountRecord *checking = store.addAccount(QStringLiteral("Checking"), amount("1250"), std::nullopt);
     AccountRecord *savings = store.addAccount(QStringLiteral("Savings"), amount("4000"), std::nullopt);
     ASSERT_NE(
@@ -71,18 +45,6 @@ void seedLedger(const DesktopSession &session)
     add("Cash tip", "5", TransactionKind::expense, at(1, 20), nullptr, nullptr);
 }
 
-// Whether the picture is one colour throughout, as a window not drawn yet.
-bool isBlank(const QImage &image)
-{
-    for (int y = 0; y < image.height(); y += 7) {
-        for (int x = 0; x < image.width(); x += 7) {
-            if (image.pixel(x, y) != image.pixel(0, 0))
-                return false;
-        }
-    }
-    return true;
-}
-
 // Whether two pictures show the same screen: at most 1 % of their pixels differ (a focus ring, a glyph's
 // edge drawn again), where another screen changes far more.
 bool looksAlike(const QImage &a, const QImage &b)
@@ -99,38 +61,18 @@ bool looksAlike(const QImage &a, const QImage &b)
     return differing * 100 <= qint64(a.width()) * a.height();
 }
 
-// The panel once it is drawn and has stopped changing: two pictures in a row alike, and unlike `before`
-// when given.
-QImage settledPanel(const QRect &panel, const QImage &before = {})
-{
-    const QString full = screenshots + QStringLiteral("/screen-dashboard.png");
-    QImage previous;
-    QImage current;
-    const bool settled = QTest::qWaitFor(
-        [&] {
-            DesktopSession::screenshot(full);
-            current = QImage(full).copy(panel);
-            const bool same
-                = !current.isNull() && !isBlank(current) && current == previous && current != before;
-            previous = current;
-            if (!same)
-                QTest::qWait(250);
-            return same;
-        },
-        60000);
-    QFile::remove(full);
-    EXPECT_TRUE(settled) << "the panel kept changing, or never changed";
-    return current;
-}
-
+// Saves the panel as `name` once it shows something else than `before` (when given) and has settled, the
+// pointer away; gives what was saved.
 QImage shoot(const QRect &panel, const QString &name, const QImage &before = {})
 {
     // No tooltip over what is shown.
     DesktopSession::movePointerOff(panel);
-    const QImage image = settledPanel(panel, before);
-    EXPECT_FALSE(image.isNull());
-    EXPECT_TRUE(image.save(screenshots + QLatin1Char('/') + name));
-    return image;
+    const std::optional<QImage> image = DesktopSession::settledImage(panel, before);
+    EXPECT_TRUE(image) << name.toStdString() << ": the panel kept changing, or never changed";
+    if (!image)
+        return {};
+    EXPECT_TRUE(image->save(screenshots + QLatin1Char('/') + name));
+    return *image;
 }
 
 using DashboardEndToEnd = DesktopTest;
@@ -142,13 +84,9 @@ TEST_F(DashboardEndToEnd, TheDashboardOpensFromTheCalendarInBothAppearances)
     ASSERT_TRUE(session.writePreferences({ { QStringLiteral("hasCompletedOnboarding"), true },
         { QStringLiteral("currencyCode"), QStringLiteral("USD") } }));
     seedLedger(session);
-    session.launch();
-    ASSERT_TRUE(session.waitForOutput(QStringLiteral("launched"))) << session.errorOutput().toStdString();
-
-    ASSERT_TRUE(session.waitForTrayIcon()) << session.errorOutput().toStdString();
-    ASSERT_TRUE(session.clickTrayIcon());
-    ASSERT_TRUE(session.waitForWindow(panelTitle, true, 30000)) << session.errorOutput().toStdString();
-    const QRect panel = *session.visibleWindow(panelTitle);
+    const std::optional<QRect> shown = session.openPanel();
+    ASSERT_TRUE(shown) << session.errorOutput().toStdString();
+    const QRect panel = *shown;
     const QImage calendarDark = shoot(panel, QStringLiteral("dashboard-calendar-dark.png"));
 
     DesktopSession::click(headerButton(panel, 3));

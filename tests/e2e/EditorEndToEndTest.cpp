@@ -1,11 +1,10 @@
 #include "AccountRecord.h"
 #include "AppProcess.h"
 #include "DefaultCategories.h"
-#include "ExpenseStore.h"
+#include "LedgerSeed.h"
 #include "QtPrinters.h"
 #include "SQLiteDatabase.h"
 
-#include <QDir>
 #include <QImage>
 #include <QProcess>
 #include <QTest>
@@ -23,35 +22,22 @@ const QString screenshots = QStringLiteral(PENNYLOFT_SCREENSHOT_DIR);
 // this morning, so that today has a total once a second expense joins it.
 void seedLedger(const DesktopSession &session)
 {
-    QDir().mkpath(session.dataHome() + QStringLiteral("/com.fennic.pennyloft"));
-    ExpenseStore::Options options;
-    options.storeURL = session.storeFile();
-    options.dataHome = session.dataHome();
-    ExpenseStore store(options);
-    AccountRecord *checking = store.addAccount(QStringLiteral("Checking"), Decimal(1250), std::nullopt);
+    ExpenseStore store(seededStoreOptions(session));
+    AccountRecord *checking = store.addAccount(QStringLiteral("Checking"), amount("1250"), std::nullopt);
     ASSERT_TRUE(checking);
-    ASSERT_TRUE(store.addAccount(QStringLiteral("Savings"), Decimal(4000), std::nullopt));
+    ASSERT_TRUE(store.addAccount(QStringLiteral("Savings"), amount("4000"), std::nullopt));
     const QDateTime morning = store.calendar().startOfDay(QDateTime::currentDateTimeUtc()).addSecs(60);
-    ASSERT_TRUE(
-        store.addTransaction(QStringLiteral("Coffee"), Decimal::fromString(QStringLiteral("3.50")).value(),
-            TransactionKind::expense, {}, morning, nullptr, checking, nullptr, nullptr));
+    ASSERT_TRUE(store.addTransaction(QStringLiteral("Coffee"), amount("3.50"), TransactionKind::expense, {},
+        morning, nullptr, checking, nullptr, nullptr));
 }
 
 // What the store file holds now, one line per transaction: name, amount, kind, account name, day.
 QStringList storedTransactions(const DesktopSession &session)
 {
-    QString error;
-    SQLiteDatabase db = SQLiteDatabase::open(session.storeFile(), SQLiteDatabase::Mode::readOnly, &error);
-    EXPECT_TRUE(db.isValid()) << error.toStdString();
-    SQLiteStatement rows = db.prepare(
+    return storedRows(session,
         "SELECT t.name || ' ' || t.amount || ' ' || t.kind || ' ' || a.name || ' ' || "
         "date(t.date / 1000, 'unixepoch') FROM TransactionRecord t JOIN AccountRecord a ON a.id = t.account "
-        "ORDER BY t.id",
-        &error);
-    QStringList lines;
-    while (rows.isValid() && rows.step() == SQLiteStatement::Step::row)
-        lines.append(rows.text(0));
-    return lines;
+        "ORDER BY t.id");
 }
 
 // Saves the panel once it shows something else than `before` and has settled (the screens have slid into
@@ -103,17 +89,9 @@ QImage shootAfter(const QRect &panel, const QString &name, const std::function<v
 // The name of the category of each stored transaction, in the order they were made.
 QStringList storedCategories(const DesktopSession &session)
 {
-    QString error;
-    SQLiteDatabase db = SQLiteDatabase::open(session.storeFile(), SQLiteDatabase::Mode::readOnly, &error);
-    EXPECT_TRUE(db.isValid()) << error.toStdString();
-    SQLiteStatement rows = db.prepare("SELECT coalesce(c.name, '') FROM TransactionRecord t LEFT JOIN "
-                                      "CategoryRecord c ON c.id = t.category "
-                                      "ORDER BY t.id",
-        &error);
-    QStringList names;
-    while (rows.isValid() && rows.step() == SQLiteStatement::Step::row)
-        names.append(rows.text(0));
-    return names;
+    return storedRows(session,
+        "SELECT coalesce(c.name, '') FROM TransactionRecord t "
+        "LEFT JOIN CategoryRecord c ON c.id = t.category ORDER BY t.id");
 }
 
 using EditorEndToEnd = DesktopTest;
@@ -126,25 +104,19 @@ TEST_F(EditorEndToEnd, TheFirstExpenseIsRecordedByKeyboardAlone)
     ASSERT_TRUE(session.trayRuns());
     ASSERT_TRUE(session.writePreferences({ { QStringLiteral("hasCompletedOnboarding"), true },
         { QStringLiteral("currencyCode"), QStringLiteral("USD") } }));
-    session.launch();
-    ASSERT_TRUE(session.waitForOutput(QStringLiteral("launched"))) << session.errorOutput().toStdString();
-    ASSERT_TRUE(session.waitForOutput(QStringLiteral("Onboarding completed before: not shown")));
-    ASSERT_TRUE(session.waitForTrayIcon()) << session.errorOutput().toStdString();
+    ASSERT_TRUE(session.launchPastOnboarding()) << session.errorOutput().toStdString();
 
     // The first screen: no account yet, the prompt centred in the day section.
-    ASSERT_TRUE(session.clickTrayIcon());
-    ASSERT_TRUE(session.waitForWindow(panelTitle, true)) << session.errorOutput().toStdString();
-    const QRect panel = *session.visibleWindow(panelTitle);
+    const std::optional<QRect> shown = session.showPanel();
+    ASSERT_TRUE(shown) << session.errorOutput().toStdString();
+    const QRect panel = *shown;
     shoot(panel, QStringLiteral("keyboard-first-screen.png"));
     DesktopSession::keys(QStringLiteral("Escape"));
     ASSERT_TRUE(session.waitForWindow(panelTitle, false));
 
     // The key opens a new expense with the cursor in the amount. Tab goes through the name, the date, every
     // expense category and its New, to the account section's New.
-    qsizetype mark = session.outputMark();
-    DesktopSession::keys(QStringLiteral("shift+alt+e"));
-    ASSERT_TRUE(session.waitForWindow(panelTitle, true)) << session.errorOutput().toStdString();
-    ASSERT_TRUE(session.waitForOutputSince(mark, QStringLiteral("Route editor")));
+    ASSERT_TRUE(session.pressHotKey()) << session.errorOutput().toStdString();
     shoot(panel, QStringLiteral("keyboard-new-expense.png"));
     int expenseCategories = 0;
     for (const DefaultCategories::Row &row : DefaultCategories::all())
@@ -176,7 +148,7 @@ TEST_F(EditorEndToEnd, TheFirstExpenseIsRecordedByKeyboardAlone)
         press({ QStringLiteral("Return"), QStringLiteral("Tab"), QStringLiteral("space") });
     });
     // Back to the name; Return there saves.
-    mark = session.outputMark();
+    qsizetype mark = session.outputMark();
     const QImage saved = shootAfter(panel, QStringLiteral("keyboard-saved.png"), [] {
         press({ QStringLiteral("shift+Tab"), QStringLiteral("shift+Tab"), QStringLiteral("Return") });
     });
@@ -219,17 +191,12 @@ TEST_F(EditorEndToEnd, QuickAddRecordsAnExpenseOnTodayAndATransferSavesOnceAfter
     ASSERT_TRUE(session.writePreferences({ { QStringLiteral("hasCompletedOnboarding"), true },
         { QStringLiteral("currencyCode"), QStringLiteral("USD") } }));
     seedLedger(session);
-    session.launch();
-    ASSERT_TRUE(session.waitForOutput(QStringLiteral("launched"))) << session.errorOutput().toStdString();
-    // The shortcut is taken before the event loop runs, which the onboarding decision needs.
-    ASSERT_TRUE(session.waitForOutput(QStringLiteral("Onboarding completed before: not shown")));
+    ASSERT_TRUE(session.launchPastOnboarding()) << session.errorOutput().toStdString();
 
     // The shortcut opens the panel on a new expense on the first account, the cursor in the amount.
-    qsizetype mark = session.outputMark();
-    DesktopSession::keys(QStringLiteral("shift+alt+e"));
-    ASSERT_TRUE(session.waitForWindow(panelTitle, true)) << session.errorOutput().toStdString();
-    ASSERT_TRUE(session.waitForOutputSince(mark, QStringLiteral("Route editor")));
-    const QRect panel = *session.visibleWindow(panelTitle);
+    const std::optional<QRect> shown = session.pressHotKey();
+    ASSERT_TRUE(shown) << session.errorOutput().toStdString();
+    const QRect panel = *shown;
     shoot(panel, QStringLiteral("editor-new-expense.png"));
 
     QImage before = DesktopSession::grab(panel);
@@ -238,7 +205,7 @@ TEST_F(EditorEndToEnd, QuickAddRecordsAnExpenseOnTodayAndATransferSavesOnceAfter
     DesktopSession::type(QStringLiteral("Lunch"));
     shoot(panel, QStringLiteral("editor-expense-filled.png"), before);
     before = DesktopSession::grab(panel);
-    mark = session.outputMark();
+    qsizetype mark = session.outputMark();
     DesktopSession::keys(QStringLiteral("Return"));
     ASSERT_TRUE(session.waitForOutputSince(mark, QStringLiteral("Route calendar")))
         << "the save closes the editor";

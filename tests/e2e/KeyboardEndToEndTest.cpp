@@ -1,11 +1,9 @@
 #include "AccountRecord.h"
 #include "AppProcess.h"
-#include "ExpenseStore.h"
+#include "LedgerSeed.h"
 #include "QtPrinters.h"
 #include "RecurringFrequency.h"
-#include "SQLiteDatabase.h"
 
-#include <QDir>
 #include <QImage>
 #include <QTest>
 
@@ -13,23 +11,13 @@
 
 namespace {
 
-const QString panelTitle = QStringLiteral("Pennyloft");
 const QString settingsTitle = QStringLiteral("Pennyloft Settings");
 const QString screenshots = QStringLiteral(PENNYLOFT_SCREENSHOT_DIR);
-
-Decimal amount(const char *text)
-{
-    return Decimal::fromString(QString::fromLatin1(text)).value();
-}
 
 // One account with two of this morning's expenses, and a monthly rule that is not due today.
 void seedLedger(const DesktopSession &session)
 {
-    QDir().mkpath(session.dataHome() + QStringLiteral("/com.fennic.pennyloft"));
-    ExpenseStore::Options options;
-    options.storeURL = session.storeFile();
-    options.dataHome = session.dataHome();
-    ExpenseStore store(options);
+    ExpenseStore store(seededStoreOptions(session));
     AccountRecord *checking = store.addAccount(QStringLiteral("Checking"), amount("1250"), std::nullopt);
     ASSERT_TRUE(checking);
     const QDateTime now = QDateTime::currentDateTimeUtc();
@@ -46,26 +34,14 @@ void seedLedger(const DesktopSession &session)
 }
 
 // What the store file holds now: "<name> <amount>" per transaction, and each rule's active flag.
-QStringList stored(const DesktopSession &session, const char *query)
-{
-    QString error;
-    SQLiteDatabase db = SQLiteDatabase::open(session.storeFile(), SQLiteDatabase::Mode::readOnly, &error);
-    EXPECT_TRUE(db.isValid()) << error.toStdString();
-    SQLiteStatement rows = db.prepare(query, &error);
-    QStringList lines;
-    while (rows.isValid() && rows.step() == SQLiteStatement::Step::row)
-        lines.append(rows.text(0));
-    return lines;
-}
-
 QStringList transactions(const DesktopSession &session)
 {
-    return stored(session, "SELECT name || ' ' || amount FROM TransactionRecord ORDER BY id");
+    return storedRows(session, "SELECT name || ' ' || amount FROM TransactionRecord ORDER BY id");
 }
 
 QStringList rules(const DesktopSession &session)
 {
-    return stored(session, "SELECT name || ' ' || isActive FROM RecurringRule ORDER BY id");
+    return storedRows(session, "SELECT name || ' ' || isActive FROM RecurringRule ORDER BY id");
 }
 
 // Keeps the panel as `name` once it shows something else than `before` and has settled, the pointer away.
@@ -87,18 +63,13 @@ TEST_F(KeyboardEndToEnd, EveryScreenIsReachedAndUsedByKeysAlone)
     ASSERT_TRUE(session.writePreferences({ { QStringLiteral("hasCompletedOnboarding"), true },
         { QStringLiteral("currencyCode"), QStringLiteral("USD") } }));
     seedLedger(session);
-    session.launch();
-    ASSERT_TRUE(session.waitForOutput(QStringLiteral("launched"))) << session.errorOutput().toStdString();
-    ASSERT_TRUE(session.waitForOutput(QStringLiteral("Onboarding completed before: not shown")));
+    ASSERT_TRUE(session.launchPastOnboarding()) << session.errorOutput().toStdString();
 
+    // The hot key opens the panel on a new expense; the panel has the keyboard once it is drawn.
+    const std::optional<QRect> shown = session.pressHotKey();
+    ASSERT_TRUE(shown) << session.errorOutput().toStdString();
+    const QRect panel = *shown;
     qsizetype mark = session.outputMark();
-    DesktopSession::keys(QStringLiteral("shift+alt+e"));
-    ASSERT_TRUE(session.waitForWindow(panelTitle, true)) << session.errorOutput().toStdString();
-    ASSERT_TRUE(session.waitForOutputSince(mark, QStringLiteral("Route editor")));
-    const QRect panel = *session.visibleWindow(panelTitle);
-    // The panel has the keyboard once it is drawn.
-    ASSERT_TRUE(DesktopSession::settledImage(panel));
-    mark = session.outputMark();
     DesktopSession::keys(QStringLiteral("Escape"));
     ASSERT_TRUE(session.waitForOutputSince(mark, QStringLiteral("Route calendar")))
         << session.errorOutput().toStdString();

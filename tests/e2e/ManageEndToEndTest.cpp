@@ -1,14 +1,11 @@
 #include "AccountRecord.h"
 #include "AppProcess.h"
-#include "ExpenseStore.h"
+#include "LedgerSeed.h"
 #include "QtPrinters.h"
-#include "SQLiteDatabase.h"
 
 #include <QColor>
-#include <QDir>
 #include <QFile>
 #include <QImage>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -24,43 +21,23 @@ const QString screenshots = QStringLiteral(PENNYLOFT_SCREENSHOT_DIR);
 // One account with a coffee this morning, before the first launch.
 void seedLedger(const DesktopSession &session)
 {
-    QDir().mkpath(session.dataHome() + QStringLiteral("/com.fennic.pennyloft"));
-    ExpenseStore::Options options;
-    options.storeURL = session.storeFile();
-    options.dataHome = session.dataHome();
-    ExpenseStore store(options);
-    AccountRecord *checking = store.addAccount(QStringLiteral("Checking"), Decimal(1250), std::nullopt);
+    ExpenseStore store(seededStoreOptions(session));
+    AccountRecord *checking = store.addAccount(QStringLiteral("Checking"), amount("1250"), std::nullopt);
     ASSERT_TRUE(checking);
     const QDateTime morning = store.calendar().startOfDay(QDateTime::currentDateTimeUtc()).addSecs(60);
-    ASSERT_TRUE(
-        store.addTransaction(QStringLiteral("Coffee"), Decimal::fromString(QStringLiteral("3.50")).value(),
-            TransactionKind::expense, {}, morning, nullptr, checking, nullptr, nullptr));
+    ASSERT_TRUE(store.addTransaction(QStringLiteral("Coffee"), amount("3.50"), TransactionKind::expense, {},
+        morning, nullptr, checking, nullptr, nullptr));
 }
 
 // One SQL value of the store file as text, e.g. "SELECT count(*) FROM AccountRecord".
 QString stored(const DesktopSession &session, const char *sql)
 {
-    QString error;
-    SQLiteDatabase db = SQLiteDatabase::open(session.storeFile(), SQLiteDatabase::Mode::readOnly, &error);
-    if (!db.isValid())
-        return error;
-    db.setBusyTimeout(std::chrono::seconds(5));
-    SQLiteStatement rows = db.prepare(sql, &error);
-    QStringList values;
-    while (rows.isValid() && rows.step() == SQLiteStatement::Step::row)
-        values.append(rows.text(0));
-    return values.join(QLatin1Char(','));
+    return storedRows(session, sql).join(QLatin1Char(','));
 }
 
 bool waitForStored(const DesktopSession &session, const char *sql, const QString &expected)
 {
     return QTest::qWaitFor([&] { return stored(session, sql) == expected; }, 20000);
-}
-
-// The month header's rightmost icon opens the accounts and categories.
-QPoint manageButton(const QRect &panel)
-{
-    return { panel.x() + panel.width() - 12 - 12, panel.y() + 10 + 12 };
 }
 
 // Saves the panel once it shows something else than `before` (when given) and has settled.
@@ -108,17 +85,14 @@ TEST_F(ManageEndToEnd, AccountsPeopleCategoriesAndTheDataBlockInTheRealPanel)
     ASSERT_TRUE(session.trayRuns());
     ASSERT_TRUE(session.writePreferences({ { QStringLiteral("hasCompletedOnboarding"), true } }));
     seedLedger(session);
-    session.launch();
-    ASSERT_TRUE(session.waitForOutput(QStringLiteral("launched"))) << session.errorOutput().toStdString();
-
-    ASSERT_TRUE(session.waitForTrayIcon()) << session.errorOutput().toStdString();
-    ASSERT_TRUE(session.clickTrayIcon());
-    ASSERT_TRUE(session.waitForWindow(panelTitle, true)) << session.errorOutput().toStdString();
-    const QRect panel = *session.visibleWindow(panelTitle);
+    const std::optional<QRect> shown = session.openPanel();
+    ASSERT_TRUE(shown) << session.errorOutput().toStdString();
+    const QRect panel = *shown;
     shoot(panel, QStringLiteral("manage-calendar.png"));
 
-    // From the calendar to the screen.
-    shootAfter(panel, QStringLiteral("manage-dark.png"), [&] { DesktopSession::click(manageButton(panel)); });
+    // From the calendar to the screen: the month header's rightmost icon.
+    shootAfter(
+        panel, QStringLiteral("manage-dark.png"), [&] { DesktopSession::click(headerButton(panel, 0)); });
     shootAfter(panel, QStringLiteral("manage-light.png"), [&] {
         DesktopSession::click(footerButton(panel, 2));
         // Away from the footer, so that no tooltip covers the shots.

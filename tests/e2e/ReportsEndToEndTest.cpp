@@ -1,16 +1,10 @@
 #include "AccountRecord.h"
 #include "AppProcess.h"
-#include "CategoryRecord.h"
-#include "ExpenseStore.h"
+#include "LedgerSeed.h"
 #include "PersonRecord.h"
 #include "QtPrinters.h"
 
-#include <QDir>
-#include <QElapsedTimer>
-#include <QFile>
 #include <QImage>
-#include <QProcess>
-#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -18,31 +12,15 @@ namespace {
 
 const QString panelTitle = QStringLiteral("Pennyloft");
 const QString screenshots = QStringLiteral(PENNYLOFT_SCREENSHOT_DIR);
-constexpr int patience = 30000;
-
-Decimal amount(const char *text)
-{
-    return Decimal::fromString(QString::fromLatin1(text)).value();
-}
 
 // Dollars and a euro card over the last six months, somebody to spend on, and budgets made last month:
 // groceries past their limit, dining carried over from last month, and a euro budget of its own.
 void seedLedger(const DesktopSession &session)
 {
-    const QString folder = session.dataHome() + QStringLiteral("/com.fennic.pennyloft");
-    QDir().mkpath(folder);
-    ExpenseStore::Options options;
+    ExpenseStore::Options options = seededStoreOptions(session);
     options.clock = Clock::fixed(QDateTime::currentDateTimeUtc().addMonths(-1));
-    options.storeURL = folder + QStringLiteral("/Pennyloft.store");
-    options.dataHome = session.dataHome();
     ExpenseStore store(options);
-    const auto category = [&](const QString &name) -> CategoryRecord * {
-        for (CategoryRecord *c : store.categories()) {
-            if (c->name() == name)
-                return c;
-        }
-        return nullptr;
-    };
+    const auto category = [&](const QString &name) { return categoryNamed(store, name); };
     CategoryRecord *groceries = category(QStringLiteral("Groceries"));
     CategoryRecord *dining = category(QStringLiteral("Food & Dining"));
     CategoryRecord *rent = category(QStringLiteral("Rent & Home"));
@@ -86,46 +64,12 @@ void seedLedger(const DesktopSession &session)
     add("Refund", "120", TransactionKind::income, first, nullptr, euros);
 }
 
-QImage panelImage(const QRect &panel)
-{
-    const QString full = screenshots + QStringLiteral("/screen-reports-probe.png");
-    DesktopSession::screenshot(full);
-    const QImage image = QImage(full).copy(panel);
-    QFile::remove(full);
-    return image;
-}
-
-// Nothing drawn yet: every pixel alike.
-bool isBlank(const QImage &image)
-{
-    if (image.isNull())
-        return true;
-    const QRgb first = image.pixel(0, 0);
-    for (int y = 0; y < image.height(); ++y) {
-        for (int x = 0; x < image.width(); ++x) {
-            if (image.pixel(x, y) != first)
-                return false;
-        }
-    }
-    return true;
-}
-
-// The panel once it is drawn, differs from `before` (when given) and then holds still across two looks.
+// The panel once it is drawn, differs from `before` (when given) and then holds still.
 QImage settledPanel(const QRect &panel, const QImage &before = {})
 {
-    QImage last;
-    QElapsedTimer timer;
-    timer.start();
-    bool changed = before.isNull();
-    while (timer.elapsed() < patience) {
-        const QImage now = panelImage(panel);
-        changed = changed || now != before;
-        if (changed && !isBlank(now) && !last.isNull() && now == last)
-            return now;
-        last = now;
-        QTest::qWait(250);
-    }
-    return last;
+    const std::optional<QImage> image = DesktopSession::settledImage(panel, before);
+    EXPECT_TRUE(image) << "the panel kept changing, or never changed";
+    return image.value_or(QImage());
 }
 
 // Saves the panel as `name` once it has changed from `before` and settled; gives what was saved.
@@ -148,15 +92,9 @@ TEST_F(ReportsEndToEnd, ReportsAndBudgetsShowTheMonthInBothAppearances)
     ASSERT_TRUE(session.writePreferences({ { QStringLiteral("hasCompletedOnboarding"), true },
         { QStringLiteral("currencyCode"), QStringLiteral("USD") } }));
     seedLedger(session);
-    session.launch();
-    ASSERT_TRUE(session.waitForOutput(QStringLiteral("launched"), patience))
-        << session.errorOutput().toStdString();
-
-    ASSERT_TRUE(session.waitForTrayIcon()) << session.errorOutput().toStdString();
-    ASSERT_TRUE(session.clickTrayIcon());
-    // The first show builds the panel, which takes a while on a busy machine.
-    ASSERT_TRUE(session.waitForWindow(panelTitle, true, patience)) << session.errorOutput().toStdString();
-    const QRect panel = *session.visibleWindow(panelTitle);
+    const std::optional<QRect> shown = session.openPanel();
+    ASSERT_TRUE(shown) << session.errorOutput().toStdString();
+    const QRect panel = *shown;
     ASSERT_EQ(panel.size(), QSize(332, 600));
     const QImage calendar = shoot(panel, QStringLiteral("reports-calendar.png"));
 
@@ -201,8 +139,7 @@ TEST_F(ReportsEndToEnd, ReportsAndBudgetsShowTheMonthInBothAppearances)
     DesktopSession::keys(QStringLiteral("Escape"));
     settledPanel(panel, budgetsLight);
     DesktopSession::keys(QStringLiteral("Escape"));
-    EXPECT_TRUE(session.waitForWindow(panelTitle, false, patience))
-        << "Escape on the calendar hides the panel";
+    EXPECT_TRUE(session.waitForWindow(panelTitle, false)) << "Escape on the calendar hides the panel";
 
     const QString errors = session.errorOutput();
     EXPECT_FALSE(errors.contains(QStringLiteral("qrc:/qt/qml/Pennyloft/Insights"))) << errors.toStdString();

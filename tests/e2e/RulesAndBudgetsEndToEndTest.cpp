@@ -1,12 +1,8 @@
 #include "AccountRecord.h"
 #include "AppProcess.h"
-#include "CategoryRecord.h"
-#include "ExpenseStore.h"
+#include "LedgerSeed.h"
 #include "QtPrinters.h"
-#include "SQLiteDatabase.h"
 
-#include <QDir>
-#include <QFile>
 #include <QImage>
 #include <QProcess>
 #include <QTest>
@@ -17,39 +13,20 @@
 
 namespace {
 
-const QString panelTitle = QStringLiteral("Pennyloft");
 const QString screenshots = QStringLiteral(PENNYLOFT_SCREENSHOT_DIR);
 
 // One dollar account and a category of our own that sorts before every default one, so that it is the first
 // chip of the rule form and the first entry of the budget's category menu.
 void seedLedger(const DesktopSession &session)
 {
-    QDir().mkpath(session.dataHome() + QStringLiteral("/com.fennic.pennyloft"));
-    ExpenseStore::Options options;
-    options.storeURL = session.storeFile();
-    options.dataHome = session.dataHome();
-    ExpenseStore store(options);
-    ASSERT_TRUE(store.addAccount(QStringLiteral("Checking"), Decimal(1250), std::nullopt));
+    ExpenseStore store(seededStoreOptions(session));
+    ASSERT_TRUE(store.addAccount(QStringLiteral("Checking"), amount("1250"), std::nullopt));
     ASSERT_TRUE(store.addCategory(QStringLiteral("Abode"), QStringLiteral("house"), false));
-}
-
-// One line per row of a query over the store file.
-QStringList stored(const DesktopSession &session, const char *sql)
-{
-    QString error;
-    SQLiteDatabase db = SQLiteDatabase::open(session.storeFile(), SQLiteDatabase::Mode::readOnly, &error);
-    EXPECT_TRUE(db.isValid()) << error.toStdString();
-    SQLiteStatement rows = db.prepare(sql, &error);
-    EXPECT_TRUE(rows.isValid()) << error.toStdString();
-    QStringList lines;
-    while (rows.isValid() && rows.step() == SQLiteStatement::Step::row)
-        lines.append(rows.text(0));
-    return lines;
 }
 
 QStringList storedRules(const DesktopSession &session)
 {
-    return stored(session,
+    return storedRows(session,
         "SELECT r.name || ' ' || r.amount || ' ' || r.kind || ' ' || r.frequency || ' ' || r.anchor || ' ' "
         "|| "
         "c.name || ' ' || a.name FROM RecurringRule r JOIN CategoryRecord c ON c.id = r.category "
@@ -58,7 +35,7 @@ QStringList storedRules(const DesktopSession &session)
 
 QStringList storedTransactions(const DesktopSession &session)
 {
-    return stored(session,
+    return storedRows(session,
         "SELECT t.name || ' ' || t.amount || ' ' || date(t.date / 1000, 'unixepoch') FROM TransactionRecord "
         "t "
         "ORDER BY t.id");
@@ -66,7 +43,7 @@ QStringList storedTransactions(const DesktopSession &session)
 
 QStringList storedBudgets(const DesktopSession &session)
 {
-    return stored(session,
+    return storedRows(session,
         "SELECT c.name || ' ' || b.monthlyLimit || ' ' || b.carriesOver || ' ' || ifnull(b.currencyCode, "
         "'-') "
         "FROM BudgetRecord b JOIN CategoryRecord c ON c.id = b.category ORDER BY b.id");
@@ -167,12 +144,9 @@ TEST_F(RulesAndBudgetsEndToEnd, ARuleFillsInItsDueDayAndABudgetPastItsWarningSho
     ASSERT_TRUE(session.writePreferences({ { QStringLiteral("hasCompletedOnboarding"), true },
         { QStringLiteral("currencyCode"), QStringLiteral("USD") }, { QStringLiteral("darkMode"), true } }));
     seedLedger(session);
-    session.launch();
-    ASSERT_TRUE(session.waitForOutput(QStringLiteral("launched"))) << session.errorOutput().toStdString();
-    ASSERT_TRUE(session.waitForTrayIcon()) << session.errorOutput().toStdString();
-    ASSERT_TRUE(session.clickTrayIcon());
-    ASSERT_TRUE(session.waitForWindow(panelTitle, true)) << session.errorOutput().toStdString();
-    const QRect panel = *session.visibleWindow(panelTitle);
+    const std::optional<QRect> shown = session.openPanel();
+    ASSERT_TRUE(shown) << session.errorOutput().toStdString();
+    const QRect panel = *shown;
     EXPECT_TRUE(budgetDotBecomes(panel, false));
 
     // The management screen: no rules and no budgets yet.

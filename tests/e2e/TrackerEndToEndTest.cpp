@@ -1,11 +1,9 @@
 #include "AccountRecord.h"
 #include "AppProcess.h"
-#include "CategoryRecord.h"
-#include "ExpenseStore.h"
+#include "LedgerSeed.h"
 #include "PersonRecord.h"
 #include "QtPrinters.h"
 
-#include <QDir>
 #include <QImage>
 #include <QTest>
 
@@ -18,27 +16,11 @@ namespace {
 const QString panelTitle = QStringLiteral("Pennyloft");
 const QString screenshots = QStringLiteral(PENNYLOFT_SCREENSHOT_DIR);
 
-Decimal amount(const char *text)
-{
-    return Decimal::fromString(QString::fromLatin1(text)).value();
-}
-
 // A small ledger around today: dollar accounts, a euro card, somebody to spend on, and a few days of entries.
 void seedLedger(const DesktopSession &session)
 {
-    const QString folder = session.dataHome() + QStringLiteral("/com.fennic.pennyloft");
-    QDir().mkpath(folder);
-    ExpenseStore::Options options;
-    options.storeURL = folder + QStringLiteral("/Pennyloft.store");
-    options.dataHome = session.dataHome();
-    ExpenseStore store(options);
-    const auto category = [&](const QString &name) -> CategoryRecord * {
-        for (CategoryRecord *c : store.categories()) {
-            if (c->name() == name)
-                return c;
-        }
-        return nullptr;
-    };
+    ExpenseStore store(seededStoreOptions(session));
+    const auto category = [&](const QString &name) { return categoryNamed(store, name); };
     AccountRecord *checking = store.addAccount(QStringLiteral("Checking"), amount("1250"), std::nullopt);
     AccountRecord *savings = store.addAccount(QStringLiteral("Savings"), amount("4000"), std::nullopt);
     AccountRecord *euros
@@ -110,12 +92,9 @@ TEST_F(TrackerEndToEnd, ThePanelShowsTheMonthTheDaySearchAndTheFigures)
     ASSERT_TRUE(session.writePreferences({ { QStringLiteral("hasCompletedOnboarding"), true },
         { QStringLiteral("currencyCode"), QStringLiteral("USD") } }));
     seedLedger(session);
-    session.launch();
-    ASSERT_TRUE(session.waitForOutput(QStringLiteral("launched"))) << session.errorOutput().toStdString();
-
-    ASSERT_TRUE(session.clickTrayIcon()) << session.errorOutput().toStdString();
-    ASSERT_TRUE(session.waitForWindow(panelTitle, true)) << session.errorOutput().toStdString();
-    const QRect panel = *session.visibleWindow(panelTitle);
+    const std::optional<QRect> shown = session.openPanel();
+    ASSERT_TRUE(shown) << session.errorOutput().toStdString();
+    const QRect panel = *shown;
     ASSERT_EQ(panel.size(), QSize(332, 600));
 
     // Today is selected: its entries, its totals and the month's figures in dollars beside the euro card.
