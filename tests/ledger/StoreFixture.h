@@ -123,6 +123,52 @@ inline QStringList describe(const ExpenseStore &store)
     return lines;
 }
 
+// Creates at `path` a store file as the first schema's release did, from its own statements
+// (fixtures/schema-1.sql).
+inline testing::AssertionResult writeFirstSchemaFile(const QString &path)
+{
+    QFile statements(QStringLiteral(PENNYLOFT_LEDGER_FIXTURES "/schema-1.sql"));
+    if (!statements.open(QIODevice::ReadOnly))
+        return testing::AssertionFailure() << "cannot read " << statements.fileName().toStdString();
+    QString error;
+    SQLiteDatabase db = SQLiteDatabase::open(path, SQLiteDatabase::Mode::readWriteCreate, &error);
+    if (!db.isValid() || !db.exec(statements.readAll().constData(), &error))
+        return testing::AssertionFailure() << error.toStdString();
+    return testing::AssertionSuccess();
+}
+
+// Copies into the store file at `path` the rows of the one at `from`, only the columns `path`'s tables have:
+// what a later schema added stays behind.
+inline testing::AssertionResult copyRows(const QString &from, const QString &path)
+{
+    QString error;
+    SQLiteDatabase db = SQLiteDatabase::open(path, SQLiteDatabase::Mode::readWrite, &error);
+    QString quoted = from;
+    quoted.replace(QLatin1Char('\''), QStringLiteral("''"));
+    if (!db.isValid()
+        || !db.exec(
+            QStringLiteral("ATTACH DATABASE '%1' AS source").arg(quoted).toUtf8().constData(), &error))
+        return testing::AssertionFailure() << error.toStdString();
+    // Each table with its columns, in the order the tables were made.
+    SQLiteStatement tables
+        = db.prepare("SELECT t.name, group_concat(c.name, ', ') FROM main.sqlite_master t, "
+                     "pragma_table_info(t.name, 'main') c WHERE t.type = 'table' "
+                     "GROUP BY t.name ORDER BY t.rowid",
+            &error);
+    QList<std::pair<QString, QString>> copies;
+    while (tables.isValid() && tables.step() == SQLiteStatement::Step::row)
+        copies.append({ tables.text(0), tables.text(1) });
+    if (copies.isEmpty())
+        return testing::AssertionFailure() << "no tables: " << error.toStdString();
+    for (const auto &[table, columns] : copies) {
+        const QString copy
+            = QStringLiteral("INSERT INTO main.%1 (%2) SELECT %2 FROM source.%1").arg(table, columns);
+        if (!db.exec(copy.toUtf8().constData(), &error))
+            return testing::AssertionFailure() << table.toStdString() << ": " << error.toStdString();
+    }
+    return testing::AssertionSuccess();
+}
+
 // A store file in a fresh temporary folder, a clock held at noon on 15 March 2024 (UTC) and the
 // en_US order of names.
 class StoreFixture : public ::testing::Test

@@ -1,6 +1,7 @@
 #include "DefaultCategories.h"
 #include "ModelContext.h"
 #include "MoneyFormat.h"
+#include "QtPrinters.h"
 #include "StoreAdoption.h"
 #include "StoreFixture.h"
 #include "StoreSchema.h"
@@ -551,21 +552,47 @@ TEST_F(StoreFixture, AReadOnlyFileReadsAndSaysAtOnceThatNoChangeWillBeSaved)
     EXPECT_EQ(fileBytes(storePath()), bytes);
 }
 
+// The tables and columns of a store file, with each column's type, constraint and default, for comparing the
+// shape of two files.
+QStringList tablesOf(const QString &path)
+{
+    QString error;
+    SQLiteDatabase file = SQLiteDatabase::open(path, SQLiteDatabase::Mode::readOnly, &error);
+    EXPECT_TRUE(file.isValid()) << error.toStdString();
+    SQLiteStatement rows
+        = file.prepare("SELECT t.name || '.' || c.name || ' ' || c.type || ' ' || c.\"notnull\" "
+                       "|| ' ' || ifnull(c.dflt_value, '-') || ' ' || c.pk FROM sqlite_master t, "
+                       "pragma_table_info(t.name) c WHERE t.type = 'table' ORDER BY t.name, c.cid",
+            &error);
+    EXPECT_TRUE(rows.isValid()) << error.toStdString();
+    QStringList columns;
+    while (rows.isValid() && rows.step() == SQLiteStatement::Step::row)
+        columns.append(rows.text(0));
+    return columns;
+}
+
 // A file the first schema wrote, before budgets kept the month they were made in: it opens, reads as it
-// did, its budgets carry over as they always did, and it is brought up to this schema in place.
+// did, its budgets carry over as they always did, and it is brought up to this schema in place, its tables
+// then shaped as a new file's.
 TEST_F(StoreFixture, AFileOfTheFirstSchemaReadsAsItDidAndGainsOnlyTheNewColumn)
 {
+    // The rows are written by this release into a file of its own, then copied into one made by the first
+    // schema's own statements.
+    const QString later = folderPath(QStringLiteral("later.store"));
     QStringList written;
     {
-        const auto store = open();
-        AccountRecord *bank = store->addAccount(QStringLiteral("Bank"), 100, std::nullopt);
-        CategoryRecord *food = store->categories().first();
-        store->addBudget(food, 100, true, std::nullopt);
-        store->addTransaction(QStringLiteral("Lunch"), 40, TransactionKind::expense, {}, utc(2024, 3, 5),
-            food, bank, nullptr, nullptr);
-        written = describe(*store);
+        ExpenseStore::Options laterOptions = options();
+        laterOptions.storeURL = later;
+        ExpenseStore store(laterOptions);
+        AccountRecord *bank = store.addAccount(QStringLiteral("Bank"), 100, std::nullopt);
+        CategoryRecord *food = store.categories().first();
+        store.addBudget(food, 100, true, std::nullopt);
+        store.addTransaction(QStringLiteral("Lunch"), 40, TransactionKind::expense, {}, utc(2024, 3, 5), food,
+            bank, nullptr, nullptr);
+        written = describe(store);
     }
-    setUserVersion(storePath(), "ALTER TABLE BudgetRecord DROP COLUMN createdMonth; PRAGMA user_version = 1");
+    ASSERT_TRUE(writeFirstSchemaFile(storePath()));
+    ASSERT_TRUE(copyRows(later, storePath()));
     const QString firstSchemaBudget = written.filter(QRegularExpression(QStringLiteral("^B"))).value(0);
     ASSERT_TRUE(firstSchemaBudget.endsWith(QStringLiteral(" m2024-03-01")));
     written.replace(written.indexOf(firstSchemaBudget), firstSchemaBudget.chopped(10));
@@ -585,6 +612,7 @@ TEST_F(StoreFixture, AFileOfTheFirstSchemaReadsAsItDidAndGainsOnlyTheNewColumn)
     EXPECT_EQ(file.queryText("PRAGMA user_version"), QString::number(StoreSchema::version));
     EXPECT_EQ(
         file.queryText("SELECT count(*) FROM BudgetRecord WHERE createdMonth IS NULL"), QStringLiteral("1"));
+    EXPECT_EQ(tablesOf(storePath()), tablesOf(later));
 
     // A budget added now keeps its month beside the old one.
     ASSERT_TRUE(store->addBudget(store->categories().last(), 5, true, std::nullopt));
