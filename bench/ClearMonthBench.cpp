@@ -4,7 +4,6 @@
 #include "ManagementScreen.h"
 #include "TrackedLedger.h"
 
-#include <QCoreApplication>
 #include <QElapsedTimer>
 
 #include <benchmark/benchmark.h>
@@ -135,34 +134,37 @@ BENCHMARK(BM_EraseAll)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillise
 
 } // namespace
 
-int main(int argc, char **argv)
+BenchFigures::LedgerBenchmark BenchFigures::ledgerBenchmark()
 {
-    shape.transactions = BenchFigures::takeTransactionCount(argc, argv, 1'000'000);
-    QCoreApplication app(argc, argv);
-    return BenchFigures::runOverLedger(
-        argc, argv,
-        [] {
-            ledger();
-            return std::to_string(store().transactions().size()) + " transactions";
-        },
-        shape,
-        [] {
-            std::vector<double> times;
-            for (const Run &run : runs) {
-                std::printf("  cleared %lld transactions in %.1f ms (%.1f ms on the processor); the screen "
-                            "read its rows %d times\n",
-                    static_cast<long long>(run.cleared), run.ms, run.cpuMs, run.rowReads);
-                times.push_back(run.ms);
-            }
-            if (times.empty())
-                return;
-            std::printf("  min %.1f ms, median %.1f ms, max %.1f ms\n",
-                *std::min_element(times.begin(), times.end()), median(times),
-                *std::max_element(times.begin(), times.end()));
-            report("clear a month and refresh the screen", median(times), 1000, "ms");
-            if (erased)
-                std::printf("  erased everything (%lld transactions) in %.1f ms (%.1f ms on the processor); "
-                            "the screen read its rows %d times\n",
-                    static_cast<long long>(erased->cleared), erased->ms, erased->cpuMs, erased->rowReads);
-        });
+    return {
+        .shape = shape,
+        .defaultTransactions = 1'000'000,
+        .open =
+            [] {
+                ledger();
+                return std::to_string(store().transactions().size()) + " transactions";
+            },
+        .printFigures =
+            [] {
+                std::vector<double> times;
+                for (const Run &run : runs) {
+                    std::printf(
+                        "  cleared %lld transactions in %.1f ms (%.1f ms on the processor); the screen "
+                        "read its rows %d times\n",
+                        static_cast<long long>(run.cleared), run.ms, run.cpuMs, run.rowReads);
+                    times.push_back(run.ms);
+                }
+                if (times.empty())
+                    return;
+                std::printf("  min %.1f ms, median %.1f ms, max %.1f ms\n",
+                    *std::min_element(times.begin(), times.end()), median(times),
+                    *std::max_element(times.begin(), times.end()));
+                report("clear a month and refresh the screen", median(times), 1000, "ms");
+                if (erased)
+                    std::printf(
+                        "  erased everything (%lld transactions) in %.1f ms (%.1f ms on the processor); "
+                        "the screen read its rows %d times\n",
+                        static_cast<long long>(erased->cleared), erased->ms, erased->cpuMs, erased->rowReads);
+            },
+    };
 }

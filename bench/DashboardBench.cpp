@@ -5,13 +5,9 @@
 #include "LedgerGenerator.h"
 #include "TrackedLedger.h"
 
-#include <QCoreApplication>
-#include <QElapsedTimer>
-
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <cstdlib>
 
 // The dashboard built over the last month of a generated ledger of 100,000 transactions (or `--transactions
 // N`; ten years, 10 accounts, 20 budgets) under a calendar in Europe/Berlin: every card, insight, group and
@@ -57,23 +53,23 @@ BENCHMARK(BM_DashboardOneAccount)->UseManualTime()->Iterations(50)->Unit(benchma
 
 } // namespace
 
-int main(int argc, char **argv)
+BenchFigures::LedgerBenchmark BenchFigures::ledgerBenchmark()
 {
-    shape.transactions = BenchFigures::takeTransactionCount(argc, argv);
-    shape.texts = BenchFigures::takeTexts(argc, argv);
-    QCoreApplication app(argc, argv);
-    return BenchFigures::runOverLedger(
-        argc, argv,
-        [] {
-            ledger();
-            return std::to_string(ledger().store->transactions().size()) + " transactions, "
-                + std::to_string(ledger().store->transactionsInMonth(ledger().store->displayedMonth()).size())
-                + " in the displayed month";
-        },
-        shape,
-        [] {
-            auto &f = figures();
-            report("dashboard of one month, all accounts", f["all"], 20, "ms");
-            report("dashboard of one month, all accounts then one", f["one"], 40, "ms");
-        });
+    return {
+        .shape = shape,
+        .open =
+            [] {
+                ledger();
+                return std::to_string(ledger().store->transactions().size()) + " transactions, "
+                    + std::to_string(
+                        ledger().store->transactionsInMonth(ledger().store->displayedMonth()).size())
+                    + " in the displayed month";
+            },
+        .printFigures =
+            [] {
+                auto &f = figures();
+                report("dashboard of one month, all accounts", f["all"], 20, "ms");
+                report("dashboard of one month, all accounts then one", f["one"], 40, "ms");
+            },
+    };
 }

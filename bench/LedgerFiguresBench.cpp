@@ -3,14 +3,11 @@
 #include "ExpenseStore.h"
 #include "LedgerGenerator.h"
 
-#include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <cstdlib>
 
 // The store's computed figures over a generated ledger of 100,000 transactions (or `--transactions N`; ten
 // years, 10 accounts, 20 rules, 20 budgets), under a calendar in Europe/Berlin: materialising when nothing is
@@ -104,23 +101,22 @@ BENCHMARK(BM_ExportCSV)->UseManualTime()->Iterations(10)->Unit(benchmark::kMilli
 
 } // namespace
 
-int main(int argc, char **argv)
+BenchFigures::LedgerBenchmark BenchFigures::ledgerBenchmark()
 {
-    shape.transactions = BenchFigures::takeTransactionCount(argc, argv);
-    shape.texts = BenchFigures::takeTexts(argc, argv);
-    QCoreApplication app(argc, argv);
-    return BenchFigures::runOverLedger(
-        argc, argv,
-        [] { return std::to_string(store().transactions().size()) + " transactions after materialising"; },
-        shape,
-        [] {
-            auto &f = figures();
-            report("materialise when nothing is due", f["materialize"], 2, "ms");
-            report("six monthly totals", f["totals"], 20, "ms");
-            report("six-month balance trend", f["trend"], 20, "ms");
-            report("six-month balance trend in one currency", f["trendEUR"], 20, "ms");
-            report("every series of the reports screen, one currency", f["reports"], 20, "ms");
-            report("budget figures of one month (20 budgets + warning)", f["budgets"], 20, "ms");
-            report("CSV text of every transaction", f["csv"], 300, "ms");
-        });
+    return {
+        .shape = shape,
+        .open
+        = [] { return std::to_string(store().transactions().size()) + " transactions after materialising"; },
+        .printFigures =
+            [] {
+                auto &f = figures();
+                report("materialise when nothing is due", f["materialize"], 2, "ms");
+                report("six monthly totals", f["totals"], 20, "ms");
+                report("six-month balance trend", f["trend"], 20, "ms");
+                report("six-month balance trend in one currency", f["trendEUR"], 20, "ms");
+                report("every series of the reports screen, one currency", f["reports"], 20, "ms");
+                report("budget figures of one month (20 budgets + warning)", f["budgets"], 20, "ms");
+                report("CSV text of every transaction", f["csv"], 300, "ms");
+            },
+    };
 }

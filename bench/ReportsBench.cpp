@@ -7,14 +7,11 @@
 #include "ReportsModel.h"
 #include "UserDefaults.h"
 
-#include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <cstdlib>
 
 // Building the reports and the budgets overview for the last month of a generated ledger of 100,000
 // transactions (or `--transactions N`; ten years, accounts in dollars and euros, 20 budgets), under a
@@ -90,22 +87,21 @@ BENCHMARK(BM_BudgetsOverviewModel)->UseManualTime()->Iterations(50)->Unit(benchm
 
 } // namespace
 
-int main(int argc, char **argv)
+BenchFigures::LedgerBenchmark BenchFigures::ledgerBenchmark()
 {
-    shape.transactions = BenchFigures::takeTransactionCount(argc, argv);
-    shape.texts = BenchFigures::takeTexts(argc, argv);
-    QCoreApplication app(argc, argv);
-    return BenchFigures::runOverLedger(
-        argc, argv,
-        [] {
-            tracker();
-            return std::to_string(store().transactions().size()) + " transactions after materialising";
-        },
-        shape,
-        [] {
-            auto &f = figures();
-            report("reports of one month, app currency (two in play)", f["reports"], 20, "ms");
-            report("reports of one month, another currency picked", f["reportsPick"], 20, "ms");
-            report("budgets overview of one month (20 budgets)", f["budgets"], 20, "ms");
-        });
+    return {
+        .shape = shape,
+        .open =
+            [] {
+                tracker();
+                return std::to_string(store().transactions().size()) + " transactions after materialising";
+            },
+        .printFigures =
+            [] {
+                auto &f = figures();
+                report("reports of one month, app currency (two in play)", f["reports"], 20, "ms");
+                report("reports of one month, another currency picked", f["reportsPick"], 20, "ms");
+                report("budgets overview of one month (20 budgets)", f["budgets"], 20, "ms");
+            },
+    };
 }

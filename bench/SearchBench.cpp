@@ -104,32 +104,32 @@ BENCHMARK(BM_TypeFirstLetter)->UseManualTime()->Iterations(20)->Unit(benchmark::
 
 } // namespace
 
-int main(int argc, char **argv)
+BenchFigures::LedgerBenchmark BenchFigures::ledgerBenchmark()
 {
-    shape.transactions = BenchFigures::takeTransactionCount(argc, argv);
-    shape.texts = BenchFigures::takeTexts(argc, argv);
-    QCoreApplication app(argc, argv);
-    return BenchFigures::runOverLedger(
-        argc, argv,
-        [] {
-            ledger();
-            return std::to_string(ledger().store->transactions().size()) + " transactions";
-        },
-        shape,
-        [] {
-            const double hundredThousands = shape.transactions / 100'000.0;
-            const double target = hundredThousands > 1 ? 50 : 16;
-            auto &f = figures();
-            reportSpread("main-thread CPU of a key typing a common word", "common", target, "ms");
-            std::printf("  %-52s %9.4f ms\n", "... the longest turn of the event loop", f["common turn"]);
-            std::printf("  %-52s %9.4f / %.4f / %.4f ms\n", "... wall time until its matches are listed",
-                f["common wait min"], f["common wait"], f["common wait max"]);
-            std::printf("  %-52s %9.4f / %.4f / %.4f ms\n",
-                "... of a first letter, matching most of the ledger", f["letter min"], f["letter"],
-                f["letter max"]);
-            std::printf("  %-52s %9.4f ms\n", "... the longest turn of the event loop", f["letter turn"]);
-            std::printf("  %-52s %9.4f / %.4f / %.4f ms\n", "... wall time until its matches are listed",
-                f["letter wait min"], f["letter wait"], f["letter wait max"]);
-            std::printf("  (the most of any key is the first, which makes the index a slice at a time)\n");
-        });
+    return {
+        .shape = shape,
+        .open =
+            [] {
+                ledger();
+                return std::to_string(ledger().store->transactions().size()) + " transactions";
+            },
+        .printFigures =
+            [] {
+                const double hundredThousands = shape.transactions / 100'000.0;
+                const double target = hundredThousands > 1 ? 50 : 16;
+                auto &f = figures();
+                reportSpread("main-thread CPU of a key typing a common word", "common", target, "ms");
+                std::printf("  %-52s %9.4f ms\n", "... the longest turn of the event loop", f["common turn"]);
+                std::printf("  %-52s %9.4f / %.4f / %.4f ms\n", "... wall time until its matches are listed",
+                    f["common wait min"], f["common wait"], f["common wait max"]);
+                std::printf("  %-52s %9.4f / %.4f / %.4f ms\n",
+                    "... of a first letter, matching most of the ledger", f["letter min"], f["letter"],
+                    f["letter max"]);
+                std::printf("  %-52s %9.4f ms\n", "... the longest turn of the event loop", f["letter turn"]);
+                std::printf("  %-52s %9.4f / %.4f / %.4f ms\n", "... wall time until its matches are listed",
+                    f["letter wait min"], f["letter wait"], f["letter wait max"]);
+                std::printf(
+                    "  (the most of any key is the first, which makes the index a slice at a time)\n");
+            },
+    };
 }

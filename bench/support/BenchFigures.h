@@ -124,23 +124,18 @@ inline std::string loadAverage()
     return load;
 }
 
-// The main of a benchmark over a generated ledger: opens it (timed, and said by `opened`), runs the
-// benchmarks, then prints the figures through `printFigures`.
-inline int runOverLedger(int argc, char **argv, const std::function<std::string()> &open,
-    const LedgerShape &shape, const std::function<void()> &printFigures)
-{
-    benchmark::Initialize(&argc, argv);
-    QElapsedTimer timer;
-    timer.start();
-    const std::string opened = open();
-    std::printf("Generated and opened the ledger in %.0f ms: %s\n", static_cast<double>(timer.elapsed()),
-        opened.c_str());
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    std::printf("\nLedger of %d generated transactions (%s names and notes), load %s, medians:\n",
-        shape.transactions, LedgerGenerator::textsName(shape.texts), loadAverage().c_str());
-    printFigures();
-    return 0;
-}
+// A benchmark over a generated ledger, as it tells the main they share (LedgerBenchMain.cpp): the shape its
+// ledger is generated in, which the main fills from "--transactions N" (`defaultTransactions` without) and
+// "--texts"; how it opens the ledger (timed) and says what it holds; and how it prints its figures after the
+// runs.
+struct LedgerBenchmark {
+    LedgerShape &shape;
+    int defaultTransactions = 100'000;
+    std::function<std::string()> open;
+    std::function<void()> printFigures;
+};
+
+// Defined by each benchmark program over a generated ledger.
+LedgerBenchmark ledgerBenchmark();
 
 } // namespace BenchFigures
