@@ -11,6 +11,8 @@ QString AIError::description() const
         return QStringLiteral("AI isn't available in this version of the app.");
     case Kind::notConfigured:
         return QStringLiteral("AI isn't set up yet. Add an API key in Settings.");
+    case Kind::keyringLocked:
+        return QStringLiteral("Your keyring is locked. Unlock it to use your saved key.");
     case Kind::unauthorized:
         return QStringLiteral("The API key was rejected. Check it in Settings.");
     case Kind::refused:

@@ -7,13 +7,15 @@
 class AIError
 {
 public:
-    enum class Kind { server, network, unavailable, notConfigured, unauthorized, refused };
+    enum class Kind { server, network, unavailable, notConfigured, keyringLocked, unauthorized, refused };
 
     static AIError server(int status, const QString &message) { return { Kind::server, status, message }; }
     // `reason` is the underlying failure's own description.
     static AIError network(const QString &reason) { return { Kind::network, 0, reason }; }
     static AIError unavailable() { return { Kind::unavailable }; }
     static AIError notConfigured() { return { Kind::notConfigured }; }
+    // A key is saved, but its keyring stayed locked: asking for a key again would not help.
+    static AIError keyringLocked() { return { Kind::keyringLocked }; }
     static AIError unauthorized() { return { Kind::unauthorized }; }
     static AIError refused() { return { Kind::refused }; }
 

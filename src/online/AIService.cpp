@@ -58,15 +58,23 @@ std::variant<AIService::Route, AIError> AIService::route(const std::optional<QSt
                 m_settings.openAIBaseURL(), {}, {} };
         }
         if (m_mode == AIMode::byok)
-            return AIError::notConfigured();
+            return withoutKey();
     }
     const std::optional<QUrl> endpoint = m_config.siteURL(QStringLiteral("api/ai"));
     if (!endpoint || !m_proxy)
-        return AIError::notConfigured();
+        return withoutKey();
     const std::optional<ProxyCredentials> credentials = m_proxy->proxyCredentials();
     if (!credentials)
-        return AIError::notConfigured();
+        return withoutKey();
     return Route { Route::Kind::proxy, {}, {}, {}, *endpoint, *credentials };
+}
+
+AIError AIService::withoutKey() const
+{
+    // Telling the user to add a key they saved would send them in a circle.
+    if (allowsBYOK(m_mode) && m_settings.apiKeyLocked())
+        return AIError::keyringLocked();
+    return AIError::notConfigured();
 }
 
 std::variant<std::unique_ptr<AIClient>, AIError> AIService::client() const

@@ -67,6 +67,8 @@ public:
 private:
     // The route with `key`, the own key as read (none when there is none or it could not be read).
     std::variant<Route, AIError> route(const std::optional<QString> &key) const;
+    // Why no route could be taken without the own key: not set up, or a saved key behind a locked keyring.
+    AIError withoutKey() const;
     std::variant<std::unique_ptr<AIClient>, AIError> client(std::variant<Route, AIError> chosen) const;
     // Sends `request` to the chosen client and hands what it replies on to `stream`.
     void send(const AIRequest &request, std::variant<Route, AIError> chosen, AIReplyStream *stream) const;

@@ -1,6 +1,8 @@
 #include "AppConfig.h"
 #include "AppDelegate.h"
+#include "AppState.h"
 #include "QmlImports.h"
+#include "QuitSignals.h"
 #include "SingleInstance.h"
 #include "UserDefaults.h"
 
@@ -130,7 +132,11 @@ int main(int argc, char *argv[])
     if (!instance.claim())
         return instance.handOver(request) ? 0 : 1;
 
+    // Logout, Ctrl+C or a closed terminal quit as the tray menu's Quit does: the store is closed, nothing is
+    // left beside it. Caught from here on, before the store opens, and handled once the event loop runs.
+    QuitSignals quitSignals;
     AppDelegate delegate(UserDefaults::standard());
+    QObject::connect(&quitSignals, &QuitSignals::received, &delegate.appState(), &AppState::quit);
     QObject::connect(&instance, &SingleInstance::requested, &delegate, [&](SingleInstance::Request r) {
         if (r == SingleInstance::Request::QuickAdd)
             delegate.quickAddExpense();

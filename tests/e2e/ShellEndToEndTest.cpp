@@ -147,6 +147,29 @@ TEST_F(ShellEndToEnd, WithoutATrayThePanelIsAWindowAndClosingItKeepsTheAppRunnin
     EXPECT_EQ(app.state(), QProcess::Running);
 }
 
+// The session's SIGTERM at logout (or a kill) quits as the tray menu's Quit does: the store is closed, so
+// nothing is left beside it, and the app ends of its own accord.
+TEST_F(ShellEndToEnd, SIGTERMQuitsAsTheTrayMenuDoes)
+{
+    DesktopSession session;
+    ASSERT_TRUE(session.writePreferences({ { QStringLiteral("hasCompletedOnboarding"), true } }));
+    QProcess &app = session.launch();
+    ASSERT_TRUE(session.waitForOutput(QStringLiteral("launched"))) << session.errorOutput().toStdString();
+    const QString store = session.storeFile();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return categoryCount(store) == 43; }, patientMs));
+    ASSERT_TRUE(QFile::exists(store + QStringLiteral("-wal"))) << "the store is open";
+
+    app.terminate();
+    ASSERT_TRUE(app.waitForFinished(patientMs));
+    EXPECT_EQ(app.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(app.exitCode(), 0);
+    EXPECT_TRUE(session.errorOutput().contains(QStringLiteral("SIGTERM received: quitting")))
+        << session.errorOutput().toStdString();
+    EXPECT_FALSE(QFile::exists(store + QStringLiteral("-wal")));
+    EXPECT_FALSE(QFile::exists(store + QStringLiteral("-shm")));
+    EXPECT_EQ(categoryCount(store), 43);
+}
+
 TEST_F(ShellEndToEnd, UnderATestRunnerNothingStarts)
 {
     DesktopSession session;

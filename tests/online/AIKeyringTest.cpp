@@ -11,6 +11,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <functional>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -54,10 +56,11 @@ protected:
         ASSERT_TRUE(QTest::qWaitFor([&] { return !view.keyBusy(); }, patientMs));
     }
 
-    // "unusable": none on the bus, or a locked one that cannot prompt; "prompt": a locked one whose unlock
-    // prompt comes up on the display; none: the run's own keyring.
+    // "unusable": none on the bus; "locked": a locked one whose unlock prompt fails, there being no display
+    // for it; "prompt": a locked one whose unlock prompt comes up on the display; none: the run's own
+    // keyring.
     static QString keyring() { return qEnvironmentVariable("PENNYLOFT_TEST_KEYRING"); }
-    static bool keyringUnusable() { return keyring() == u"unusable"; }
+    static bool keyringUnusable() { return keyring() == u"unusable" || keyring() == u"locked"; }
 
     QTemporaryDir dir;
     LocalHTTPServer server;
@@ -130,11 +133,11 @@ protected:
     void SetUp() override
     {
         AIKeyringTest::SetUp();
-        if (keyring() != u"prompt")
-            GTEST_SKIP() << "needs a locked keyring whose prompt can be answered";
-        settings.setProvider(AISettings::Provider::openAICompatible);
-        settings.setOpenAIModel(u"m"_qs);
-        settings.setOpenAIBaseURL(server.url(u"/v1"_qs).toString());
+        if (keyring() != u"prompt" && keyring() != u"locked")
+            GTEST_SKIP() << "needs a locked keyring";
+        lockedSettings.setProvider(AISettings::Provider::openAICompatible);
+        lockedSettings.setOpenAIModel(u"m"_qs);
+        lockedSettings.setOpenAIBaseURL(server.url(u"/v1"_qs).toString());
         server.setReply("/v1/chat/completions",
             { 200, "data: {\"choices\":[{\"delta\":{\"content\":\"OK\"}}]}\n\ndata: [DONE]\n\n",
                 "text/event-stream" });
@@ -159,9 +162,30 @@ protected:
         ASSERT_EQ(SecretServiceStore(lockedService).presence(u"aiAPIKey"_qs), SecretStore::Presence::locked);
     }
 
+    static bool hasPrompt() { return keyring() == u"prompt"; }
+
     // Waits for the desktop's unlock prompt and types the keyring's password into it, as a person would,
-    // until the prompt goes. The test's own event loop runs meanwhile.
+    // until the prompt goes.
     static bool answerPrompt()
+    {
+        return atPrompt([](const QString &window) {
+            run(u"xdotool"_qs, { u"key"_qs, u"--window"_qs, window, u"ctrl+a"_qs });
+            run(u"xdotool"_qs, { u"type"_qs, u"--window"_qs, window, u"locked"_qs });
+            run(u"xdotool"_qs, { u"key"_qs, u"--window"_qs, window, u"Return"_qs });
+        });
+    }
+
+    // Cancels the unlock prompt, as a person who does not want to unlock the keyring would.
+    static bool dismissPrompt()
+    {
+        return atPrompt([](const QString &window) {
+            run(u"xdotool"_qs, { u"key"_qs, u"--window"_qs, window, u"Escape"_qs });
+        });
+    }
+
+    // Waits for the desktop's unlock prompt and does `act` to it until the prompt goes. The test's own event
+    // loop runs meanwhile.
+    static bool atPrompt(const std::function<void(const QString &window)> &act)
     {
         QString window;
         const bool shown = QTest::qWaitFor(
@@ -177,9 +201,7 @@ protected:
         return QTest::qWaitFor(
             [&] {
                 run(u"xdotool"_qs, { u"windowfocus"_qs, u"--sync"_qs, window });
-                run(u"xdotool"_qs, { u"key"_qs, u"--window"_qs, window, u"ctrl+a"_qs });
-                run(u"xdotool"_qs, { u"type"_qs, u"--window"_qs, window, u"locked"_qs });
-                run(u"xdotool"_qs, { u"key"_qs, u"--window"_qs, window, u"Return"_qs });
+                act(window);
                 return QTest::qWaitFor(
                     [&] {
                         return run(u"xdotool"_qs,
@@ -192,14 +214,18 @@ protected:
     }
 
     static inline const QString lockedService = u"com.fennic.pennyloft.test.ai-keyring-locked"_qs;
-};
 
-TEST_F(LockedKeyringTest, AKeySavedBeforeTheKeyringLockedReadsAsLockedAndItsFirstUseOffersTheUnlock)
-{
+    // The application's pieces over the key saved before the keyring was locked.
     SecretServiceStore lockedStore { lockedService };
     AISettings lockedSettings { defaults, lockedStore };
     AIService lockedAI { AIMode::byok, AppConfig(), lockedSettings, nullptr, &network };
     AISettingsView lockedView { lockedAI };
+};
+
+TEST_F(LockedKeyringTest, AKeySavedBeforeTheKeyringLockedReadsAsLockedAndItsFirstUseOffersTheUnlock)
+{
+    if (!hasPrompt())
+        GTEST_SKIP() << "needs a locked keyring whose prompt can be answered";
     EXPECT_TRUE(lockedView.hasAPIKey());
     EXPECT_TRUE(lockedSettings.apiKeyLocked());
     EXPECT_EQ(lockedView.savedKeyText(), u"Saved in your locked keyring"_qs);
@@ -217,6 +243,8 @@ TEST_F(LockedKeyringTest, AKeySavedBeforeTheKeyringLockedReadsAsLockedAndItsFirs
 
 TEST_F(LockedKeyringTest, SaveKeyWaitsForThePersonAtTheUnlockPrompt)
 {
+    if (!hasPrompt())
+        GTEST_SKIP() << "needs a locked keyring whose prompt can be answered";
     lock();
     view.setKeyInput(key);
     view.saveKey();
@@ -236,6 +264,23 @@ TEST_F(LockedKeyringTest, SaveKeyWaitsForThePersonAtTheUnlockPrompt)
     EXPECT_EQ(view.keyProblem(), QString());
     EXPECT_FALSE(view.hasAPIKey());
     EXPECT_EQ(SecretServiceStore(service).presence(u"aiAPIKey"_qs), SecretStore::Presence::none);
+}
+
+// The unlock prompt dismissed, or failed for want of a display: the key is still saved, so the answer names
+// the lock rather than asking for a key.
+TEST_F(LockedKeyringTest, AKeyBehindAKeyringThatStaysLockedIsNotAskedForAgain)
+{
+    lock();
+    lockedView.runTest();
+    if (hasPrompt()) {
+        ASSERT_TRUE(dismissPrompt()) << "the test brings up the unlock prompt";
+    }
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !lockedView.testRunning(); }, patientMs));
+    EXPECT_EQ(lockedView.testLine(), u"Your keyring is locked. Unlock it to use your saved key."_qs);
+    EXPECT_TRUE(server.requests().isEmpty());
+    EXPECT_TRUE(lockedView.hasAPIKey());
+    EXPECT_EQ(lockedView.savedKeyText(), u"Saved in your locked keyring"_qs);
+    EXPECT_EQ(SecretServiceStore(lockedService).presence(u"aiAPIKey"_qs), SecretStore::Presence::locked);
 }
 
 } // namespace

@@ -65,6 +65,8 @@ TEST(AIError, EachCaseHasItsSentence)
         u"Couldn't reach the AI service. Connection refused"_qs);
     EXPECT_EQ(AIError::unavailable().description(), u"AI isn't available in this version of the app."_qs);
     EXPECT_EQ(AIError::notConfigured().description(), u"AI isn't set up yet. Add an API key in Settings."_qs);
+    EXPECT_EQ(AIError::keyringLocked().description(),
+        u"Your keyring is locked. Unlock it to use your saved key."_qs);
     EXPECT_EQ(AIError::unauthorized().description(), u"The API key was rejected. Check it in Settings."_qs);
     EXPECT_EQ(AIError::refused().description(), u"The model declined this request."_qs);
 }
