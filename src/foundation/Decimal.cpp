@@ -60,7 +60,9 @@ Parts parts(BID_UINT128 value)
     if (bid128_isZero(value)) {
         result.zero = true;
         result.negative = false;
-        result.digits = "0";
+        // One digit, not the literal "0": at -O3 GCC 12 warns falsely of an overlapping copy when a string is
+        // given a one-character literal (GCC bug 105329).
+        result.digits.assign(1, '0');
         return result;
     }
     // The library writes a finite value as sign, coefficient digits, "E", signed exponent.

@@ -9,8 +9,8 @@
 #include <QMutex>
 
 #include <atomic>
-
 #include <memory>
+#include <mutex>
 #include <vector>
 
 namespace {
@@ -18,13 +18,15 @@ namespace {
 // Fixed-size blocks carved from large chunks, with a free list for the few that go before the run ends. Each
 // thread carves from a chunk of its own, so that a ledger read on two threads does not wait on one lock.
 // Under AddressSanitizer every record is its own allocation, so a stale pointer is still caught.
+// Its mutex always exists and is locked as one that does: QMutexLocker tests for a null mutex, and at -O2
+// GCC 12 follows that path through a null slab to warn falsely of a write past its end.
 class RecordSlab
 {
 public:
     void *allocate()
     {
         if (m_hasFree.load(std::memory_order_relaxed)) {
-            const QMutexLocker lock(&m_mutex);
+            const std::lock_guard lock(m_mutex);
             if (m_free) {
                 void *block = m_free;
                 m_free = *static_cast<void **>(block);
@@ -35,7 +37,7 @@ public:
         thread_local std::byte *next = nullptr;
         thread_local std::byte *end = nullptr;
         if (next == end) {
-            const QMutexLocker lock(&m_mutex);
+            const std::lock_guard lock(m_mutex);
             m_chunks.push_back(std::make_unique_for_overwrite<std::byte[]>(blockSize * blocksPerChunk));
             next = m_chunks.back().get();
             end = next + blockSize * blocksPerChunk;
@@ -47,7 +49,7 @@ public:
 
     void release(void *block)
     {
-        const QMutexLocker lock(&m_mutex);
+        const std::lock_guard lock(m_mutex);
         *static_cast<void **>(block) = m_free;
         m_free = block;
         m_hasFree.store(true, std::memory_order_relaxed);
