@@ -33,6 +33,8 @@ constexpr int iconLookMs = 25;
 constexpr qint64 iconStillMs = 75;
 // A tray host that never places the icon does not keep the panel away for longer.
 constexpr int iconWaitLimitMs = 3000;
+// While the panel is shown under the icon: seldom enough to cost nothing, soon enough to be seen to follow.
+constexpr int iconFollowMs = 200;
 
 } // namespace
 
@@ -44,6 +46,8 @@ MenuBarSurface::MenuBarSurface()
     connect(&m_memoryTrim, &QTimer::timeout, this, &MenuBarSurface::giveBackMemory);
     m_iconWatch.setInterval(iconLookMs);
     connect(&m_iconWatch, &QTimer::timeout, this, &MenuBarSurface::watchIcon);
+    m_iconFollow.setInterval(iconFollowMs);
+    connect(&m_iconFollow, &QTimer::timeout, this, &MenuBarSurface::followIcon);
 }
 
 MenuBarSurface::~MenuBarSurface()
@@ -96,6 +100,8 @@ void MenuBarSurface::start(AppState &appState)
 void MenuBarSurface::stop()
 {
     m_iconWatch.stop();
+    m_iconFollow.stop();
+    m_panelIcon.reset();
     m_showWaitsForIcon = false;
     hide();
     for (const auto &observer : std::as_const(m_observers))
@@ -141,6 +147,7 @@ void MenuBarSurface::show()
                   return areas;
               }());
         if (keepsOrigin) {
+            m_panelIcon.reset();
             m_panel->setPosition(*m_draggedOrigin);
         } else {
             m_draggedOrigin.reset();
@@ -187,20 +194,22 @@ void MenuBarSurface::toggle()
         show();
 }
 
+std::optional<QRect> MenuBarSurface::settled(const QRect &icon)
+{
+    if (!icon.isValid() || icon.isEmpty() || icon.topLeft() == QPoint(0, 0))
+        return std::nullopt;
+    if (m_lastIcon != icon) {
+        m_lastIcon = icon;
+        m_iconStill.start();
+    }
+    return m_iconStill.elapsed() >= iconStillMs ? std::optional(icon) : std::nullopt;
+}
+
 void MenuBarSurface::watchIcon()
 {
     const QRect icon = m_tray ? m_tray->geometry() : QRect();
-    bool placed = false;
-    if (!icon.isValid() || icon.isEmpty()) {
-        // A tray that gives no position: the panel goes under the pointer.
-        placed = true;
-    } else if (icon.topLeft() != QPoint(0, 0)) {
-        if (m_lastIcon != icon) {
-            m_lastIcon = icon;
-            m_iconStill.start();
-        }
-        placed = m_iconStill.elapsed() >= iconStillMs;
-    }
+    // A tray that gives no position: the panel goes under the pointer.
+    const bool placed = !icon.isValid() || icon.isEmpty() || settled(icon);
     if (!placed && m_iconWaited.elapsed() < iconWaitLimitMs)
         return;
     m_iconWatch.stop();
@@ -210,6 +219,19 @@ void MenuBarSurface::watchIcon()
             "The tray host did not place the tray icon in time: the panel opens under it where it is");
     if (std::exchange(m_showWaitsForIcon, false))
         show();
+}
+
+void MenuBarSurface::followIcon()
+{
+    if (!isPanelVisible() || !m_panelIcon) {
+        m_iconFollow.stop();
+        return;
+    }
+    const std::optional<QRect> icon = settled(m_tray ? m_tray->geometry() : QRect());
+    if (!icon || icon == m_panelIcon)
+        return;
+    qCDebug(Log::app, "The tray icon moved to %d,%d: the panel follows", icon->x(), icon->y());
+    position();
 }
 
 void MenuBarSurface::statusItemClicked()
@@ -244,7 +266,11 @@ void MenuBarSurface::position()
         screen = QGuiApplication::primaryScreen();
     if (!screen)
         return;
-    m_panel->setPosition(PanelPlacement::place(icon, pointer, screen->availableGeometry()));
+    m_panelPlacedAt = PanelPlacement::place(icon, pointer, screen->availableGeometry());
+    m_panelIcon = icon;
+    m_panel->setPosition(m_panelPlacedAt);
+    if (icon && !m_iconFollow.isActive())
+        m_iconFollow.start();
 }
 
 bool MenuBarSurface::panelHoldsInputFocus() const
@@ -294,6 +320,13 @@ QQuickWindow *MenuBarSurface::makePanel()
         };
         m_observers << connect(panel, &QWindow::xChanged, this, keepOrigin);
         m_observers << connect(panel, &QWindow::yChanged, this, keepOrigin);
+        // A panel dragged away, or put elsewhere by the window manager, stays where it went.
+        const auto keepUnderIcon = [this] {
+            if (m_panel && m_panel->isVisible() && m_panel->position() != m_panelPlacedAt)
+                m_panelIcon.reset();
+        };
+        m_observers << connect(panel, &QWindow::xChanged, this, keepUnderIcon);
+        m_observers << connect(panel, &QWindow::yChanged, this, keepUnderIcon);
     }
     // A screen left for the calendar is unloaded, but the heap keeps the pages its objects took and the
     // engine the types it compiled: the panel would stay as heavy as the largest screen it ever showed.

@@ -47,9 +47,16 @@ private:
     void giveBackMemory();
 
     void hide();
+    // Places the panel under the icon, or the pointer when the tray gives no position.
     void position();
     // One look at the tray icon while a show waits for the tray host to place it.
     void watchIcon();
+    // One look at the tray icon while the panel is shown under it: a tray host that placed the icon late,
+    // or moved it, takes the panel along.
+    void followIcon();
+    // The icon's geometry `icon` once it has stayed there, off the screen's corner, for a moment; none while
+    // the icon is unplaced or still moving.
+    std::optional<QRect> settled(const QRect &icon);
     QQuickWindow *makePanel();
     bool pinned() const;
     // Whether the X server still gives the panel the keyboard: a grab (our own quick-add key among them)
@@ -72,6 +79,11 @@ private:
     QElapsedTimer m_iconWaited;
     std::optional<QRect> m_lastIcon;
     QElapsedTimer m_iconStill;
+    // The icon the shown panel was placed under, and where it was put; none once the panel was placed
+    // otherwise or moved away from there (dragged while pinned, or by the window manager).
+    std::optional<QRect> m_panelIcon;
+    QPoint m_panelPlacedAt;
+    QTimer m_iconFollow;
     QList<QMetaObject::Connection> m_observers;
     QMetaObject::Connection m_firstFrameObserver;
     QPointer<QObject> m_routeLoader;

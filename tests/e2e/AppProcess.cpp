@@ -12,6 +12,8 @@
 
 #include <cstdlib>
 
+#include <signal.h>
+
 namespace {
 
 QString run(const QString &program, const QStringList &arguments)
@@ -123,6 +125,8 @@ DesktopSession::DesktopSession(bool withTray)
 
 DesktopSession::~DesktopSession()
 {
+    // A held host would only take its SIGTERM once it goes on.
+    holdTray(false);
     for (auto *process : { m_app.get(), m_tray.get() }) {
         if (process && process->state() != QProcess::NotRunning) {
             process->terminate();
@@ -131,6 +135,12 @@ DesktopSession::~DesktopSession()
             process->waitForFinished(patientMs);
         }
     }
+}
+
+void DesktopSession::holdTray(bool held)
+{
+    if (m_tray && m_tray->state() == QProcess::Running)
+        ::kill(pid_t(m_tray->processId()), held ? SIGSTOP : SIGCONT);
 }
 
 QString DesktopSession::preferencesFile() const

@@ -30,6 +30,9 @@ public:
 
     // The tray host took the tray (sessions made with a tray only).
     bool trayRuns() const { return m_trayRuns; }
+    // Stops the tray host where it is, or lets it go on: a held host keeps the tray but places no icon
+    // until it goes on, as a tray host busy at the app's start does.
+    void holdTray(bool held);
     QString dataHome() const { return m_home.filePath(QStringLiteral("data")); }
     // The app's store file in this session's data home.
     QString storeFile() const { return dataHome() + QStringLiteral("/com.fennic.pennyloft/Pennyloft.store"); }

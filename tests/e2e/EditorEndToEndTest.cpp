@@ -306,36 +306,61 @@ TEST_F(EditorEndToEnd, QuickAddRecordsAnExpenseOnTodayAndATransferSavesOnceAfter
 }
 
 // The desktop entry's "New expense" starts the app with --quick-add: the panel waits for the tray host to
-// place the new icon, opens under it as a click on the icon opens it, and then turns to the new expense.
-TEST_F(EditorEndToEnd, AQuickAddLaunchOpensTheNewExpenseUnderTheTrayIcon)
+// place the new icon, opens under it as a click on the icon opens it, and then turns to the new expense. A
+// tray host that places the icon only after the app stopped waiting for it takes the shown panel along.
+class QuickAddLaunch : public DesktopTest, public testing::WithParamInterface<bool>
 {
+};
+
+TEST_P(QuickAddLaunch, OpensTheNewExpenseUnderTheTrayIcon)
+{
+    const bool iconPlacedLate = GetParam();
     DesktopSession session;
     ASSERT_TRUE(session.trayRuns());
     ASSERT_TRUE(session.writePreferences({ { QStringLiteral("hasCompletedOnboarding"), true } }));
     seedLedger(session);
     // The pointer far from the icon and from the screen's corner.
     DesktopSession::movePointer({ 700, 500 });
+    session.holdTray(iconPlacedLate);
     session.launch({ QStringLiteral("--quick-add") });
-    ASSERT_TRUE(session.waitForWindow(panelTitle, true)) << "the panel opens\n"
-                                                         << session.errorOutput().toStdString();
-    const QRect panel = *session.visibleWindow(panelTitle);
+    if (iconPlacedLate) {
+        ASSERT_TRUE(session.waitForOutput(QStringLiteral("did not place the tray icon in time")))
+            << session.errorOutput().toStdString();
+        ASSERT_TRUE(session.waitForWindow(panelTitle, true)) << "the panel opens before the icon is placed";
+        session.holdTray(false);
+    }
     const std::optional<QRect> icon = session.waitForTrayIcon();
     ASSERT_TRUE(icon) << session.errorOutput().toStdString() << DesktopSession::windowTree().toStdString();
-    EXPECT_EQ(panel.size(), QSize(332, 600));
-    EXPECT_EQ(panel.top(), icon->bottom() + 1 + 6)
-        << "just under the icon at " << icon->y() << "+" << icon->height();
-    EXPECT_LE(panel.left(), icon->center().x());
-    EXPECT_GE(panel.right(), icon->center().x());
+    std::optional<QRect> panel;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            panel = session.visibleWindow(panelTitle);
+            return panel && panel->top() == icon->bottom() + 1 + 6;
+        },
+        patientMs))
+        << "the panel is shown just under the icon at " << icon->y() << "+" << icon->height() << ", not at "
+        << (panel ? panel->y() : -1) << "\n"
+        << session.errorOutput().toStdString();
+    EXPECT_EQ(panel->size(), QSize(332, 600));
+    EXPECT_LE(panel->left(), icon->center().x());
+    EXPECT_GE(panel->right(), icon->center().x());
     // Showing the panel starts it over on the calendar: the new expense comes after that.
     ASSERT_TRUE(session.waitForOutput(QStringLiteral("Posted PennyloftPanelShown")));
     const qsizetype shown = session.errorOutput().indexOf(QStringLiteral("Posted PennyloftPanelShown"));
     ASSERT_TRUE(session.waitForOutputSince(shown, QStringLiteral("Route editor")))
         << "on a new expense\n"
         << session.errorOutput().toStdString();
-    shoot(panel, QStringLiteral("quick-add-launch.png"));
+    shoot(*panel,
+        iconPlacedLate ? QStringLiteral("quick-add-launch-icon-placed-late.png")
+                       : QStringLiteral("quick-add-launch.png"));
     EXPECT_EQ(session.errorOutput().indexOf(QStringLiteral("Route calendar"), shown), -1)
         << "the new expense stays\n"
         << session.errorOutput().toStdString();
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    EditorEndToEnd, QuickAddLaunch, testing::Bool(), [](const testing::TestParamInfo<bool> &row) {
+        return row.param ? "WhenTheTrayHostPlacesTheIconLate" : "WhenTheTrayHostPlacesTheIconAtOnce";
+    });
 
 } // namespace
