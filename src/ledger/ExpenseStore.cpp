@@ -1439,6 +1439,10 @@ QString ExpenseStore::exportCSV(const std::optional<QString> &fallbackCurrency) 
 
 QString ExpenseStore::exportCSVFile(const QString &path, const std::optional<QString> &fallbackCurrency) const
 {
+    // The export would be renamed over it: a device or a pipe would become a plain file.
+    const QFileInfo target(path);
+    if (target.exists() && !target.isFile())
+        return QStringLiteral("Not a regular file");
     QSaveFile file(path);
     // Unbuffered, so that every piece reaches the file system and a refusal (a full disk) is seen at its
     // write: the last piece left in Qt's buffer would be written by the commit, which does not notice it

@@ -332,7 +332,8 @@ public:
     bool exportCSV(const std::optional<QString> &fallbackCurrency,
         const std::function<bool(QByteArrayView)> &write) const;
     // The same text in UTF-8, put in place of the file at `path` once all of it was written; an earlier file
-    // stays as it was when any of it fails. The error, or empty.
+    // stays as it was when any of it fails; a path that names something other than a file (a device, a pipe,
+    // a folder) is refused. The error, or empty.
     QString exportCSVFile(const QString &path, const std::optional<QString> &fallbackCurrency) const;
 
     // Saves every change and brings the lists up to date, after a failure too.

@@ -7,6 +7,7 @@
 #include <csignal>
 
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -212,6 +213,24 @@ TEST_F(DataBlockTest, AFolderThatCannotBeWrittenSaysWhyAndLeavesNoFile)
     existing.close();
     data().exportCSV();
     EXPECT_TRUE(bytesOf(exportTo).startsWith("Date,Type"));
+}
+
+TEST_F(DataBlockTest, AnExportOntoAPipeIsRefusedAndThePipeStays)
+{
+    add("Lunch", "5", TransactionKind::expense, utc(2024, 3, 2), account("Cash"));
+    exportTo = exportPath();
+    ASSERT_EQ(mkfifo(QFile::encodeName(exportTo).constData(), 0600), 0);
+    data().exportCSV();
+    EXPECT_EQ(data().message(), u"Could not write the file: Not a regular file"_qs);
+    struct stat status {
+    };
+    ASSERT_EQ(lstat(QFile::encodeName(exportTo).constData(), &status), 0);
+    EXPECT_TRUE(S_ISFIFO(status.st_mode));
+    EXPECT_EQ(QDir(m_folder.path())
+                  .entryList({ u"Pennyloft-Transactions*"_qs }, QDir::Files | QDir::System | QDir::Hidden)
+                  .size(),
+        1)
+        << "no piece left behind";
 }
 
 // A file system that refuses the writes part way, as a full disk does: here a limit on the size of the files
