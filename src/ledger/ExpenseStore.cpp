@@ -688,9 +688,28 @@ BudgetRecord *ExpenseStore::addBudget(CategoryRecord *category, const Decimal &m
 {
     auto *budget = m_context->insert(
         std::make_unique<BudgetRecord>(category, monthlyLimit, carriesOver, currencyCode));
-    const QDate today = m_calendar.dateOf(m_clock.now());
-    budget->setCreatedMonth(QDate(today.year(), today.month(), 1));
+    budget->setCreatedMonth(thisMonth());
     return save() ? budget : nullptr;
+}
+
+QDate ExpenseStore::thisMonth() const
+{
+    const QDate today = m_calendar.dateOf(m_clock.now());
+    return QDate(today.year(), today.month(), 1);
+}
+
+void ExpenseStore::changeCurrency(BudgetRecord *budget, const std::optional<QString> &currencyCode,
+    const std::optional<QString> &appCurrency)
+{
+    const std::optional<QString> code = codeOrNone(currencyCode);
+    const std::optional<QString> app = countingCurrency(appCurrency);
+    const auto counted
+        = [&app](const std::optional<QString> &c) { return c.value_or(app.value_or(QString())); };
+    // Amounts are never converted, so what the old currency left unspent cannot carry into the new one: the
+    // budget starts anew this month, as if made in it (never earlier than it was made).
+    if (counted(code) != counted(budget->currencyCode()))
+        budget->setCreatedMonth(std::max(thisMonth(), budget->createdMonth()));
+    budget->setCurrencyCode(code);
 }
 
 bool ExpenseStore::updateMonthlyLimit(BudgetRecord *budget, const Decimal &monthlyLimit)
@@ -701,11 +720,12 @@ bool ExpenseStore::updateMonthlyLimit(BudgetRecord *budget, const Decimal &month
     return save();
 }
 
-bool ExpenseStore::updateCurrencyCode(BudgetRecord *budget, const std::optional<QString> &currencyCode)
+bool ExpenseStore::updateCurrencyCode(BudgetRecord *budget, const std::optional<QString> &currencyCode,
+    const std::optional<QString> &appCurrency)
 {
     if (!owns(budget))
         return false;
-    budget->setCurrencyCode(codeOrNone(currencyCode));
+    changeCurrency(budget, currencyCode, appCurrency);
     return save();
 }
 
@@ -717,13 +737,13 @@ bool ExpenseStore::updateCarriesOver(BudgetRecord *budget, bool carriesOver)
     return save();
 }
 
-bool ExpenseStore::update(
-    BudgetRecord *budget, const Decimal &monthlyLimit, const std::optional<QString> &currencyCode)
+bool ExpenseStore::update(BudgetRecord *budget, const Decimal &monthlyLimit,
+    const std::optional<QString> &currencyCode, const std::optional<QString> &appCurrency)
 {
     if (!owns(budget))
         return false;
     budget->setMonthlyLimit(monthlyLimit);
-    budget->setCurrencyCode(codeOrNone(currencyCode));
+    changeCurrency(budget, currencyCode, appCurrency);
     return save();
 }
 

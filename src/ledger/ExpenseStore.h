@@ -232,11 +232,14 @@ public:
     BudgetRecord *addBudget(CategoryRecord *category, const Decimal &monthlyLimit, bool carriesOver,
         const std::optional<QString> &currencyCode);
     bool updateMonthlyLimit(BudgetRecord *budget, const Decimal &monthlyLimit);
-    bool updateCurrencyCode(BudgetRecord *budget, const std::optional<QString> &currencyCode);
+    // A change of the currency the budget counts in (its code, else the app currency) starts it anew: the
+    // month of the change counts as the month it was made, so nothing carries into it.
+    bool updateCurrencyCode(BudgetRecord *budget, const std::optional<QString> &currencyCode,
+        const std::optional<QString> &appCurrency);
     bool updateCarriesOver(BudgetRecord *budget, bool carriesOver);
     // The limit and the code together, in one save.
-    bool update(
-        BudgetRecord *budget, const Decimal &monthlyLimit, const std::optional<QString> &currencyCode);
+    bool update(BudgetRecord *budget, const Decimal &monthlyLimit, const std::optional<QString> &currencyCode,
+        const std::optional<QString> &appCurrency);
     bool remove(BudgetRecord *budget);
     RecurringRule *addRecurringRule(const QString &name, const Decimal &amount, TransactionKind kind,
         const QString &note, RecurringFrequency frequency, int anchor, const QDateTime &startDate,
@@ -373,6 +376,10 @@ private:
     void settleDaysBefore(RecurringRule *rule, const QDateTime &asOf);
     void suppressDays(RecurringRule *rule, const QList<QDate> &done);
     std::optional<QString> countingCurrency(const std::optional<QString> &appCurrency) const;
+    // The first day of the month now falls in.
+    QDate thisMonth() const;
+    void changeCurrency(BudgetRecord *budget, const std::optional<QString> &currencyCode,
+        const std::optional<QString> &appCurrency);
     void setDisplayedMonth(const QDateTime &month);
     void setSelectedDay(const QDateTime &day);
     void setLastSelectionDirection(TravelDirection direction);
