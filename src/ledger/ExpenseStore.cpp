@@ -201,11 +201,13 @@ void ExpenseStore::openContext(const Options &options)
         fallBackToMemory(error, *target);
     } else if (m_context->isReadOnly()) {
         // Everything reads; no change would save. Said at once rather than at the first failed save.
+        // Where it is, or which file beside it keeps it so, for whoever mends the permissions.
+        const QString reason = m_context->readOnlyReason();
+        m_dataFileProblem
+            = reason.isEmpty() ? QDir::toNativeSeparators(QFileInfo(*target).absoluteFilePath()) : reason;
         qCCritical(Log::app(), "The data file is read-only, so no change will be saved: %s",
-            qUtf8Printable(*target));
+            qUtf8Printable(m_dataFileProblem));
         m_dataFileWarning = QStringLiteral("Your data file is read-only — changes won't be saved.");
-        // Where it is, for whoever mends its permissions.
-        m_dataFileProblem = QDir::toNativeSeparators(QFileInfo(*target).absoluteFilePath());
     }
 }
 

@@ -56,8 +56,11 @@ public:
         return record && record->m_context == this && record->isManaged();
     }
 
-    // Whether the file may only be read (its permissions allow no more): every save would fail.
+    // Whether the file may only be read: its permissions allow no more, or a side file SQLite keeps beside it
+    // may only be read and cannot be replaced. Every save would fail.
     bool isReadOnly() const { return m_db.isReadOnly(); }
+    // Why a file that may be written is read only: the side file and what keeps it so. Empty otherwise.
+    QString readOnlyReason() const { return m_readOnlyReason; }
 
     bool hasChanges() const { return !m_inserted.empty() || !m_snapshots.empty(); }
     bool save(QString *error);
@@ -136,6 +139,10 @@ private:
     void rollBack();
 
     SQLiteDatabase m_db;
+    // How the file is read: taking no locks and making nothing beside a file in write-ahead-log mode whose
+    // log holds nothing.
+    SQLiteDatabase::Mode m_readingMode = SQLiteDatabase::Mode::readOnly;
+    QString m_readOnlyReason;
     // The schema version of the file as it was read.
     int m_fileVersion = 0;
     std::array<SQLiteStatement, 6> m_insertStatements;
