@@ -257,7 +257,11 @@ void ExpenseStore::repairRetiredSymbols(const QList<CategoryRecord *> &categorie
 bool ExpenseStore::save()
 {
     QString error;
-    const bool saved = m_context->save(&error);
+    return settle(m_context->save(&error), error);
+}
+
+bool ExpenseStore::settle(bool saved, const QString &error)
+{
     if (saved) {
         m_lastSaveError.clear();
     } else {
@@ -859,19 +863,21 @@ std::optional<int> ExpenseStore::clearMonth(const QDateTime &month)
 bool ExpenseStore::clearAllData()
 {
     const Batch batch(*this);
-    const auto removeAll = [this](const auto &records) {
-        for (Record *record : records)
-            m_context->remove(record);
-    };
-    removeAll(m_context->records<TransactionRecord>());
-    removeAll(m_context->records<RecurringRule>());
-    removeAll(m_context->records<BudgetRecord>());
-    removeAll(m_context->records<AccountRecord>());
-    removeAll(m_context->records<PersonRecord>());
-    removeAll(m_context->records<CategoryRecord>());
-    const bool erased = save();
+    QString error;
+    const bool erased = m_context->eraseAll(&error);
+    if (erased) {
+        // The list is made again from what the store holds: nothing. The index starts afresh too, for it
+        // knows the erased transactions by their addresses, which new ones may take once they are freed.
+        m_transactionsListed = false;
+        m_searchIndexer = std::make_unique<SearchIndexer>();
+    }
+    settle(erased, error);
     const bool seeded = seedDefaultCategoriesIfNeeded();
     refresh();
+    if (erased) {
+        emit transactionsErased();
+        m_context->releaseErasedTransactions();
+    }
     return erased && seeded;
 }
 

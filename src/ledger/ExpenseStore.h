@@ -254,7 +254,8 @@ public:
     bool remove(RecurringRule *rule);
     // Deletes the month's transactions, keeping rule-made days from being made again; the number deleted.
     std::optional<int> clearMonth(const QDateTime &month);
-    // Deletes every record, then puts the default categories back.
+    // Deletes every record, then puts the default categories back. The transactions are freed once
+    // transactionsErased() has been heard.
     bool clearAllData();
 
     // Makes the transactions that active rules with an account owe up to the day of asOf, each once: a day is
@@ -356,11 +357,16 @@ signals:
     // writes many at once (clearing a month, erasing everything) has finished, saved and reloaded.
     void recordChanged(Record *record);
     void saveFailed(const QString &error);
+    // Every transaction was erased, and each is freed as soon as this has been heard, the ones deleted before
+    // too: whoever holds a transaction the store no longer lists lets go of it now.
+    void transactionsErased();
 
 private:
     class Batch;
 
     void openContext(const Options &options);
+    // Notes how a save went (and says so when it failed) and brings the lists up to date; whether it saved.
+    bool settle(bool saved, const QString &error);
     void fallBackToMemory(const QString &reason, const QString &path = {});
     bool seedDefaultCategoriesIfNeeded();
     void repairRetiredSymbols(const QList<CategoryRecord *> &categories);

@@ -14,8 +14,11 @@
 #include <QHash>
 #include <QStringList>
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <future>
+#include <iterator>
 #include <limits>
 #include <utility>
 
@@ -263,6 +266,11 @@ bool bindFields(const ModelContext &context, SQLiteStatement &statement, const R
     else if (!valid && error)
         *error = QStringLiteral("a record links to one that is no longer in the store");
     return valid && readable;
+}
+
+template<class Container> void releaseRoom(Container &container)
+{
+    Container().swap(container);
 }
 
 // Below this many rows, another reader costs more than it saves.
@@ -729,6 +737,61 @@ bool ModelContext::save(QString *error)
     m_snapshots.clear();
     m_snapshotOrder.clear();
     return true;
+}
+
+bool ModelContext::eraseAll(QString *error)
+{
+    // Without its foreign keys SQLite empties a table in one step rather than row by row; no link can be
+    // left dangling, since every table is emptied. The setting changes only outside a transaction.
+    QByteArray sql = "BEGIN IMMEDIATE;";
+    for (auto type = std::rbegin(StoreSchema::insertOrder); type != std::rend(StoreSchema::insertOrder);
+         ++type)
+        sql += QByteArray(" DELETE FROM ") + StoreSchema::tableName(*type) + ';';
+    sql += " COMMIT;";
+    QString failure;
+    bool erased = m_db.exec("PRAGMA foreign_keys = OFF", &failure);
+    if (erased && !m_db.exec(sql.constData(), &failure)) {
+        m_db.exec("ROLLBACK");
+        erased = false;
+    }
+    m_db.exec("PRAGMA foreign_keys = ON");
+    if (!erased) {
+        if (error)
+            *error = failure;
+        return false;
+    }
+
+    // The transactions leave last made first, so that each leaves its links' lists at their ends.
+    auto &transactions = m_owned[index(RecordType::transaction)];
+    for (auto record = transactions.rbegin(); record != transactions.rend(); ++record) {
+        (*record)->clearLinks();
+        (*record)->m_state = Record::State::deleted;
+    }
+    for (const RecordType type : StoreSchema::insertOrder) {
+        if (type == RecordType::transaction)
+            continue;
+        for (const auto &record : m_owned[index(type)]) {
+            record->clearLinks();
+            record->m_state = Record::State::deleted;
+        }
+    }
+    std::move(transactions.begin(), transactions.end(), std::back_inserter(m_erased));
+    // Emptied with their room: it was made for everything there was.
+    releaseRoom(transactions);
+    releaseRoom(m_inserted);
+    releaseRoom(m_snapshotOrder);
+    releaseRoom(m_snapshots);
+    releaseRoom(m_touched);
+    if (m_observer)
+        m_observer(nullptr);
+    return true;
+}
+
+void ModelContext::releaseErasedTransactions()
+{
+    releaseRoom(m_erased);
+    // Freed one by one, the records' memory stays with the allocator, spread over the heap in small pieces.
+    malloc_trim(0);
 }
 
 bool ModelContext::write(QString *error)

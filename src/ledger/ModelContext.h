@@ -18,7 +18,8 @@ class TransactionRecord;
 
 // The records of one store file (or of a private in-memory database) and the changes made to them since
 // they were last saved. It holds exactly one object per stored row and frees none before it goes, so
-// pointers to records stay valid for its whole life. A save writes every insertion, change and deletion in
+// pointers to records stay valid for its whole life; only the transactions of an erase of everything are
+// freed, when their holders have let go (eraseAll()). A save writes every insertion, change and deletion in
 // one transaction: all of it reaches the file or none of it does, and when none does, the records are put
 // back to what the file holds.
 class ModelContext
@@ -64,6 +65,14 @@ public:
 
     bool hasChanges() const { return !m_inserted.empty() || !m_snapshots.empty(); }
     bool save(QString *error);
+    // Deletes every row of every table in one transaction, and with them every record: all of it, or, when
+    // the file refuses, none of it (changes not yet saved stay as they were). The observer hears of it once,
+    // with no record. The erased transactions stay allocated until releaseErasedTransactions(); the other
+    // records, few as they are, stay for the whole run, as deleted records do.
+    bool eraseAll(QString *error);
+    // Frees the transactions the last eraseAll() took out, and gives their memory back to the system. A
+    // pointer to one of them dangles afterwards: called once nothing holds one.
+    void releaseErasedTransactions();
     // Moves everything written so far from the journal into the file, so the file stands alone.
     bool checkpoint(QString *error);
 
@@ -150,6 +159,8 @@ private:
     std::array<SQLiteStatement, 6> m_deleteStatements;
 
     std::array<std::vector<std::unique_ptr<Record>>, 6> m_owned;
+    // The transactions of the last erase, until they are freed.
+    std::vector<std::unique_ptr<Record>> m_erased;
     std::array<qint64, 6> m_nextRowID { 1, 1, 1, 1, 1, 1 };
     std::function<void(Record *)> m_observer;
 
