@@ -32,8 +32,9 @@ public:
     // A one-way link: the category keeps no list of its budgets.
     CategoryRecord *category() const { return m_fields.category; }
     void setCategory(CategoryRecord *category);
-    // The first day of the month it was made in, in the store's calendar: nothing carries over into that
-    // month. Invalid for a budget stored before this was kept, which carries over as it always did.
+    // The first day of the month it was made in, or of the month its currency last changed in, in the store's
+    // calendar: nothing carries over into that month. Invalid for a budget stored before this was kept, which
+    // carries over as it always did.
     QDate createdMonth() const { return m_fields.createdMonth; }
     void setCreatedMonth(QDate month);
 

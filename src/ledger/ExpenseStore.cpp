@@ -201,11 +201,13 @@ void ExpenseStore::openContext(const Options &options)
         fallBackToMemory(error, *target);
     } else if (m_context->isReadOnly()) {
         // Everything reads; no change would save. Said at once rather than at the first failed save.
+        // Where it is, or which file beside it keeps it so, for whoever mends the permissions.
+        const QString reason = m_context->readOnlyReason();
+        m_dataFileProblem
+            = reason.isEmpty() ? QDir::toNativeSeparators(QFileInfo(*target).absoluteFilePath()) : reason;
         qCCritical(Log::app(), "The data file is read-only, so no change will be saved: %s",
-            qUtf8Printable(*target));
+            qUtf8Printable(m_dataFileProblem));
         m_dataFileWarning = QStringLiteral("Your data file is read-only — changes won't be saved.");
-        // Where it is, for whoever mends its permissions.
-        m_dataFileProblem = QDir::toNativeSeparators(QFileInfo(*target).absoluteFilePath());
     }
 }
 
@@ -255,7 +257,11 @@ void ExpenseStore::repairRetiredSymbols(const QList<CategoryRecord *> &categorie
 bool ExpenseStore::save()
 {
     QString error;
-    const bool saved = m_context->save(&error);
+    return settle(m_context->save(&error), error);
+}
+
+bool ExpenseStore::settle(bool saved, const QString &error)
+{
     if (saved) {
         m_lastSaveError.clear();
     } else {
@@ -688,9 +694,28 @@ BudgetRecord *ExpenseStore::addBudget(CategoryRecord *category, const Decimal &m
 {
     auto *budget = m_context->insert(
         std::make_unique<BudgetRecord>(category, monthlyLimit, carriesOver, currencyCode));
-    const QDate today = m_calendar.dateOf(m_clock.now());
-    budget->setCreatedMonth(QDate(today.year(), today.month(), 1));
+    budget->setCreatedMonth(thisMonth());
     return save() ? budget : nullptr;
+}
+
+QDate ExpenseStore::thisMonth() const
+{
+    const QDate today = m_calendar.dateOf(m_clock.now());
+    return QDate(today.year(), today.month(), 1);
+}
+
+void ExpenseStore::changeCurrency(BudgetRecord *budget, const std::optional<QString> &currencyCode,
+    const std::optional<QString> &appCurrency)
+{
+    const std::optional<QString> code = codeOrNone(currencyCode);
+    const std::optional<QString> app = countingCurrency(appCurrency);
+    const auto counted
+        = [&app](const std::optional<QString> &c) { return c.value_or(app.value_or(QString())); };
+    // Amounts are never converted, so what the old currency left unspent cannot carry into the new one: the
+    // budget starts anew this month, as if made in it (never earlier than it was made).
+    if (counted(code) != counted(budget->currencyCode()))
+        budget->setCreatedMonth(std::max(thisMonth(), budget->createdMonth()));
+    budget->setCurrencyCode(code);
 }
 
 bool ExpenseStore::updateMonthlyLimit(BudgetRecord *budget, const Decimal &monthlyLimit)
@@ -701,11 +726,12 @@ bool ExpenseStore::updateMonthlyLimit(BudgetRecord *budget, const Decimal &month
     return save();
 }
 
-bool ExpenseStore::updateCurrencyCode(BudgetRecord *budget, const std::optional<QString> &currencyCode)
+bool ExpenseStore::updateCurrencyCode(BudgetRecord *budget, const std::optional<QString> &currencyCode,
+    const std::optional<QString> &appCurrency)
 {
     if (!owns(budget))
         return false;
-    budget->setCurrencyCode(codeOrNone(currencyCode));
+    changeCurrency(budget, currencyCode, appCurrency);
     return save();
 }
 
@@ -717,13 +743,13 @@ bool ExpenseStore::updateCarriesOver(BudgetRecord *budget, bool carriesOver)
     return save();
 }
 
-bool ExpenseStore::update(
-    BudgetRecord *budget, const Decimal &monthlyLimit, const std::optional<QString> &currencyCode)
+bool ExpenseStore::update(BudgetRecord *budget, const Decimal &monthlyLimit,
+    const std::optional<QString> &currencyCode, const std::optional<QString> &appCurrency)
 {
     if (!owns(budget))
         return false;
     budget->setMonthlyLimit(monthlyLimit);
-    budget->setCurrencyCode(codeOrNone(currencyCode));
+    changeCurrency(budget, currencyCode, appCurrency);
     return save();
 }
 
@@ -837,19 +863,21 @@ std::optional<int> ExpenseStore::clearMonth(const QDateTime &month)
 bool ExpenseStore::clearAllData()
 {
     const Batch batch(*this);
-    const auto removeAll = [this](const auto &records) {
-        for (Record *record : records)
-            m_context->remove(record);
-    };
-    removeAll(m_context->records<TransactionRecord>());
-    removeAll(m_context->records<RecurringRule>());
-    removeAll(m_context->records<BudgetRecord>());
-    removeAll(m_context->records<AccountRecord>());
-    removeAll(m_context->records<PersonRecord>());
-    removeAll(m_context->records<CategoryRecord>());
-    const bool erased = save();
+    QString error;
+    const bool erased = m_context->eraseAll(&error);
+    if (erased) {
+        // The list is made again from what the store holds: nothing. The index starts afresh too, for it
+        // knows the erased transactions by their addresses, which new ones may take once they are freed.
+        m_transactionsListed = false;
+        m_searchIndexer = std::make_unique<SearchIndexer>();
+    }
+    settle(erased, error);
     const bool seeded = seedDefaultCategoriesIfNeeded();
     refresh();
+    if (erased) {
+        emit transactionsErased();
+        m_context->releaseErasedTransactions();
+    }
     return erased && seeded;
 }
 
@@ -1439,6 +1467,10 @@ QString ExpenseStore::exportCSV(const std::optional<QString> &fallbackCurrency) 
 
 QString ExpenseStore::exportCSVFile(const QString &path, const std::optional<QString> &fallbackCurrency) const
 {
+    // The export would be renamed over it: a device or a pipe would become a plain file.
+    const QFileInfo target(path);
+    if (target.exists() && !target.isFile())
+        return QStringLiteral("Not a regular file");
     QSaveFile file(path);
     // Unbuffered, so that every piece reaches the file system and a refusal (a full disk) is seen at its
     // write: the last piece left in Qt's buffer would be written by the commit, which does not notice it

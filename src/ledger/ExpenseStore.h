@@ -232,11 +232,14 @@ public:
     BudgetRecord *addBudget(CategoryRecord *category, const Decimal &monthlyLimit, bool carriesOver,
         const std::optional<QString> &currencyCode);
     bool updateMonthlyLimit(BudgetRecord *budget, const Decimal &monthlyLimit);
-    bool updateCurrencyCode(BudgetRecord *budget, const std::optional<QString> &currencyCode);
+    // A change of the currency the budget counts in (its code, else the app currency) starts it anew: the
+    // month of the change counts as the month it was made, so nothing carries into it.
+    bool updateCurrencyCode(BudgetRecord *budget, const std::optional<QString> &currencyCode,
+        const std::optional<QString> &appCurrency);
     bool updateCarriesOver(BudgetRecord *budget, bool carriesOver);
     // The limit and the code together, in one save.
-    bool update(
-        BudgetRecord *budget, const Decimal &monthlyLimit, const std::optional<QString> &currencyCode);
+    bool update(BudgetRecord *budget, const Decimal &monthlyLimit, const std::optional<QString> &currencyCode,
+        const std::optional<QString> &appCurrency);
     bool remove(BudgetRecord *budget);
     RecurringRule *addRecurringRule(const QString &name, const Decimal &amount, TransactionKind kind,
         const QString &note, RecurringFrequency frequency, int anchor, const QDateTime &startDate,
@@ -251,7 +254,8 @@ public:
     bool remove(RecurringRule *rule);
     // Deletes the month's transactions, keeping rule-made days from being made again; the number deleted.
     std::optional<int> clearMonth(const QDateTime &month);
-    // Deletes every record, then puts the default categories back.
+    // Deletes every record, then puts the default categories back. The transactions are freed once
+    // transactionsErased() has been heard.
     bool clearAllData();
 
     // Makes the transactions that active rules with an account owe up to the day of asOf, each once: a day is
@@ -332,7 +336,8 @@ public:
     bool exportCSV(const std::optional<QString> &fallbackCurrency,
         const std::function<bool(QByteArrayView)> &write) const;
     // The same text in UTF-8, put in place of the file at `path` once all of it was written; an earlier file
-    // stays as it was when any of it fails. The error, or empty.
+    // stays as it was when any of it fails; a path that names something other than a file (a device, a pipe,
+    // a folder) is refused. The error, or empty.
     QString exportCSVFile(const QString &path, const std::optional<QString> &fallbackCurrency) const;
 
     // Saves every change and brings the lists up to date, after a failure too.
@@ -352,11 +357,16 @@ signals:
     // writes many at once (clearing a month, erasing everything) has finished, saved and reloaded.
     void recordChanged(Record *record);
     void saveFailed(const QString &error);
+    // Every transaction was erased, and each is freed as soon as this has been heard, the ones deleted before
+    // too: whoever holds a transaction the store no longer lists lets go of it now.
+    void transactionsErased();
 
 private:
     class Batch;
 
     void openContext(const Options &options);
+    // Notes how a save went (and says so when it failed) and brings the lists up to date; whether it saved.
+    bool settle(bool saved, const QString &error);
     void fallBackToMemory(const QString &reason, const QString &path = {});
     bool seedDefaultCategoriesIfNeeded();
     void repairRetiredSymbols(const QList<CategoryRecord *> &categories);
@@ -372,6 +382,10 @@ private:
     void settleDaysBefore(RecurringRule *rule, const QDateTime &asOf);
     void suppressDays(RecurringRule *rule, const QList<QDate> &done);
     std::optional<QString> countingCurrency(const std::optional<QString> &appCurrency) const;
+    // The first day of the month now falls in.
+    QDate thisMonth() const;
+    void changeCurrency(BudgetRecord *budget, const std::optional<QString> &currencyCode,
+        const std::optional<QString> &appCurrency);
     void setDisplayedMonth(const QDateTime &month);
     void setSelectedDay(const QDateTime &day);
     void setLastSelectionDirection(TravelDirection direction);

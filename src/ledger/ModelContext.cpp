@@ -6,6 +6,7 @@
 #include "PersonRecord.h"
 #include "RecurringRule.h"
 #include "StoreSchema.h"
+#include "StoreSideFiles.h"
 #include "TransactionRecord.h"
 
 #include <QFile>
@@ -13,8 +14,11 @@
 #include <QHash>
 #include <QStringList>
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <future>
+#include <iterator>
 #include <limits>
 #include <utility>
 
@@ -264,6 +268,11 @@ bool bindFields(const ModelContext &context, SQLiteStatement &statement, const R
     return valid && readable;
 }
 
+template<class Container> void releaseRoom(Container &container)
+{
+    Container().swap(container);
+}
+
 // Below this many rows, another reader costs more than it saves.
 constexpr qint64 rowsWorthAReader = 10'000;
 // More readers than this gain little: the records are attached and linked on one thread once all are read.
@@ -272,10 +281,12 @@ constexpr qint64 maxReaders = 4;
 
 // A file kept in write-ahead-log mode (bytes 18 and 19 of its header are 2) whose log is gone holds all its
 // rows itself, and no program writes it: one that did would have made the log. Reading it as it stands
-// makes no log and no index beside it, which a refused file must not gain.
-SQLiteDatabase::Mode readingMode(const QString &path)
+// makes no log and no index beside it, which a refused file, or one that may only be read, must not gain.
+// A log that holds no transaction counts as none beside a file that nobody may write.
+SQLiteDatabase::Mode readingMode(const QString &path, bool fileMayBeWritten)
 {
-    if (QFileInfo::exists(path + QStringLiteral("-wal")))
+    if (fileMayBeWritten ? QFileInfo::exists(StoreSideFiles::logPath(path))
+                         : StoreSideFiles::hasLoggedTransactions(path))
         return SQLiteDatabase::Mode::readOnly;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
@@ -288,9 +299,10 @@ SQLiteDatabase::Mode readingMode(const QString &path)
 
 // A read-only connection for reading the file once; each page is read once, so a large cache would only hold
 // on to memory.
-SQLiteDatabase openReader(const QString &path, std::chrono::milliseconds lockTimeout, QString *error)
+SQLiteDatabase openReader(
+    const QString &path, SQLiteDatabase::Mode mode, std::chrono::milliseconds lockTimeout, QString *error)
 {
-    SQLiteDatabase reader = SQLiteDatabase::open(path, readingMode(path), error);
+    SQLiteDatabase reader = SQLiteDatabase::open(path, mode, error);
     if (reader.isValid()) {
         reader.setBusyTimeout(lockTimeout);
         reader.exec("PRAGMA cache_size = -256");
@@ -328,19 +340,40 @@ std::unique_ptr<ModelContext> ModelContext::open(
     const QString &path, std::chrono::milliseconds lockTimeout, QString *error)
 {
     std::unique_ptr<ModelContext> context(new ModelContext);
+    SQLiteDatabase &db = context->m_db;
     bool isNew = true;
     if (QFileInfo::exists(path)) {
-        // Nothing is written before the file has been checked and read.
-        SQLiteDatabase reader = openReader(path, lockTimeout, error);
+        // SQLite opens the file for reading only when its permissions allow no more. Nothing is read through
+        // this connection, and nothing is written, before the file has been checked and read.
+        db = SQLiteDatabase::open(path, SQLiteDatabase::Mode::readWrite, error);
+        if (!db.isValid())
+            return nullptr;
+        const bool fileMayBeWritten = !db.isReadOnly();
+        if (fileMayBeWritten)
+            context->m_readOnlyReason = StoreSideFiles::release(path);
+        const bool mayWrite = fileMayBeWritten && context->m_readOnlyReason.isEmpty();
+        context->m_readingMode = readingMode(path, fileMayBeWritten);
+        SQLiteDatabase reader = openReader(path, context->m_readingMode, lockTimeout, error);
         if (!reader.isValid())
             return nullptr;
         if (!context->read(reader, path, lockTimeout, &isNew, error))
             return nullptr;
+        if (!mayWrite) {
+            if (isNew) {
+                *error = QStringLiteral("the file is empty and may only be read");
+                return nullptr;
+            }
+            // Kept as the check read it: a file only read gains nothing beside it and keeps its schema.
+            db = SQLiteDatabase::open(path, context->m_readingMode, error);
+            if (!db.isValid())
+                return nullptr;
+            return context;
+        }
+    } else {
+        db = SQLiteDatabase::open(path, SQLiteDatabase::Mode::readWriteCreate, error);
+        if (!db.isValid())
+            return nullptr;
     }
-    SQLiteDatabase &db = context->m_db;
-    db = SQLiteDatabase::open(path, SQLiteDatabase::Mode::readWriteCreate, error);
-    if (!db.isValid())
-        return nullptr;
     db.setBusyTimeout(lockTimeout);
     if (!db.exec("PRAGMA foreign_keys = ON; PRAGMA synchronous = FULL", error))
         return nullptr;
@@ -384,9 +417,9 @@ bool ModelContext::read(SQLiteDatabase &reader, const QString &path, std::chrono
     m_fileVersion = fileVersion;
     // The integrity check reads every page once more: a connection of its own does it while the rows are
     // read, and the rows count only when it passes.
-    auto integrity = std::async(std::launch::async, [path, lockTimeout] {
+    auto integrity = std::async(std::launch::async, [path, mode = m_readingMode, lockTimeout] {
         QString failure;
-        SQLiteDatabase checker = openReader(path, lockTimeout, &failure);
+        SQLiteDatabase checker = openReader(path, mode, lockTimeout, &failure);
         std::optional<QString> result;
         if (checker.isValid())
             result = checker.queryText("PRAGMA quick_check(1)", &failure);
@@ -456,7 +489,7 @@ bool ModelContext::readAll(
     for (qint64 part = 1; part < parts; ++part) {
         others.push_back(std::async(std::launch::async, [&, part] {
             QString *partError = &partErrors[static_cast<size_t>(part)];
-            SQLiteDatabase other = openReader(path, lockTimeout, partError);
+            SQLiteDatabase other = openReader(path, m_readingMode, lockTimeout, partError);
             if (!other.isValid() || !other.exec("BEGIN", partError))
                 return false;
             SQLiteStatement rows
@@ -704,6 +737,61 @@ bool ModelContext::save(QString *error)
     m_snapshots.clear();
     m_snapshotOrder.clear();
     return true;
+}
+
+bool ModelContext::eraseAll(QString *error)
+{
+    // Without its foreign keys SQLite empties a table in one step rather than row by row; no link can be
+    // left dangling, since every table is emptied. The setting changes only outside a transaction.
+    QByteArray sql = "BEGIN IMMEDIATE;";
+    for (auto type = std::rbegin(StoreSchema::insertOrder); type != std::rend(StoreSchema::insertOrder);
+         ++type)
+        sql += QByteArray(" DELETE FROM ") + StoreSchema::tableName(*type) + ';';
+    sql += " COMMIT;";
+    QString failure;
+    bool erased = m_db.exec("PRAGMA foreign_keys = OFF", &failure);
+    if (erased && !m_db.exec(sql.constData(), &failure)) {
+        m_db.exec("ROLLBACK");
+        erased = false;
+    }
+    m_db.exec("PRAGMA foreign_keys = ON");
+    if (!erased) {
+        if (error)
+            *error = failure;
+        return false;
+    }
+
+    // The transactions leave last made first, so that each leaves its links' lists at their ends.
+    auto &transactions = m_owned[index(RecordType::transaction)];
+    for (auto record = transactions.rbegin(); record != transactions.rend(); ++record) {
+        (*record)->clearLinks();
+        (*record)->m_state = Record::State::deleted;
+    }
+    for (const RecordType type : StoreSchema::insertOrder) {
+        if (type == RecordType::transaction)
+            continue;
+        for (const auto &record : m_owned[index(type)]) {
+            record->clearLinks();
+            record->m_state = Record::State::deleted;
+        }
+    }
+    std::move(transactions.begin(), transactions.end(), std::back_inserter(m_erased));
+    // Emptied with their room: it was made for everything there was.
+    releaseRoom(transactions);
+    releaseRoom(m_inserted);
+    releaseRoom(m_snapshotOrder);
+    releaseRoom(m_snapshots);
+    releaseRoom(m_touched);
+    if (m_observer)
+        m_observer(nullptr);
+    return true;
+}
+
+void ModelContext::releaseErasedTransactions()
+{
+    releaseRoom(m_erased);
+    // Freed one by one, the records' memory stays with the allocator, spread over the heap in small pieces.
+    malloc_trim(0);
 }
 
 bool ModelContext::write(QString *error)

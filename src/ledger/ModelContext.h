@@ -18,7 +18,8 @@ class TransactionRecord;
 
 // The records of one store file (or of a private in-memory database) and the changes made to them since
 // they were last saved. It holds exactly one object per stored row and frees none before it goes, so
-// pointers to records stay valid for its whole life. A save writes every insertion, change and deletion in
+// pointers to records stay valid for its whole life; only the transactions of an erase of everything are
+// freed, when their holders have let go (eraseAll()). A save writes every insertion, change and deletion in
 // one transaction: all of it reaches the file or none of it does, and when none does, the records are put
 // back to what the file holds.
 class ModelContext
@@ -56,11 +57,22 @@ public:
         return record && record->m_context == this && record->isManaged();
     }
 
-    // Whether the file may only be read (its permissions allow no more): every save would fail.
+    // Whether the file may only be read: its permissions allow no more, or a side file SQLite keeps beside it
+    // may only be read and cannot be replaced. Every save would fail.
     bool isReadOnly() const { return m_db.isReadOnly(); }
+    // Why a file that may be written is read only: the side file and what keeps it so. Empty otherwise.
+    QString readOnlyReason() const { return m_readOnlyReason; }
 
     bool hasChanges() const { return !m_inserted.empty() || !m_snapshots.empty(); }
     bool save(QString *error);
+    // Deletes every row of every table in one transaction, and with them every record: all of it, or, when
+    // the file refuses, none of it (changes not yet saved stay as they were). The observer hears of it once,
+    // with no record. The erased transactions stay allocated until releaseErasedTransactions(); the other
+    // records, few as they are, stay for the whole run, as deleted records do.
+    bool eraseAll(QString *error);
+    // Frees the transactions the last eraseAll() took out, and gives their memory back to the system. A
+    // pointer to one of them dangles afterwards: called once nothing holds one.
+    void releaseErasedTransactions();
     // Moves everything written so far from the journal into the file, so the file stands alone.
     bool checkpoint(QString *error);
 
@@ -136,6 +148,10 @@ private:
     void rollBack();
 
     SQLiteDatabase m_db;
+    // How the file is read: taking no locks and making nothing beside a file in write-ahead-log mode whose
+    // log holds nothing.
+    SQLiteDatabase::Mode m_readingMode = SQLiteDatabase::Mode::readOnly;
+    QString m_readOnlyReason;
     // The schema version of the file as it was read.
     int m_fileVersion = 0;
     std::array<SQLiteStatement, 6> m_insertStatements;
@@ -143,6 +159,8 @@ private:
     std::array<SQLiteStatement, 6> m_deleteStatements;
 
     std::array<std::vector<std::unique_ptr<Record>>, 6> m_owned;
+    // The transactions of the last erase, until they are freed.
+    std::vector<std::unique_ptr<Record>> m_erased;
     std::array<qint64, 6> m_nextRowID { 1, 1, 1, 1, 1, 1 };
     std::function<void(Record *)> m_observer;
 

@@ -25,7 +25,8 @@ public:
 
 // A persisted record. Identity is the object: the store keeps exactly one per stored row for the whole
 // run and frees none before it ends, so a pointer held anywhere stays valid; a record that has left the
-// store reads isDeleted(). Records are compared by address, never by their fields.
+// store reads isDeleted(). Only an erase of everything frees transactions, once their holders have let go
+// (ExpenseStore::transactionsErased). Records are compared by address, never by their fields.
 class Record
 {
 public:

@@ -273,6 +273,9 @@ void TransactionRecord::leave(Link link)
     list->m_items[slot] = last;
     last->m_linkSlots[link] = slot;
     list->m_items.removeLast();
+    // The last one to leave takes the list's room with it: a list of a million would keep it.
+    if (list->m_items.isEmpty())
+        list->m_items = {};
     m_linkSlots[link] = -1;
 }
 

@@ -103,7 +103,7 @@ bool BudgetEditCard::save()
         setMessage(m_section.duplicateSentence(category, code));
         return false;
     }
-    if (!noteSave(store.update(open, *limit, code)))
+    if (!noteSave(store.update(open, *limit, code, app)))
         return false;
     close();
     return true;

@@ -99,6 +99,7 @@ void ExpenseTracker::start()
              &ExpenseStore::lastSelectionDirectionChanged })
         connect(m_store, signal, this, [this] { scheduleNavigationRefresh(); });
     connect(m_store, &ExpenseStore::recordChanged, this, schedule);
+    connect(m_store, &ExpenseStore::transactionsErased, this, &ExpenseTracker::letGoOfErasedTransactions);
     for (auto signal : { &PreferencesStore::currencyCodeChanged,
              &PreferencesStore::multiCurrencyEnabledChanged, &PreferencesStore::showAmountsChanged })
         connect(m_preferences, signal, this, schedule);
@@ -195,6 +196,17 @@ void ExpenseTracker::bringUpToDate()
         m_routeTitle = title;
         emit routeTitleChanged();
     }
+}
+
+void ExpenseTracker::letGoOfErasedTransactions()
+{
+    m_draft.letGoOfDeletedRecord();
+    // Emptied at once, then listed anew by the refresh: a search on a thread of its own would list later, and
+    // a day section leaving the screen is not listed again.
+    for (DaySection *section : findChildren<DaySection *>(Qt::FindDirectChildrenOnly))
+        section->transactions()->setEntries({});
+    m_searchRoute->results()->setEntries({});
+    refresh();
 }
 
 CurrencyRules ExpenseTracker::currencyRules() const

@@ -140,6 +140,8 @@ private:
     // After the selection or the displayed month moved: only what shows them follows.
     void scheduleNavigationRefresh();
     void bringUpToDate();
+    // Every list and the draft let go of the transactions the store is about to free.
+    void letGoOfErasedTransactions();
     void setRoute(Route route);
     void replaceDraft(const TransactionDraft &draft);
     void panelShown();

@@ -62,6 +62,14 @@ TransactionRecord *TransactionDraft::editingRecord() const
     return heldRecord(m_editing);
 }
 
+void TransactionDraft::letGoOfDeletedRecord()
+{
+    if (m_editing && !editingRecord()) {
+        m_editing = nullptr;
+        m_editedRecordLetGo = true;
+    }
+}
+
 std::optional<Decimal> TransactionDraft::parsedAmount() const
 {
     return MoneyFormat::parse(m_amountText);

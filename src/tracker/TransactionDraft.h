@@ -50,7 +50,10 @@ public:
     // The stored record being edited; none for a new transaction.
     TransactionRecord *editingRecord() const;
     // It edited a record that has been deleted since: saving it must not bring the record back.
-    bool editedRecordIsGone() const { return m_editing && !editingRecord(); }
+    bool editedRecordIsGone() const { return m_editedRecordLetGo || (m_editing && !editingRecord()); }
+    // Forgets the record it edits once that has been deleted, before the store frees it; the draft still
+    // knows that its record is gone.
+    void letGoOfDeletedRecord();
 
     // The amount as typed, read leniently; none when it does not read as a number.
     std::optional<Decimal> parsedAmount() const;
@@ -73,4 +76,5 @@ private:
     AccountRecord *m_toAccount = nullptr;
     PersonRecord *m_person = nullptr;
     TransactionRecord *m_editing = nullptr;
+    bool m_editedRecordLetGo = false;
 };

@@ -128,6 +128,44 @@ TEST_F(Figures, ABudgetCarriesNothingIntoTheMonthItWasMadeIn)
     EXPECT_EQ(later->effectiveLimit(reread, utc(2024, 4, 30), usd), 300);
 }
 
+// A food budget of 100 made in January and counting in `from`, with 30 spent in USD in March; in April its
+// currency is set to `to` (the app currency is USD) and 40 is spent in it.
+struct CurrencyChange {
+    const char *name;
+    std::optional<QString> from;
+    std::optional<QString> to;
+    const char *aprilLimit;
+};
+
+class CurrencyChanges : public Figures, public ::testing::WithParamInterface<CurrencyChange>
+{
+};
+
+TEST_P(CurrencyChanges, StartTheBudgetAnewInTheMonthOfTheChangeOnly)
+{
+    const CurrencyChange &row = GetParam();
+    m_clock.set(utc(2024, 1, 10));
+    BudgetRecord *budget = store->addBudget(food, 100, true, row.from);
+    book("30", utc(2024, 3, 12), food, dollar);
+    m_clock.set(utc(2024, 4, 2));
+    ASSERT_TRUE(store->update(budget, 100, row.to, usd));
+    AccountRecord *spentIn = row.to == eur ? euro : dollar;
+    book("40", utc(2024, 4, 20), food, spentIn);
+
+    EXPECT_EQ(store->effectiveLimit(budget, utc(2024, 4, 15), usd), dec(row.aprilLimit));
+    EXPECT_EQ(store->effectiveLimit(budget, utc(2024, 5, 15), usd), 160) << "April's unspent 60 carries";
+    // The month of the change is kept in the file.
+    const auto later = open();
+    ASSERT_EQ(later->budgets().size(), 1);
+    EXPECT_EQ(later->effectiveLimit(later->budgets().first(), utc(2024, 4, 15), usd), dec(row.aprilLimit));
+}
+
+INSTANTIATE_TEST_SUITE_P(Budgets, CurrencyChanges,
+    ::testing::Values(CurrencyChange { "ToAnotherCurrencyCarriesNothingIntoThatMonth", usd, eur, "100" },
+        CurrencyChange { "ToTheAppCurrencyNamedOutrightKeepsCarrying", none, usd, "170" },
+        CurrencyChange { "ToTheSameCodeKeepsCarrying", usd, usd, "170" }),
+    [](const auto &testCase) { return std::string(testCase.param.name); });
+
 TEST_F(Figures, SpendingCountsTheBudgetsCategoryInItsCurrency)
 {
     BudgetRecord *budget = store->addBudget(food, 100, true, std::nullopt);
@@ -148,7 +186,7 @@ TEST_F(Figures, SpendingCountsTheBudgetsCategoryInItsCurrency)
     // An account without a code, and a budget without one, count in the app currency.
     EXPECT_EQ(store->spent(budget, utc(2024, 3, 15), eur), 35);
     EXPECT_EQ(store->spent(budget, utc(2024, 3, 15), usd), 55);
-    EXPECT_TRUE(store->updateCurrencyCode(budget, QStringLiteral("USD")));
+    EXPECT_TRUE(store->updateCurrencyCode(budget, QStringLiteral("USD"), none));
     EXPECT_EQ(store->spent(budget, utc(2024, 3, 15), eur), 40);
     EXPECT_EQ(store->spent(budget, utc(2024, 3, 15), none), 40);
 

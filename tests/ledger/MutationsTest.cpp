@@ -79,7 +79,7 @@ TEST_F(Mutations, BudgetsKeepTheirCodeAsPassedUntilItIsChanged)
 {
     BudgetRecord *budget = store->addBudget(food, 200, true, QString());
     EXPECT_EQ(budget->currencyCode(), QString());
-    EXPECT_TRUE(store->updateCurrencyCode(budget, QString()));
+    EXPECT_TRUE(store->updateCurrencyCode(budget, QString(), std::nullopt));
     EXPECT_EQ(budget->currencyCode(), std::nullopt);
     EXPECT_TRUE(store->updateMonthlyLimit(budget, dec("250.5")));
     EXPECT_TRUE(store->updateCarriesOver(budget, false));

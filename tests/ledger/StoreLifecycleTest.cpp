@@ -12,6 +12,7 @@
 
 #include <linux/capability.h>
 #include <sys/syscall.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -504,6 +505,7 @@ INSTANTIATE_TEST_SUITE_P(Store, HostileStartDate,
 
 // While it lives, this thread meets file permissions as any user does: root's power to write a file whose
 // mode allows only reading is set aside (and taken up again after), so the test runs the same as root.
+// Threads started meanwhile inherit it.
 class PermissionsApply
 {
 public:
@@ -523,25 +525,68 @@ public:
     PermissionsApply(const PermissionsApply &) = delete;
     PermissionsApply &operator=(const PermissionsApply &) = delete;
 
+    // False only for root whose power could not be set aside: a mode then keeps nobody out.
+    bool holds() const { return m_lowered || geteuid() != 0; }
+
 private:
     __user_cap_header_struct m_header { _LINUX_CAPABILITY_VERSION_3, 0 };
     __user_cap_data_struct m_saved[2] {};
     bool m_lowered = false;
 };
 
-TEST_F(StoreFixture, AReadOnlyFileReadsAndSaysAtOnceThatNoChangeWillBeSaved)
+const auto readOnly = QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther;
+const auto readWrite = readOnly | QFile::WriteOwner;
+
+// A store file made read-only after a clean quit (nothing beside it), as this release writes it or as the
+// first schema did (its budgets without the month they were made in).
+struct ReadOnlyCase {
+    const char *name;
+    bool firstSchema;
+};
+
+class ReadOnlyStore : public StoreFixture, public ::testing::WithParamInterface<ReadOnlyCase>
 {
-    open()->addPerson(QStringLiteral("Anna"));
-    ASSERT_TRUE(QFile::setPermissions(storePath(), QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+};
+
+TEST_P(ReadOnlyStore, ReadsWholeSaysAtOnceThatNothingSavesLeavesNothingBesideItAndSavesOnceWritable)
+{
+    QStringList written;
+    {
+        const auto store = open();
+        AccountRecord *bank
+            = store->addAccount(QStringLiteral("Joint account at the Cooperative Savings Bank"),
+                dec("1520.75"), QStringLiteral("EUR"));
+        store->addPerson(QStringLiteral("Anna"));
+        CategoryRecord *food = store->categories().first();
+        store->addBudget(food, 300, true, QStringLiteral("EUR"));
+        store->addTransaction(QStringLiteral("Weekly groceries at the farmers' market on the square"),
+            dec("42.10"), TransactionKind::expense, QStringLiteral("apples, bread"), utc(2024, 3, 9), food,
+            bank, nullptr, store->people().first());
+        written = describe(*store);
+    }
+    if (GetParam().firstSchema) {
+        setUserVersion(
+            storePath(), "ALTER TABLE BudgetRecord DROP COLUMN createdMonth; PRAGMA user_version = 1");
+        const auto budget = std::find_if(
+            written.begin(), written.end(), [](const QString &line) { return line.startsWith(u'B'); });
+        ASSERT_NE(budget, written.end());
+        budget->chop(QStringLiteral("2024-03-01").size());
+    }
+    const QStringList files = filesUnder(m_folder.path());
+    ASSERT_EQ(files, strings({ "Pennyloft.store" }));
+    ASSERT_TRUE(QFile::setPermissions(storePath(), readOnly));
     const QByteArray bytes = fileBytes(storePath());
+
     const PermissionsApply asAnyUser;
+    if (!asAnyUser.holds())
+        GTEST_SKIP() << "root's power over file modes could not be set aside here";
     LogCapture log;
     {
         const auto store = open();
         EXPECT_EQ(store->dataFileWarning(),
             QStringLiteral("Your data file is read-only — changes won't be saved."));
         EXPECT_EQ(store->dataFileProblem(), QFileInfo(storePath()).absoluteFilePath());
-        EXPECT_EQ(namesOf(store->people()), strings({ "Anna" }));
+        EXPECT_EQ(describe(*store), written);
         EXPECT_FALSE(store->addPerson(QStringLiteral("Ben")));
         EXPECT_EQ(namesOf(store->people()), strings({ "Anna" }));
     }
@@ -550,6 +595,139 @@ TEST_F(StoreFixture, AReadOnlyFileReadsAndSaysAtOnceThatNoChangeWillBeSaved)
     EXPECT_TRUE(errors.first().startsWith(QStringLiteral("The data file is read-only")))
         << errors.first().toStdString();
     EXPECT_EQ(fileBytes(storePath()), bytes);
+    EXPECT_EQ(filesUnder(m_folder.path()), files) << "nothing is made beside it";
+
+    ASSERT_TRUE(QFile::setPermissions(storePath(), readWrite));
+    {
+        const auto store = open();
+        EXPECT_TRUE(store->dataFileWarning().isEmpty()) << store->dataFileProblem().toStdString();
+        EXPECT_TRUE(store->addPerson(QStringLiteral("Ben"))) << store->lastSaveError().toStdString();
+    }
+    EXPECT_EQ(namesOf(open()->people()), strings({ "Anna", "Ben" }));
+}
+
+INSTANTIATE_TEST_SUITE_P(Store, ReadOnlyStore,
+    ::testing::Values(ReadOnlyCase { "OfThisRelease", false }, ReadOnlyCase { "OfTheFirstSchema", true }),
+    [](const auto &testCase) { return std::string(testCase.param.name); });
+
+// Side files beside a store file that may be written, which SQLite may only read: they never stop a save, and
+// what they hold is kept.
+struct StaleSideFiles {
+    const char *name;
+    std::function<void(const QString &path)> prepare;
+    const char *people;
+};
+
+class StaleSideFile : public StoreFixture, public ::testing::WithParamInterface<StaleSideFiles>
+{
+};
+
+TEST_P(StaleSideFile, NeverStopsASaveAndWhatItHoldsIsKept)
+{
+    open()->addPerson(QStringLiteral("Anna"));
+    const PermissionsApply asAnyUser;
+    if (!asAnyUser.holds())
+        GTEST_SKIP() << "root's power over file modes could not be set aside here";
+    GetParam().prepare(storePath());
+    {
+        const auto store = open();
+        EXPECT_TRUE(store->dataFileWarning().isEmpty()) << store->dataFileProblem().toStdString();
+        EXPECT_EQ(namesOf(store->people()), QString::fromUtf8(GetParam().people).split(u','));
+        EXPECT_TRUE(store->addPerson(QStringLiteral("Ben"))) << store->lastSaveError().toStdString();
+    }
+    EXPECT_EQ(namesOf(open()->people()), QString::fromUtf8(GetParam().people).split(u',') << u"Ben"_qs);
+}
+
+INSTANTIATE_TEST_SUITE_P(Store, StaleSideFile,
+    ::testing::Values(
+        // What an opening of the file while it was read-only left, as the earlier release did.
+        StaleSideFiles { "MadeByAReadOnlyOpening",
+            [](const QString &path) {
+                ASSERT_TRUE(QFile::setPermissions(path, readOnly));
+                {
+                    SQLiteDatabase reader
+                        = SQLiteDatabase::open(path, SQLiteDatabase::Mode::readWrite, nullptr);
+                    ASSERT_EQ(reader.queryText("SELECT count(*) FROM PersonRecord"), u"1"_qs);
+                }
+                for (const char *suffix : { "-wal", "-shm" })
+                    ASSERT_EQ(QFile::permissions(path + QLatin1String(suffix)) & QFile::WriteOwner, 0)
+                        << suffix;
+                ASSERT_TRUE(QFile::setPermissions(path, readWrite));
+            },
+            "Anna" },
+        // A journal holding a change that never reached the file (the app ended before), made read-only.
+        StaleSideFiles { "AJournalHoldingATransaction",
+            [](const QString &path) {
+                const QString image = path + QStringLiteral(".image");
+                {
+                    SQLiteDatabase writer
+                        = SQLiteDatabase::open(path, SQLiteDatabase::Mode::readWrite, nullptr);
+                    ASSERT_TRUE(
+                        writer.exec("PRAGMA wal_autocheckpoint = 0; INSERT INTO PersonRecord (id, name, "
+                                    "createdAt) VALUES (99, 'Carla', 1710000000000)"));
+                    ASSERT_TRUE(QFile::copy(path, image));
+                    ASSERT_TRUE(QFile::copy(path + u"-wal"_qs, image + u"-wal"_qs));
+                }
+                removeStore(path);
+                ASSERT_TRUE(QFile::rename(image, path));
+                ASSERT_TRUE(QFile::rename(image + u"-wal"_qs, path + u"-wal"_qs));
+                ASSERT_TRUE(QFile::setPermissions(path + u"-wal"_qs, readOnly));
+            },
+            "Carla,Anna" }),
+    [](const auto &testCase) { return std::string(testCase.param.name); });
+
+// A journal that may only be read while another program has the store open is that program's to use: the
+// store reads, says at once that nothing will be saved and why, and changes nothing.
+TEST_F(StoreFixture, AReadOnlyJournalOfAStoreAnotherProgramHasOpenIsLeftAndSaidSo)
+{
+    open()->addPerson(QStringLiteral("Anna"));
+    const PermissionsApply asAnyUser;
+    if (!asAnyUser.holds())
+        GTEST_SKIP() << "root's power over file modes could not be set aside here";
+    int ready[2];
+    int release[2];
+    ASSERT_EQ(pipe(ready), 0);
+    ASSERT_EQ(pipe(release), 0);
+    const pid_t other = fork();
+    ASSERT_GE(other, 0);
+    if (other == 0) {
+        // The other program: it saves a person, which is then in the journal only, and keeps the journal and
+        // its index open until this test lets it go.
+        close(ready[0]);
+        close(release[1]);
+        SQLiteDatabase db = SQLiteDatabase::open(storePath(), SQLiteDatabase::Mode::readWrite, nullptr);
+        char byte
+            = db.exec("INSERT INTO PersonRecord (id, name, createdAt) VALUES (99, 'Carla', 1710000000000)")
+            ? 1
+            : 0;
+        if (write(ready[1], &byte, 1) == 1 && read(release[0], &byte, 1) >= 0)
+            _exit(0);
+        _exit(1);
+    }
+    close(ready[1]);
+    close(release[0]);
+    char byte = 0;
+    ASSERT_EQ(read(ready[0], &byte, 1), 1);
+    ASSERT_EQ(byte, 1);
+    const QString journal = storePath() + u"-wal"_qs;
+    ASSERT_TRUE(QFile::setPermissions(journal, readOnly));
+    const QByteArray bytes = fileBytes(storePath());
+    {
+        const auto store = open();
+        EXPECT_EQ(store->dataFileWarning(),
+            QStringLiteral("Your data file is read-only — changes won't be saved."));
+        EXPECT_EQ(store->dataFileProblem(),
+            QFileInfo(journal).absoluteFilePath()
+                + u" may only be read, and another program has the store open"_qs);
+        EXPECT_EQ(namesOf(store->people()), strings({ "Carla", "Anna" }));
+        EXPECT_FALSE(store->addPerson(QStringLiteral("Ben")));
+    }
+    close(release[1]);
+    close(ready[0]);
+    int status = 0;
+    waitpid(other, &status, 0);
+    EXPECT_EQ(fileBytes(storePath()), bytes);
+    EXPECT_FALSE(QFile::permissions(journal) & QFile::WriteOwner) << "the journal is left as it was";
 }
 
 // The tables and columns of a store file, with each column's type, constraint and default, for comparing the

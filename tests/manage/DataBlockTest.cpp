@@ -1,12 +1,18 @@
+#include "DaySection.h"
 #include "ManageFixture.h"
+#include "Patience.h"
+#include "SearchRoute.h"
+#include "TransactionRecord.h"
 
 #include <QDir>
 #include <QFile>
 #include <QSignalSpy>
+#include <QTest>
 
 #include <csignal>
 
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -95,6 +101,59 @@ TEST_F(DataBlockTest, EraseAllLeavesTheDefaultCategoriesAndNamesPeopleToo)
     EXPECT_TRUE(store().people().isEmpty());
     EXPECT_FALSE(data().canExport());
     EXPECT_FALSE(data().canClearMonth());
+}
+
+// The erased transactions are freed: nothing that listed or edited one may still reach it afterwards (an
+// address sanitizer build tells a read of a freed one), and a draft that edited one stays a draft whose
+// record is gone, whatever takes its address next.
+TEST_F(DataBlockTest, EraseAllFreesTheTransactionsOnlyOnceTheListsAndTheDraftLetGo)
+{
+    const auto lunches = [&] {
+        AccountRecord *cash = account("Cash");
+        for (int i = 0; i < 60; ++i)
+            add("Lunch at the corner bistro with colleagues from the office", "12.50",
+                TransactionKind::expense, utc(2024, 3, 1 + i % 20), cash);
+    };
+    lunches();
+    const auto readAll = [](TransactionListModel &list) {
+        for (int row = 0; row < list.rowCount(); ++row) {
+            EXPECT_TRUE(list.record(row)->isManaged());
+            EXPECT_FALSE(list.content(row).title.isEmpty());
+        }
+        return list.rowCount();
+    };
+    // A day section that slid away still lists the 1st; the 2nd shows; the search, run on a thread of its
+    // own, lists every lunch and is asked again; the editor edits one.
+    store().select(utc(2024, 3, 1));
+    settle();
+    EXPECT_EQ(readAll(*tracker().daySection()->transactions()), 3);
+    store().select(utc(2024, 3, 2));
+    settle();
+    tracker().edit(store().transactions().first());
+    tracker().openSearch();
+    SearchRoute &search = *tracker().searchRoute();
+    search.setBackgroundSearchFrom(0);
+    search.setSearchText(u"bistro"_qs);
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return !search.searching() && search.results()->rowCount() > 0; }, patientMs));
+    EXPECT_EQ(readAll(*search.results()), 60);
+    search.setSearchText(u"corner bistro"_qs);
+
+    data().askToEraseAll();
+    data().confirm();
+    EXPECT_EQ(data().message(), u"All data cleared."_qs);
+    for (DaySection *section : tracker().findChildren<DaySection *>())
+        EXPECT_EQ(readAll(*section->transactions()), 0);
+    EXPECT_EQ(readAll(*search.results()), 0);
+    EXPECT_EQ(tracker().draft().editingRecord(), nullptr);
+    EXPECT_TRUE(tracker().draft().editedRecordIsGone());
+
+    lunches();
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return !search.searching() && search.results()->rowCount() > 0; }, patientMs));
+    EXPECT_EQ(readAll(*search.results()), 60);
+    EXPECT_EQ(tracker().draft().editingRecord(), nullptr);
+    EXPECT_TRUE(tracker().draft().editedRecordIsGone());
 }
 
 TEST_F(DataBlockTest, CancelRemovesTheCardAndKeepsTheLastOutcomeAndTheCardsSwitch)
@@ -212,6 +271,24 @@ TEST_F(DataBlockTest, AFolderThatCannotBeWrittenSaysWhyAndLeavesNoFile)
     existing.close();
     data().exportCSV();
     EXPECT_TRUE(bytesOf(exportTo).startsWith("Date,Type"));
+}
+
+TEST_F(DataBlockTest, AnExportOntoAPipeIsRefusedAndThePipeStays)
+{
+    add("Lunch", "5", TransactionKind::expense, utc(2024, 3, 2), account("Cash"));
+    exportTo = exportPath();
+    ASSERT_EQ(mkfifo(QFile::encodeName(exportTo).constData(), 0600), 0);
+    data().exportCSV();
+    EXPECT_EQ(data().message(), u"Could not write the file: Not a regular file"_qs);
+    struct stat status {
+    };
+    ASSERT_EQ(lstat(QFile::encodeName(exportTo).constData(), &status), 0);
+    EXPECT_TRUE(S_ISFIFO(status.st_mode));
+    EXPECT_EQ(QDir(m_folder.path())
+                  .entryList({ u"Pennyloft-Transactions*"_qs }, QDir::Files | QDir::System | QDir::Hidden)
+                  .size(),
+        1)
+        << "no piece left behind";
 }
 
 // A file system that refuses the writes part way, as a full disk does: here a limit on the size of the files
