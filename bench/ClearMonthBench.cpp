@@ -1,8 +1,8 @@
 #include "BenchFigures.h"
 #include "DataBlock.h"
 #include "ExpenseStore.h"
+#include "ManagedLedger.h"
 #include "ManagementScreen.h"
-#include "TrackedLedger.h"
 
 #include <QElapsedTimer>
 
@@ -10,7 +10,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <ctime>
 #include <optional>
 
 // "Clear month…" then "Yes, delete" on the management screen over a generated ledger of 1,000,000
@@ -26,34 +25,15 @@ using namespace BenchFigures;
 LedgerShape shape;
 constexpr int months = 7;
 
-struct Ledger {
-    Ledger()
-    {
-        tracked.track(shape);
-        screen = std::make_unique<ManagementScreen>(*tracked.tracker, ManagementScreen::Options {});
-    }
-
-    TrackedLedger tracked { shape };
-    std::unique_ptr<ManagementScreen> screen;
-};
-
-Ledger &ledger()
+ManagedLedger &ledger()
 {
-    static auto *instance = new Ledger;
+    static auto *instance = new ManagedLedger(shape);
     return *instance;
 }
 
 ExpenseStore &store()
 {
     return *ledger().tracked.store;
-}
-
-// This thread's processor time, in milliseconds: the wall time less the waits for the disk and the cores.
-double threadCPUms()
-{
-    timespec now {};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
 }
 
 struct Run {
@@ -64,41 +44,22 @@ struct Run {
 };
 std::vector<Run> runs;
 
-// Reads, on every signal, what the screen's bindings read; counts the reads of the rows.
+// The screen's reads, and "Yes, delete" on the card asked for, timed until the screen has read what the
+// change shows.
 struct ScreenReader {
-    ScreenReader()
-    {
-        ManagementScreen &screen = *ledger().screen;
-        DataBlock &data = *screen.data();
-        QObject::connect(&screen, &ManagementScreen::rowsChanged, &context, [this, &screen] {
-            ++rowReads;
-            screen.accountRows();
-            screen.personRows();
-            screen.categoryRows();
-        });
-        QObject::connect(&data, &DataBlock::changed, &context, [&data] {
-            data.canClearMonth();
-            data.canExport();
-            data.confirmationDetail();
-            data.message();
-        });
-    }
-
-    // "Yes, delete" on the card asked for, timed until the screen has read what the change shows.
     Run confirm(benchmark::State &state, qsizetype deleted)
     {
-        rowReads = 0;
+        reads.rowReads = 0;
         const double cpuBefore = threadCPUms();
         QElapsedTimer timer;
         timer.start();
         ledger().screen->data()->confirm();
         const double ms = static_cast<double>(timer.nsecsElapsed()) / 1e6;
         state.SetIterationTime(ms / 1e3);
-        return { ms, threadCPUms() - cpuBefore, deleted, rowReads };
+        return { ms, threadCPUms() - cpuBefore, deleted, reads.rowReads };
     }
 
-    QObject context;
-    int rowReads = 0;
+    ScreenReads reads { *ledger().screen };
 };
 
 void BM_ClearMonth(benchmark::State &state)

@@ -9,10 +9,13 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <functional>
 #include <map>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 // The figures a benchmark program prints at the end, each beside its target.
 namespace BenchFigures {
@@ -99,6 +102,26 @@ inline LedgerShape::Texts takeTexts(int &argc, char **argv)
         }
     }
     return texts;
+}
+
+// This thread's processor time, in milliseconds: the wall time less the waits for the disk and the cores.
+inline double threadCPUms()
+{
+    timespec now {};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+}
+
+// The process's resident memory, in MiB.
+inline double residentMiB()
+{
+    long pages = 0;
+    if (FILE *file = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(file, "%*ld %ld", &pages) != 1)
+            pages = 0;
+        std::fclose(file);
+    }
+    return static_cast<double>(pages) * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
 }
 
 inline void report(const char *what, double figure, double target, const char *unit)

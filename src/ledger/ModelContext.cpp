@@ -3,6 +3,7 @@
 #include "AccountRecord.h"
 #include "BudgetRecord.h"
 #include "CategoryRecord.h"
+#include "Log.h"
 #include "PersonRecord.h"
 #include "RecurringRule.h"
 #include "StoreSchema.h"
@@ -742,24 +743,33 @@ bool ModelContext::save(QString *error)
 bool ModelContext::eraseAll(QString *error)
 {
     // Without its foreign keys SQLite empties a table in one step rather than row by row; no link can be
-    // left dangling, since every table is emptied. The setting changes only outside a transaction.
+    // left dangling, since every table is emptied. Nor are the freed pages overwritten one by one: the file
+    // is rebuilt without them below. Both settings change only outside a transaction.
     QByteArray sql = "BEGIN IMMEDIATE;";
     for (auto type = std::rbegin(StoreSchema::insertOrder); type != std::rend(StoreSchema::insertOrder);
          ++type)
         sql += QByteArray(" DELETE FROM ") + StoreSchema::tableName(*type) + ';';
     sql += " COMMIT;";
+    const QByteArray restore = "PRAGMA foreign_keys = ON; PRAGMA secure_delete = "
+        + m_db.queryText("PRAGMA secure_delete").value_or(u"1"_qs).toLatin1();
     QString failure;
-    bool erased = m_db.exec("PRAGMA foreign_keys = OFF", &failure);
+    bool erased = m_db.exec("PRAGMA foreign_keys = OFF; PRAGMA secure_delete = OFF", &failure);
     if (erased && !m_db.exec(sql.constData(), &failure)) {
         m_db.exec("ROLLBACK");
         erased = false;
     }
-    m_db.exec("PRAGMA foreign_keys = ON");
+    m_db.exec(restore.constData());
     if (!erased) {
         if (error)
             *error = failure;
         return false;
     }
+    // Nothing of what was erased stays in the file or its journal: the file is made anew at the size of what
+    // is left, and the journal emptied. The erase stands when this cannot be done (a reader of another
+    // program keeps the journal); the freed pages are reused as the file grows again.
+    QString compaction;
+    if (!m_db.exec("VACUUM", &compaction) || !checkpoint(&compaction))
+        qCWarning(Log::app(), "The erased data file could not be compacted: %s", qUtf8Printable(compaction));
 
     // The transactions leave last made first, so that each leaves its links' lists at their ends.
     auto &transactions = m_owned[index(RecordType::transaction)];
@@ -790,7 +800,8 @@ bool ModelContext::eraseAll(QString *error)
 void ModelContext::releaseErasedTransactions()
 {
     releaseRoom(m_erased);
-    // Freed one by one, the records' memory stays with the allocator, spread over the heap in small pieces.
+    // Freed one by one, the records' memory would stay with their slabs and the allocator.
+    TransactionRecord::releaseFreedMemory();
     malloc_trim(0);
 }
 

@@ -8,15 +8,18 @@
 
 #include <QMutex>
 
+#include <algorithm>
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <vector>
 
 namespace {
 
-// Fixed-size blocks carved from large chunks, with a free list for the few that go before the run ends. Each
-// thread carves from a chunk of its own, so that a ledger read on two threads does not wait on one lock.
+// Fixed-size blocks carved from large chunks, with a free list for the few that go before the run ends (the
+// chunks an erase of everything empties are freed by trim()). Each thread carves from a chunk of its own, so
+// that a ledger read on two threads does not wait on one lock.
 // Under AddressSanitizer every record is its own allocation, so a stale pointer is still caught.
 // Its mutex always exists and is locked as one that does: QMutexLocker tests for a null mutex, and at -O2
 // GCC 12 follows that path through a null slab to warn falsely of a write past its end.
@@ -53,6 +56,41 @@ public:
         *static_cast<void **>(block) = m_free;
         m_free = block;
         m_hasFree.store(true, std::memory_order_relaxed);
+    }
+
+    // Frees the chunks whose every block is on the free list: after an erase of everything, nearly all. A
+    // chunk that a thread still carves from holds blocks never handed out, so it stays.
+    void trim()
+    {
+        const std::lock_guard lock(m_mutex);
+        std::sort(m_chunks.begin(), m_chunks.end());
+        const auto chunkOf = [this](const void *block) {
+            const auto after = std::upper_bound(m_chunks.begin(), m_chunks.end(), block,
+                [](const void *b, const std::unique_ptr<std::byte[]> &chunk) {
+                    return std::less<const void *>()(b, chunk.get());
+                });
+            return static_cast<size_t>(after - m_chunks.begin() - 1);
+        };
+        std::vector<size_t> freeBlocks(m_chunks.size());
+        for (void *block = m_free; block; block = *static_cast<void **>(block))
+            ++freeBlocks[chunkOf(block)];
+        void *kept = nullptr;
+        for (void *block = m_free; block;) {
+            void *next = *static_cast<void **>(block);
+            if (freeBlocks[chunkOf(block)] < blocksPerChunk) {
+                *static_cast<void **>(block) = kept;
+                kept = block;
+            }
+            block = next;
+        }
+        m_free = kept;
+        m_hasFree.store(kept != nullptr, std::memory_order_relaxed);
+        size_t at = 0;
+        for (size_t chunk = 0; chunk < m_chunks.size(); ++chunk) {
+            if (freeBlocks[chunk] < blocksPerChunk)
+                m_chunks[at++] = std::move(m_chunks[chunk]);
+        }
+        m_chunks.resize(at);
     }
 
     static constexpr size_t blockSize = (sizeof(TransactionRecord) + alignof(TransactionRecord) - 1)
@@ -94,6 +132,12 @@ void *TransactionRecord::operator new(std::size_t size)
         return ::operator new(size);
     static_assert(alignof(TransactionRecord) <= alignof(std::max_align_t));
     return slab().allocate();
+}
+
+void TransactionRecord::releaseFreedMemory()
+{
+    if (useSlab)
+        slab().trim();
 }
 
 void TransactionRecord::operator delete(void *record) noexcept

@@ -36,6 +36,8 @@ public:
     // A ledger holds hundreds of thousands, made once each: they come from slabs, not one by one.
     static void *operator new(std::size_t size);
     static void operator delete(void *record) noexcept;
+    // Frees the slabs' room that no record holds any longer, after many records were deleted at once.
+    static void releaseFreedMemory();
 
     static constexpr RecordType staticRecordType = RecordType::transaction;
     RecordType recordType() const override { return staticRecordType; }

@@ -601,9 +601,14 @@ TEST_P(ReadOnlyStore, ReadsWholeSaysAtOnceThatNothingSavesLeavesNothingBesideItA
     {
         const auto store = open();
         EXPECT_TRUE(store->dataFileWarning().isEmpty()) << store->dataFileProblem().toStdString();
-        EXPECT_TRUE(store->addPerson(QStringLiteral("Ben"))) << store->lastSaveError().toStdString();
+        EXPECT_TRUE(store->addTransaction(QStringLiteral("Train ticket to the coast for the long weekend"),
+            dec("38.40"), TransactionKind::expense, {}, utc(2024, 3, 14), nullptr, store->accounts().first(),
+            nullptr, nullptr))
+            << store->lastSaveError().toStdString();
     }
-    EXPECT_EQ(namesOf(open()->people()), strings({ "Anna", "Ben" }));
+    EXPECT_EQ(names(open()->transactions()),
+        strings({ "Train ticket to the coast for the long weekend",
+            "Weekly groceries at the farmers' market on the square" }));
 }
 
 INSTANTIATE_TEST_SUITE_P(Store, ReadOnlyStore,
