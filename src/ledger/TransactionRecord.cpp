@@ -1,81 +1,27 @@
 #include "TransactionRecord.h"
 
 #include "AccountRecord.h"
+#include "BlockArena.h"
 #include "CategoryRecord.h"
 #include "PersonRecord.h"
 #include "RecurringRule.h"
 #include "TransactionList.h"
 
-#include <QMutex>
-
-#include <atomic>
 #include <memory>
-#include <mutex>
-#include <vector>
 
 namespace {
 
-// Fixed-size blocks carved from large chunks, with a free list for the few that go before the run ends. Each
-// thread carves from a chunk of its own, so that a ledger read on two threads does not wait on one lock.
 // Under AddressSanitizer every record is its own allocation, so a stale pointer is still caught.
-// Its mutex always exists and is locked as one that does: QMutexLocker tests for a null mutex, and at -O2
-// GCC 12 follows that path through a null slab to warn falsely of a write past its end.
-class RecordSlab
-{
-public:
-    void *allocate()
-    {
-        if (m_hasFree.load(std::memory_order_relaxed)) {
-            const std::lock_guard lock(m_mutex);
-            if (m_free) {
-                void *block = m_free;
-                m_free = *static_cast<void **>(block);
-                m_hasFree.store(m_free != nullptr, std::memory_order_relaxed);
-                return block;
-            }
-        }
-        thread_local std::byte *next = nullptr;
-        thread_local std::byte *end = nullptr;
-        if (next == end) {
-            const std::lock_guard lock(m_mutex);
-            m_chunks.push_back(std::make_unique_for_overwrite<std::byte[]>(blockSize * blocksPerChunk));
-            next = m_chunks.back().get();
-            end = next + blockSize * blocksPerChunk;
-        }
-        void *block = next;
-        next += blockSize;
-        return block;
-    }
-
-    void release(void *block)
-    {
-        const std::lock_guard lock(m_mutex);
-        *static_cast<void **>(block) = m_free;
-        m_free = block;
-        m_hasFree.store(true, std::memory_order_relaxed);
-    }
-
-    static constexpr size_t blockSize = (sizeof(TransactionRecord) + alignof(TransactionRecord) - 1)
-        / alignof(TransactionRecord) * alignof(TransactionRecord);
-
-private:
-    static constexpr size_t blocksPerChunk = 400;
-    QBasicMutex m_mutex;
-    std::vector<std::unique_ptr<std::byte[]>> m_chunks;
-    void *m_free = nullptr;
-    std::atomic<bool> m_hasFree { false };
-};
-
 #if defined(__SANITIZE_ADDRESS__)
-constexpr bool useSlab = false;
+constexpr bool inBlocks = false;
 #else
-constexpr bool useSlab = true;
+constexpr bool inBlocks = true;
 #endif
 
-RecordSlab &slab()
+BlockArena &blocks()
 {
     // Never destroyed: records may be freed during static destruction.
-    static RecordSlab *instance = new RecordSlab;
+    static BlockArena *instance = new BlockArena(BlockArena::Blocks::released);
     return *instance;
 }
 
@@ -90,18 +36,18 @@ const SharedText &kindText(TransactionKind kind)
 
 void *TransactionRecord::operator new(std::size_t size)
 {
-    if (!useSlab || size != sizeof(TransactionRecord))
+    static_assert(sizeof(TransactionRecord) <= BlockArena::largestPlace && alignof(TransactionRecord) <= 64);
+    if (!inBlocks)
         return ::operator new(size);
-    static_assert(alignof(TransactionRecord) <= alignof(std::max_align_t));
-    return slab().allocate();
+    return blocks().allocate(size, alignof(TransactionRecord));
 }
 
 void TransactionRecord::operator delete(void *record) noexcept
 {
     if (!record)
         return;
-    if (useSlab)
-        slab().release(record);
+    if (inBlocks)
+        BlockArena::free(record);
     else
         ::operator delete(record);
 }
@@ -211,6 +157,13 @@ template<class Target> void TransactionRecord::setLink(Target *&field, Target *t
     field = target;
     enter(link);
     didChange();
+}
+
+void TransactionRecord::setStoredTexts(SharedText name, SharedText kind, SharedText note)
+{
+    m_fields.name = name;
+    m_fields.kind = kind;
+    m_fields.note = note;
 }
 
 std::unique_ptr<RecordSnapshot> TransactionRecord::snapshot() const
