@@ -45,7 +45,11 @@ public:
     { }
 
     QString text(int column) { return m_row.text(column); }
-    SharedText sharedText(int column) { return SharedText::fromUtf8(m_row.utf8(column)); }
+    std::string_view utf8(int column)
+    {
+        const QByteArrayView bytes = m_row.utf8(column);
+        return { bytes.data(), static_cast<size_t>(bytes.size()) };
+    }
     std::optional<QString> optionalText(int column) { return m_row.optionalText(column); }
     bool boolean(int column) { return integer(column) != 0; }
 
@@ -163,8 +167,9 @@ std::unique_ptr<Record> makeRecord(RecordType type, RowReader &row)
         return budget;
     }
     case RecordType::transaction:
-        return std::make_unique<TransactionRecord>(row.sharedText(1), row.decimal(2), row.sharedText(3),
-            row.sharedText(4), row.instantMSecs(5), row.link<CategoryRecord>(6), row.link<AccountRecord>(7),
+        // The texts come once the batch of rows they are read in has been looked up (readRows).
+        return std::make_unique<TransactionRecord>(SharedText(), row.decimal(2), SharedText(), SharedText(),
+            row.instantMSecs(5), row.link<CategoryRecord>(6), row.link<AccountRecord>(7),
             row.link<AccountRecord>(8), row.link<RecurringRule>(9), row.link<PersonRecord>(10), row.day(11));
     }
     return nullptr;
@@ -450,11 +455,10 @@ bool ModelContext::readAll(
         if (type == RecordType::transaction)
             continue;
         SQLiteStatement rows = reader.prepare(StoreSchema::selectSQL(type, m_fileVersion).constData(), error);
-        std::vector<StoredRecord> records;
+        Records records;
         if (!rows.isValid() || !readRows(rows, reader, type, byRow, records, error))
             return false;
-        for (StoredRecord &stored : records)
-            attachStored(std::move(stored.record), stored.rowID, true);
+        own(type, std::move(records), true);
     }
 
     // The transactions, by far the most rows, are read in parts of their ids at once, one connection and
@@ -484,7 +488,13 @@ bool ModelContext::readAll(
         return static_cast<qint64>(static_cast<quint64>(first) + step * static_cast<quint64>(part));
     };
     const auto highestOf = [&](qint64 part) { return part == parts - 1 ? last : lowestOf(part + 1) - 1; };
-    std::vector<std::vector<StoredRecord>> read(static_cast<size_t>(parts));
+    std::vector<Records> read(static_cast<size_t>(parts));
+    // Ids are nearly always dense: each part makes room for its width, which costs nothing it does not fill.
+    for (qint64 part = 0; part < parts; ++part) {
+        const quint64 width
+            = static_cast<quint64>(highestOf(part)) - static_cast<quint64>(lowestOf(part)) + 1;
+        read[static_cast<size_t>(part)].reserve(std::min<quint64>(width, 1 << 24));
+    }
     std::vector<QString> partErrors(static_cast<size_t>(parts));
     std::vector<std::future<bool>> others;
     for (qint64 part = 1; part < parts; ++part) {
@@ -518,10 +528,8 @@ bool ModelContext::readAll(
     for (const auto &part : read)
         count += part.size();
     owned.reserve(count);
-    for (auto &part : read) {
-        for (StoredRecord &stored : part)
-            attachStored(std::move(stored.record), stored.rowID, false);
-    }
+    for (Records &part : read)
+        own(RecordType::transaction, std::move(part), false);
     // The transactions enter the lists of the records they link to once all are read, so that each list is
     // made at its final size: grown one entry at a time, the lists would keep up to twice the room they need.
     for (const auto &record : owned)
@@ -532,13 +540,41 @@ bool ModelContext::readAll(
 }
 
 bool ModelContext::readRows(SQLiteStatement &rows, const SQLiteDatabase &reader, RecordType type,
-    RowIndex &byRow, std::vector<StoredRecord> &records, QString *error)
+    RowIndex &byRow, Records &records, QString *error)
 {
+    const auto stored = [this](Record *record, qint64 rowID) {
+        record->m_context = this;
+        record->m_rowID = rowID;
+        record->m_state = Record::State::managed;
+        record->m_stored = true;
+    };
     // Only the types that others link to need finding by row.
     const bool keepRows = type != RecordType::transaction && type != RecordType::budget;
+    // A transaction's texts are looked up together with those of the rows around it, then given to it: a
+    // ledger whose names are typed by hand waits on memory for each new one, and the waits of a batch
+    // overlap. Enough rows that they do, few enough that the batch stays in the cache.
+    constexpr size_t batchRows = 32;
+    struct Texts {
+        TransactionRecord *record;
+        size_t name;
+        size_t kind;
+        size_t note;
+    };
+    std::array<Texts, batchRows> batch;
+    size_t batched = 0;
+    SharedText::Batch texts;
+    const auto giveTexts = [&] {
+        texts.intern();
+        for (size_t i = 0; i < batched; ++i)
+            batch[i].record->setStoredTexts(
+                texts.take(batch[i].name), texts.take(batch[i].kind), texts.take(batch[i].note));
+        batched = 0;
+        texts.clear();
+    };
     for (;;) {
         switch (rows.step()) {
         case SQLiteStatement::Step::done:
+            giveTexts();
             return true;
         case SQLiteStatement::Step::failed:
             *error = reader.lastError();
@@ -560,25 +596,34 @@ bool ModelContext::readRows(SQLiteStatement &rows, const SQLiteDatabase &reader,
                              value.size() > 40 ? value.left(40) + u'\u2026' : value);
             return false;
         }
+        stored(record.get(), rowID);
+        if (type == RecordType::transaction) {
+            batch[batched++] = { static_cast<TransactionRecord *>(record.get()), texts.add(row.utf8(1)),
+                texts.add(row.utf8(3)), texts.add(row.utf8(4)) };
+        }
         if (keepRows)
             byRow[index(type)].insert(rowID, record.get());
-        records.push_back({ rowID, std::move(record) });
+        records.push_back(std::move(record));
+        if (batched == batchRows)
+            giveTexts();
     }
 }
 
-void ModelContext::attachStored(std::unique_ptr<Record> record, qint64 rowID, bool link)
+void ModelContext::own(RecordType type, Records records, bool link)
 {
-    Record *raw = record.get();
-    raw->m_context = this;
-    raw->m_rowID = rowID;
-    raw->m_state = Record::State::managed;
-    raw->m_stored = true;
-    if (link)
-        raw->linkInverses();
+    if (records.empty())
+        return;
+    if (link) {
+        for (const auto &record : records)
+            record->linkInverses();
+    }
     // A row at the very last id leaves the next one at that id; a new record then takes a free one.
-    qint64 &next = m_nextRowID[index(raw->recordType())];
-    next = std::max(next, rowID == std::numeric_limits<qint64>::max() ? rowID : rowID + 1);
-    m_owned[index(raw->recordType())].push_back(std::move(record));
+    const qint64 last = records.back()->m_rowID;
+    qint64 &next = m_nextRowID[index(type)];
+    next = std::max(next, last == std::numeric_limits<qint64>::max() ? last : last + 1);
+    auto &owned = m_owned[index(type)];
+    owned.insert(
+        owned.end(), std::make_move_iterator(records.begin()), std::make_move_iterator(records.end()));
 }
 
 qint64 ModelContext::freeRowID(RecordType type)
@@ -800,8 +845,7 @@ bool ModelContext::eraseAll(QString *error)
 void ModelContext::releaseErasedTransactions()
 {
     releaseRoom(m_erased);
-    // Freed one by one, the records' memory would stay with their slabs and the allocator.
-    TransactionRecord::releaseFreedMemory();
+    // The records' blocks went with their last record; what the allocator still holds of the rest goes too.
     malloc_trim(0);
 }
 

@@ -126,22 +126,21 @@ private:
     void touch(Record *record);
     void adopt(std::unique_ptr<Record> record);
     qint64 freeRowID(RecordType type);
-    void attachStored(std::unique_ptr<Record> record, qint64 rowID, bool link);
     void applyDeleteRules(Record *record);
 
     using RowIndex = std::array<QHash<qint64, Record *>, 6>;
-    struct StoredRecord {
-        qint64 rowID;
-        std::unique_ptr<Record> record;
-    };
+    using Records = std::vector<std::unique_ptr<Record>>;
 
     bool read(SQLiteDatabase &reader, const QString &path, std::chrono::milliseconds lockTimeout,
         bool *isEmpty, QString *error);
     bool readAll(
         SQLiteDatabase &reader, const QString &path, std::chrono::milliseconds lockTimeout, QString *error);
-    // Reads the rows `rows` gives into records of `type`, entering those others link to into `byRow`.
-    static bool readRows(SQLiteStatement &rows, const SQLiteDatabase &reader, RecordType type,
-        RowIndex &byRow, std::vector<StoredRecord> &records, QString *error);
+    // Reads the rows `rows` gives into stored records of `type`, entering those others link to into `byRow`.
+    // Touches nothing of the context's own: readers of several parts of a table call it at once.
+    bool readRows(SQLiteStatement &rows, const SQLiteDatabase &reader, RecordType type, RowIndex &byRow,
+        Records &records, QString *error);
+    // Takes records read, in the order of their rows, which come after those it holds.
+    void own(RecordType type, Records records, bool link);
     bool write(QString *error);
     bool run(const QByteArray &sql, std::array<SQLiteStatement, 6> &cache, Record *record, bool withFields,
         QString *error);

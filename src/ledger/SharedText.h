@@ -5,7 +5,9 @@
 #include <QStringView>
 #include <QtGlobal>
 
+#include <string>
 #include <string_view>
+#include <vector>
 
 // A text many records hold alike: names, notes and kinds repeat across a ledger, so each distinct text is
 // kept once for the whole run and a record holds a pointer to it. Texts are never freed: records live as long
@@ -33,6 +35,35 @@ public:
     struct Entry {
         quint32 size;
         const char *bytes() const { return reinterpret_cast<const char *>(this + 1); }
+    };
+
+    // Texts read many at a time, as a ledger's rows are: each is hashed and its place in the store asked for
+    // as it is added, and all are looked up together afterwards, so that a reader waits on memory once a
+    // batch rather than once a text. A reader keeps one and clears it after each batch.
+    class Batch
+    {
+    public:
+        // Copies the text aside; the number to take it by.
+        size_t add(std::string_view utf8);
+        // Looks up every text added.
+        void intern();
+        // The text added under that number, once interned.
+        SharedText take(size_t number) const;
+        void clear();
+
+    private:
+        struct Item {
+            quint64 hash;
+            size_t offset;
+            size_t size;
+            // Found among this thread's recent texts when added, or interned.
+            const Entry *known;
+        };
+        std::string_view bytesOf(const Item &item) const;
+
+        std::vector<Item> m_items;
+        std::string m_bytes;
+        std::vector<size_t> m_unsure;
     };
 
 private:

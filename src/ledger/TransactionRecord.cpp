@@ -1,119 +1,27 @@
 #include "TransactionRecord.h"
 
 #include "AccountRecord.h"
+#include "BlockArena.h"
 #include "CategoryRecord.h"
 #include "PersonRecord.h"
 #include "RecurringRule.h"
 #include "TransactionList.h"
 
-#include <QMutex>
-
-#include <algorithm>
-#include <atomic>
-#include <functional>
 #include <memory>
-#include <mutex>
-#include <vector>
 
 namespace {
 
-// Fixed-size blocks carved from large chunks, with a free list for the few that go before the run ends (the
-// chunks an erase of everything empties are freed by trim()). Each thread carves from a chunk of its own, so
-// that a ledger read on two threads does not wait on one lock.
 // Under AddressSanitizer every record is its own allocation, so a stale pointer is still caught.
-// Its mutex always exists and is locked as one that does: QMutexLocker tests for a null mutex, and at -O2
-// GCC 12 follows that path through a null slab to warn falsely of a write past its end.
-class RecordSlab
-{
-public:
-    void *allocate()
-    {
-        if (m_hasFree.load(std::memory_order_relaxed)) {
-            const std::lock_guard lock(m_mutex);
-            if (m_free) {
-                void *block = m_free;
-                m_free = *static_cast<void **>(block);
-                m_hasFree.store(m_free != nullptr, std::memory_order_relaxed);
-                return block;
-            }
-        }
-        thread_local std::byte *next = nullptr;
-        thread_local std::byte *end = nullptr;
-        if (next == end) {
-            const std::lock_guard lock(m_mutex);
-            m_chunks.push_back(std::make_unique_for_overwrite<std::byte[]>(blockSize * blocksPerChunk));
-            next = m_chunks.back().get();
-            end = next + blockSize * blocksPerChunk;
-        }
-        void *block = next;
-        next += blockSize;
-        return block;
-    }
-
-    void release(void *block)
-    {
-        const std::lock_guard lock(m_mutex);
-        *static_cast<void **>(block) = m_free;
-        m_free = block;
-        m_hasFree.store(true, std::memory_order_relaxed);
-    }
-
-    // Frees the chunks whose every block is on the free list: after an erase of everything, nearly all. A
-    // chunk that a thread still carves from holds blocks never handed out, so it stays.
-    void trim()
-    {
-        const std::lock_guard lock(m_mutex);
-        std::sort(m_chunks.begin(), m_chunks.end());
-        const auto chunkOf = [this](const void *block) {
-            const auto after = std::upper_bound(m_chunks.begin(), m_chunks.end(), block,
-                [](const void *b, const std::unique_ptr<std::byte[]> &chunk) {
-                    return std::less<const void *>()(b, chunk.get());
-                });
-            return static_cast<size_t>(after - m_chunks.begin() - 1);
-        };
-        std::vector<size_t> freeBlocks(m_chunks.size());
-        for (void *block = m_free; block; block = *static_cast<void **>(block))
-            ++freeBlocks[chunkOf(block)];
-        void *kept = nullptr;
-        for (void *block = m_free; block;) {
-            void *next = *static_cast<void **>(block);
-            if (freeBlocks[chunkOf(block)] < blocksPerChunk) {
-                *static_cast<void **>(block) = kept;
-                kept = block;
-            }
-            block = next;
-        }
-        m_free = kept;
-        m_hasFree.store(kept != nullptr, std::memory_order_relaxed);
-        size_t at = 0;
-        for (size_t chunk = 0; chunk < m_chunks.size(); ++chunk) {
-            if (freeBlocks[chunk] < blocksPerChunk)
-                m_chunks[at++] = std::move(m_chunks[chunk]);
-        }
-        m_chunks.resize(at);
-    }
-
-    static constexpr size_t blockSize = (sizeof(TransactionRecord) + alignof(TransactionRecord) - 1)
-        / alignof(TransactionRecord) * alignof(TransactionRecord);
-
-private:
-    static constexpr size_t blocksPerChunk = 400;
-    QBasicMutex m_mutex;
-    std::vector<std::unique_ptr<std::byte[]>> m_chunks;
-    void *m_free = nullptr;
-    std::atomic<bool> m_hasFree { false };
-};
-
 #if defined(__SANITIZE_ADDRESS__)
-constexpr bool useSlab = false;
+constexpr bool inBlocks = false;
 #else
-constexpr bool useSlab = true;
+constexpr bool inBlocks = true;
 #endif
 
-RecordSlab &slab()
+BlockArena &blocks()
 {
     // Never destroyed: records may be freed during static destruction.
-    static RecordSlab *instance = new RecordSlab;
+    static BlockArena *instance = new BlockArena(BlockArena::Blocks::released);
     return *instance;
 }
 
@@ -128,24 +36,18 @@ const SharedText &kindText(TransactionKind kind)
 
 void *TransactionRecord::operator new(std::size_t size)
 {
-    if (!useSlab || size != sizeof(TransactionRecord))
+    static_assert(sizeof(TransactionRecord) <= BlockArena::largestPlace && alignof(TransactionRecord) <= 64);
+    if (!inBlocks)
         return ::operator new(size);
-    static_assert(alignof(TransactionRecord) <= alignof(std::max_align_t));
-    return slab().allocate();
-}
-
-void TransactionRecord::releaseFreedMemory()
-{
-    if (useSlab)
-        slab().trim();
+    return blocks().allocate(size, alignof(TransactionRecord));
 }
 
 void TransactionRecord::operator delete(void *record) noexcept
 {
     if (!record)
         return;
-    if (useSlab)
-        slab().release(record);
+    if (inBlocks)
+        BlockArena::free(record);
     else
         ::operator delete(record);
 }
@@ -257,6 +159,13 @@ template<class Target> void TransactionRecord::setLink(Target *&field, Target *t
     didChange();
 }
 
+void TransactionRecord::setStoredTexts(SharedText name, SharedText kind, SharedText note)
+{
+    m_fields.name = name;
+    m_fields.kind = kind;
+    m_fields.note = note;
+}
+
 std::unique_ptr<RecordSnapshot> TransactionRecord::snapshot() const
 {
     return std::make_unique<FieldsSnapshot<Fields>>(m_fields);
@@ -317,9 +226,6 @@ void TransactionRecord::leave(Link link)
     list->m_items[slot] = last;
     last->m_linkSlots[link] = slot;
     list->m_items.removeLast();
-    // The last one to leave takes the list's room with it: a list of a million would keep it.
-    if (list->m_items.isEmpty())
-        list->m_items = {};
     m_linkSlots[link] = -1;
 }
 

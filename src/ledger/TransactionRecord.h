@@ -33,11 +33,10 @@ public:
         PersonRecord *person, QDate occurrenceDay);
     ~TransactionRecord() override;
 
-    // A ledger holds hundreds of thousands, made once each: they come from slabs, not one by one.
+    // A ledger holds hundreds of thousands: they come from blocks, not one by one, and a block goes back to
+    // the system with its last record.
     static void *operator new(std::size_t size);
     static void operator delete(void *record) noexcept;
-    // Frees the slabs' room that no record holds any longer, after many records were deleted at once.
-    static void releaseFreedMemory();
 
     static constexpr RecordType staticRecordType = RecordType::transaction;
     RecordType recordType() const override { return staticRecordType; }
@@ -122,6 +121,9 @@ private:
         qint64 occurrenceDay = noDay;
     };
     static constexpr qint64 noDay = std::numeric_limits<qint64>::min();
+
+    // The texts of a record read from its row, given once they have been looked up; nobody is told.
+    void setStoredTexts(SharedText name, SharedText kind, SharedText note);
 
     std::unique_ptr<RecordSnapshot> snapshot() const override;
     void restore(const RecordSnapshot &snapshot) override;
