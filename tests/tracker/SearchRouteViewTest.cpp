@@ -19,14 +19,15 @@ protected:
             const QString name = (i % 2 ? u"Cocoa and a croissant at the corner bakery "_qs
                                         : u"Coffee beans from the roastery on Elm Street "_qs)
                 + QString::number(i);
-            store().addTransaction(name, dec("4.50"), TransactionKind::expense, {}, utc(2024, 3, 14, 20 - i / 4),
-                nullptr, checking, nullptr, nullptr);
+            store().addTransaction(name, dec("4.50"), TransactionKind::expense, {},
+                utc(2024, 3, 14, 20 - i / 4), nullptr, checking, nullptr, nullptr);
         }
         tracker().openSearch();
-        QQuickItem *view = createView("import QtQuick\nimport Pennyloft.Tracker\nItem {\n"
-                                      "    required property ExpenseTracker tracker\n"
-                                      "    SearchRouteView { anchors.fill: parent; search: parent.tracker.searchRoute }\n"
-                                      "}\n");
+        QQuickItem *view
+            = createView("import QtQuick\nimport Pennyloft.Tracker\nItem {\n"
+                         "    required property ExpenseTracker tracker\n"
+                         "    SearchRouteView { anchors.fill: parent; search: parent.tracker.searchRoute }\n"
+                         "}\n");
         ASSERT_TRUE(view);
         list = view->findChild<QQuickItem *>(u"searchResults"_qs);
         ASSERT_TRUE(list);
@@ -59,8 +60,8 @@ protected:
     QQuickItem *list = nullptr;
 };
 
-// Typing on keeps the rows that still match with the delegates the list made for them, and makes delegates
-// only for rows that come into view; the same result again makes none.
+// Typing on keeps the rows that still match with the delegates the list made for them, and gives delegates
+// only to rows that come into view; the same result again gives none.
 TEST_F(SearchRouteViewTest, ARowThatStaysKeepsItsDelegate)
 {
     typed("co");
@@ -85,6 +86,9 @@ TEST_F(SearchRouteViewTest, ARowThatStaysKeepsItsDelegate)
     }
     EXPECT_GT(kept, 2) << "coffee rows were on screen before";
     EXPECT_GT(made, 0) << "coffee rows from further down came into view";
+    // Each delegate, made or taken over from a row that went, shows its own row.
+    for (auto row = after.cbegin(); row != after.cend(); ++row)
+        EXPECT_EQ(row.value()->property("title").toString(), row.key()->name());
     for (auto row = before.cbegin(); row != before.cend(); ++row) {
         if (row.key()->name().startsWith(u"Coffee"_qs)) {
             EXPECT_TRUE(after.contains(row.key()) || !row.value()) << row.key()->name().toStdString();
