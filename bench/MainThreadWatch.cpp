@@ -1,10 +1,10 @@
-// bench_main_thread_watch PID: watches the main thread of process PID every millisecond until the process ends
-// or this one is stopped, and prints each stretch of at least a millisecond during which that thread was away
-// from its event loop's wait, as "<start> <end>" in seconds since the epoch (the clock of bash's
-// $EPOCHREALTIME). Away means running, waiting for a processor, or blocked on anything but the wait for events
-// (a lock, another thread's drawing, a page of memory): the stretches a person at the panel feels as a stall.
-// Reads /proc/PID/task/PID/syscall, which the kernel shows to the process's owner only where ptrace would be
-// allowed (root, or kernel.yama.ptrace_scope=0).
+// bench_main_thread_watch PID: watches the main thread of process PID every millisecond until the process
+// ends or this one is stopped, and prints each stretch of at least a millisecond during which that thread was
+// away from its event loop's wait, as "<start> <end>" in seconds since the epoch (the clock of bash's
+// $EPOCHREALTIME). Away means running, waiting for a processor, or blocked on anything but the wait for
+// events (a lock, another thread's drawing, a page of memory): the stretches a person at the panel feels as a
+// stall. Reads /proc/PID/task/PID/syscall, which the kernel shows to the process's owner only where ptrace
+// would be allowed (root, or kernel.yama.ptrace_scope=0).
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -20,7 +20,8 @@ namespace {
 
 volatile std::sig_atomic_t stopped = 0;
 
-// The system calls an event loop sleeps in (x86-64 and AArch64 numbers): poll, select and epoll in their forms.
+// The system calls an event loop sleeps in (x86-64 and AArch64 numbers): poll, select and epoll in their
+// forms.
 bool waitsForEvents(long call)
 {
 #if defined(__x86_64__)
@@ -50,8 +51,8 @@ int main(int argc, char **argv)
     const int file = open(path.c_str(), O_RDONLY | O_CLOEXEC);
     char text[256];
     if (file < 0 || pread(file, text, sizeof text - 1, 0) <= 0) {
-        std::fprintf(stderr, "cannot read %s: %s (run as root, or with kernel.yama.ptrace_scope=0)\n", path.c_str(),
-            std::strerror(errno));
+        std::fprintf(stderr, "cannot read %s: %s (run as root, or with kernel.yama.ptrace_scope=0)\n",
+            path.c_str(), std::strerror(errno));
         return 1;
     }
     std::signal(SIGTERM, [](int) { stopped = 1; });
@@ -65,7 +66,8 @@ int main(int argc, char **argv)
         text[length] = '\0';
         const double now = epochSeconds();
         // "running", or the number of the call the thread is blocked in and its arguments; -1 outside a call.
-        const bool away = std::strncmp(text, "running", 7) == 0 || !waitsForEvents(std::strtol(text, nullptr, 10));
+        const bool away
+            = std::strncmp(text, "running", 7) == 0 || !waitsForEvents(std::strtol(text, nullptr, 10));
         if (away && awaySince == 0) {
             awaySince = now;
         } else if (!away && awaySince != 0) {
