@@ -421,6 +421,11 @@ void ExpenseStore::refreshTransactions()
 
 // Queries
 
+bool ExpenseStore::listsBefore(const TransactionRecord &a, const TransactionRecord &b)
+{
+    return listedBefore(a.m_listedDate, rowOf(&a), b.m_listedDate, rowOf(&b));
+}
+
 QList<TransactionRecord *> ExpenseStore::transactions(const QDateTime &from, const QDateTime &to) const
 {
     const qint64 start = from.toMSecsSinceEpoch();

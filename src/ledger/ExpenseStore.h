@@ -152,6 +152,8 @@ public:
     const QList<BudgetRecord *> &budgets() const { return m_budgets; }
     const QList<PersonRecord *> &people() const { return m_people; }
     const QList<TransactionRecord *> &transactions() const { return m_transactions; }
+    // Whether `a` comes before `b` in the transactions' list, and so in every search's matches.
+    static bool listsBefore(const TransactionRecord &a, const TransactionRecord &b);
 
     // An instant inside the month the calendar shows.
     QDateTime displayedMonth() const { return m_displayedMonth; }

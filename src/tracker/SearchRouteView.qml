@@ -307,6 +307,8 @@ ColumnLayout {
         visible: !root.search.queryBlank
         topMargin: 8
         bottomMargin: 6
+        // Each key brings other rows into view: they take the delegates of the rows that went.
+        reuseItems: true
         model: root.search.results
         Layout.fillWidth: true
         Layout.fillHeight: true

@@ -12,6 +12,7 @@
 #include <functional>
 #include <optional>
 #include <unordered_map>
+#include <vector>
 
 class TransactionRecord;
 
@@ -59,7 +60,7 @@ public:
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
     QHash<int, QByteArray> roleNames() const override;
 
-    int count() const { return int(m_records.size()); }
+    int count() const;
     // The record of a row; null outside the list.
     TransactionRecord *record(int row) const;
     const TransactionRowContent &content(int row) const { return shown(row).content; }
@@ -68,7 +69,9 @@ public:
 
     // Rows keep their place when the same records are listed again; only their contents change.
     void setEntries(const QList<Entry> &entries);
-    // The same for records each described by `describe` only when its row is first shown.
+    // The same for records in the store's order, each described by `describe` only when its row is first
+    // shown. Other records are applied as the rows that went and came, so the rows that stay keep what the
+    // view made for them.
     void setRecords(QList<TransactionRecord *> records, std::function<Entry(TransactionRecord *)> describe);
 
 signals:
@@ -85,13 +88,33 @@ private:
     const Shown &shown(int row) const;
     Shown make(const Entry &entry) const;
 
+    // Rows removed or inserted at a place in the list as it is while the changes before it are applied.
+    struct Change {
+        bool inserted;
+        qsizetype at;
+        qsizetype count;
+    };
+    static std::vector<Change> changesBetween(
+        const QList<TransactionRecord *> &before, const QList<TransactionRecord *> &after);
+
     void replace(QList<TransactionRecord *> records, QList<Entry> entries,
         std::function<Entry(TransactionRecord *)> describe);
+    void apply(QList<TransactionRecord *> records, const std::vector<Change> &changes);
+    // Rows at or after `from` move by `by`; with a negative `by` the rows from `from` to `from - by` go.
+    void moveShown(int from, int by);
     Entry entry(int row) const;
 
     Locale m_locale;
     std::function<QString(const QDateTime &)> m_dateLabel;
     QList<TransactionRecord *> m_records;
+    // While a new list is applied change by change, the rows from `done` on are still the old list's from
+    // `from` on.
+    struct Applying {
+        QList<TransactionRecord *> before;
+        qsizetype from = 0;
+        qsizetype done = 0;
+    };
+    std::optional<Applying> m_applying;
     // The rows' entries, or none while `m_describe` makes them.
     QList<Entry> m_entries;
     std::function<Entry(TransactionRecord *)> m_describe;

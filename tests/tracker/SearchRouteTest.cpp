@@ -3,13 +3,18 @@
 
 #include "CurrencyRules.h"
 #include "DateLabels.h"
+#include "ModelContext.h"
 #include "MoneyFormat.h"
 #include "Patience.h"
+#include "PlainReading.h"
 
+#include <QAbstractItemModelTester>
 #include <QSignalSpy>
 #include <QTest>
 
+#include <functional>
 #include <random>
+#include <vector>
 
 namespace {
 
@@ -225,13 +230,13 @@ TEST_F(SearchRouteTest, AQueryTypedOverBeforeItsSearchRanIsNeverListed)
 {
     results(u"dinner"_qs);
     ASSERT_EQ(search().results()->rowCount(), 1);
-    QSignalSpy resets(search().results(), &QAbstractItemModel::modelReset);
+    QSignalSpy listed(&search(), &SearchRoute::listed);
     search().setSearchText(u"c"_qs);
     search().setSearchText(u"cr"_qs);
     search().setSearchText(u"cream"_qs);
-    EXPECT_EQ(resets.count(), 0) << "nothing is searched while keys are waiting";
+    EXPECT_EQ(listed.count(), 0) << "nothing is searched while keys are waiting";
     settle();
-    EXPECT_EQ(resets.count(), 1) << "only the newest query is searched for";
+    EXPECT_EQ(listed.count(), 1) << "only the newest query is searched for";
     EXPECT_EQ(results(u"cream"_qs), QStringList({ u"Cream savings"_qs, u"Cream refund"_qs }));
 }
 
@@ -241,7 +246,6 @@ TEST_F(SearchRouteTest, AnOvertakenSearchOffTheMainThreadIsNeverListed)
 {
     search().setBackgroundSearchFrom(0);
     EXPECT_EQ(results(u"dinner"_qs), QStringList({ u"Dinner with O'Brien"_qs }));
-    QSignalSpy resets(search().results(), &QAbstractItemModel::modelReset);
     QSignalSpy listed(&search(), &SearchRoute::listed);
     // Keys typed while the searches before them are still out: whatever those find comes back too late.
     for (const char *typed : { "c", "cr", "cre", "crea", "cream" }) {
@@ -254,7 +258,6 @@ TEST_F(SearchRouteTest, AnOvertakenSearchOffTheMainThreadIsNeverListed)
     // by now.
     settle();
     EXPECT_EQ(listed.count(), 1);
-    EXPECT_EQ(resets.count(), 1);
     EXPECT_EQ(results(u"cream"_qs), QStringList({ u"Cream savings"_qs, u"Cream refund"_qs }));
 
     // Leaving the route lists nothing at once, and a search still out is dropped.
@@ -342,6 +345,244 @@ INSTANTIATE_TEST_SUITE_P(Queries, SearchOverALedger,
             LedgerQuery { "aNote", "paid with", std::nullopt },
             LedgerQuery { "aNumberWithinTheNames", "1", std::nullopt }, LedgerQuery { "onlyIncome", "a", 2 },
             LedgerQuery { "fromAMinimumAmount", "e", std::nullopt, "4000" }),
+        ::testing::Bool()),
+    [](const auto &testCase) {
+        return std::string(std::get<0>(testCase.param).label)
+            + (std::get<1>(testCase.param) ? "OffTheMainThread" : "OnTheMainThread");
+    });
+
+// The rows a view holds of the results, known only from the model's signals: the records of rows inserted are
+// read as they come, removed rows go, a reset reads every row anew.
+class SignalledRows
+{
+public:
+    explicit SignalledRows(TransactionListModel &model)
+        : m_model(model)
+    {
+        readAll();
+        QObject::connect(&model, &QAbstractItemModel::rowsInserted, &m_receiver,
+            [this](const QModelIndex &, int first, int last) {
+                for (int row = first; row <= last; ++row)
+                    rows.insert(rows.begin() + row, m_model.record(row));
+                ++changes;
+            });
+        QObject::connect(&model, &QAbstractItemModel::rowsRemoved, &m_receiver,
+            [this](const QModelIndex &, int first, int last) {
+                rows.erase(rows.begin() + first, rows.begin() + last + 1);
+                ++changes;
+            });
+        QObject::connect(&model, &QAbstractItemModel::modelReset, &m_receiver, [this] {
+            readAll();
+            ++resets;
+        });
+        QObject::connect(&model, &QAbstractItemModel::dataChanged, &m_receiver, [this] { ++contents; });
+    }
+
+    std::vector<TransactionRecord *> rows;
+    int changes = 0;
+    int resets = 0;
+    int contents = 0;
+
+private:
+    void readAll()
+    {
+        rows.clear();
+        for (int row = 0; row < m_model.rowCount(); ++row)
+            rows.push_back(m_model.record(row));
+    }
+
+    TransactionListModel &m_model;
+    QObject m_receiver;
+};
+
+// What a person does on the search screen, one step: typing, a filter, a change to the ledger.
+using SearchStep = std::function<void(SearchRoute &, ExpenseStore &)>;
+
+SearchStep type(const char *query)
+{
+    return [query](SearchRoute &route, ExpenseStore &) { route.setSearchText(QString::fromUtf8(query)); };
+}
+
+// Each query in turn, as a word is typed or deleted a key at a time.
+std::vector<SearchStep> typing(std::initializer_list<const char *> queries)
+{
+    std::vector<SearchStep> steps;
+    for (const char *query : queries)
+        steps.push_back(type(query));
+    return steps;
+}
+
+// The n-th transaction listed from the top (a negative n from the foot) among those the route lists now.
+TransactionRecord *listed(SearchRoute &route, int n)
+{
+    const int count = route.results()->count();
+    return route.results()->record(n < 0 ? count + n : n);
+}
+
+struct StepsCase {
+    const char *label;
+    std::vector<SearchStep> steps;
+};
+
+void PrintTo(const StepsCase &c, std::ostream *out)
+{
+    *out << c.label;
+}
+
+// A ledger of 1,200 transactions with long names and notes over three currencies, many sharing their
+// instant, searched through the route a step at a time. After each step the rows a view was told of are
+// the rows listed, and those are what a plain reading of the ledger finds; a result equal to the one listed
+// tells the view nothing.
+class SearchStepsOverALedger : public TrackerFixture,
+                               public ::testing::WithParamInterface<std::tuple<StepsCase, bool>>
+{
+protected:
+    void SetUp() override
+    {
+        TrackerFixture::SetUp();
+        // Written in one save, as a ledger of years is found at start-up.
+        QString error;
+        auto context = ModelContext::open(storePath(), std::chrono::milliseconds(200), &error);
+        ASSERT_TRUE(context) << error.toStdString();
+        QList<AccountRecord *> accounts;
+        for (const auto &[name, code] : { std::pair { "Everyday checking at the credit union", "USD" },
+                 std::pair { "Euro account for the summers in Lisbon", "EUR" },
+                 std::pair { "Pound wallet kept from the London years", "GBP" } })
+            accounts.append(context->insert(std::make_unique<AccountRecord>(
+                QString::fromUtf8(name), 0, QString::fromUtf8(code), utc(2020, 1, 1))));
+        PersonRecord *anna
+            = context->insert(std::make_unique<PersonRecord>(u"Anna Karolina"_qs, utc(2020, 1, 1)));
+        const QStringList places
+            = u"Coffee Bakery Market Café Crêpes Taxi Train Lunch Rent Brötchen"_qs.split(u' ');
+        std::mt19937 random(20240315);
+        const auto pick = [&](qsizetype count) { return qsizetype(random() % quint32(count)); };
+        for (int i = 0; i < 1'200; ++i) {
+            const auto kind = static_cast<TransactionKind>(pick(3));
+            const QString name = places[pick(places.size())] + u" on the way back from the office, "_qs
+                + places[pick(places.size())] + u' ' + QString::number(i);
+            context->insert(std::make_unique<TransactionRecord>(name,
+                dec(QByteArray::number(1 + pick(9000)).append(".25").constData()), kind,
+                pick(3) == 0 ? u"paid with "_qs + places[pick(places.size())] : QString(),
+                // Few instants, several transactions on each.
+                utc(2023, 1 + int(pick(12)), 1 + int(pick(28)), 8 + 4 * int(pick(3))), nullptr,
+                accounts[pick(accounts.size())], kind == TransactionKind::transfer ? accounts[0] : nullptr,
+                nullptr, kind == TransactionKind::expense && pick(4) == 0 ? anna : nullptr));
+        }
+        ASSERT_TRUE(context->save(&error)) << error.toStdString();
+        context.reset();
+        if (std::get<1>(GetParam()))
+            search().setBackgroundSearchFrom(0);
+        tracker().openSearch();
+    }
+
+    SearchRoute &search() { return *tracker().searchRoute(); }
+
+    // Waits until what the step started has been listed.
+    void listedNow()
+    {
+        settle();
+        ASSERT_TRUE(QTest::qWaitFor([this] { return !search().searching(); }, patientMs));
+        settle();
+    }
+
+    std::vector<TransactionRecord *> plainly()
+    {
+        static const std::optional<TransactionKind> kinds[]
+            = { std::nullopt, TransactionKind::expense, TransactionKind::income, TransactionKind::transfer };
+        const int kind = int(std::find(std::begin(kinds), std::end(kinds), search().filterKind()) - kinds);
+        const QList<TransactionRecord *> found
+            = PlainReading(store()).search(search().searchText(), kinds[kind], nullptr, {},
+                MoneyFormat::parse(search().minText()), MoneyFormat::parse(search().maxText()));
+        return { found.begin(), found.end() };
+    }
+};
+
+TEST_P(SearchStepsOverALedger, ListsWhatAPlainReadingFindsAndTellsTheViewOnlyWhatChanged)
+{
+    TransactionListModel &model = *search().results();
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    SignalledRows view(model);
+    QSignalSpy counts(&model, &TransactionListModel::countChanged);
+    int step = 0;
+    for (const SearchStep &run : std::get<0>(GetParam()).steps) {
+        const int countBefore = model.count();
+        const int countsBefore = int(counts.count());
+        run(search(), store());
+        listedNow();
+        SCOPED_TRACE(
+            ::testing::Message() << "step " << step++ << ", query " << search().searchText().toStdString());
+        const std::vector<TransactionRecord *> expected = plainly();
+        std::vector<TransactionRecord *> rows;
+        for (int row = 0; row < model.rowCount(); ++row)
+            rows.push_back(model.record(row));
+        ASSERT_EQ(rows, expected) << "what is listed";
+        ASSERT_EQ(view.rows, expected) << "what the view was told";
+        EXPECT_EQ(size_t(model.count()), expected.size());
+        EXPECT_EQ(counts.count() - countsBefore, countBefore == model.count() ? 0 : 1);
+
+        // The same result again: the view hears of nothing.
+        const int changes = view.changes;
+        const int resets = view.resets;
+        const int contents = view.contents;
+        search().refresh(tracker().currencyRules());
+        listedNow();
+        EXPECT_EQ(view.changes, changes);
+        EXPECT_EQ(view.resets, resets);
+        EXPECT_EQ(view.contents, contents);
+    }
+    EXPECT_EQ(view.resets, 0) << "results are applied as row changes";
+}
+
+INSTANTIATE_TEST_SUITE_P(Steps, SearchStepsOverALedger,
+    ::testing::Combine(
+        ::testing::Values(
+            StepsCase { "typingAWordAKeyAtATime", typing({ "c", "co", "cof", "coff", "coffee" }) },
+            StepsCase {
+                "deletingItAKeyAtATime", typing({ "coffee", "coffe", "coff", "cof", "co", "c", "" }) },
+            StepsCase { "typingOverAWord", typing({ "taxi", "tax", "ta", "t", "tr", "tra", "train" }) },
+            StepsCase {
+                "wordsThatShareNoRows", typing({ "coffee", "taxi", "rent", "e", "lunch", "coffee" }) },
+            StepsCase { "aFilterOnAndOff",
+                { type("a"), [](SearchRoute &route, ExpenseStore &) { route.pickKind(1); },
+                    [](SearchRoute &route, ExpenseStore &) { route.pickKind(2); },
+                    [](SearchRoute &route, ExpenseStore &) { route.setMinText(u"4000"_qs); },
+                    [](SearchRoute &route, ExpenseStore &) { route.pickKind(0); },
+                    [](SearchRoute &route, ExpenseStore &) { route.setMinText({}); } } },
+            StepsCase { "afterAdds",
+                { type("coffee"),
+                    [](SearchRoute &, ExpenseStore &store) {
+                        // The newest, one sharing an instant with others, the oldest, and one that does not
+                        // match.
+                        for (const QDateTime &when :
+                            { utc(2024, 1, 2), store.transactions().at(600)->date(), utc(2022, 6, 1) })
+                            store.addTransaction(u"Coffee with the neighbours after the school run"_qs, 4,
+                                TransactionKind::expense, {}, when, nullptr, store.accounts().at(1), nullptr,
+                                nullptr);
+                        store.addTransaction(u"Groceries for the week at the farmers' market"_qs, 30,
+                            TransactionKind::expense, {}, utc(2023, 5, 5), nullptr, nullptr, nullptr,
+                            nullptr);
+                    } } },
+            StepsCase { "afterEdits",
+                { type("coffee"),
+                    [](SearchRoute &route, ExpenseStore &store) {
+                        listed(route, 0)->setName(u"Tea at the station before the early train"_qs);
+                        listed(route, 5)->setDate(utc(2023, 12, 31, 20));
+                        listed(route, 8)->setAmount(dec("12.75"));
+                        listed(route, -1)->setDate(utc(2023, 6, 15, 12));
+                        for (TransactionRecord *other : store.transactions()) {
+                            if (!other->name().contains(u"Coffee"_qs)) {
+                                other->setNote(u"coffee beans for the office"_qs);
+                                break;
+                            }
+                        }
+                        ASSERT_TRUE(store.persistChanges());
+                    } } },
+            StepsCase { "afterDeletes",
+                { type("coffee"), [](SearchRoute &route, ExpenseStore &) { route.remove(0); },
+                    [](SearchRoute &route, ExpenseStore &) { route.remove(route.results()->count() / 2); },
+                    [](SearchRoute &route, ExpenseStore &store) {
+                        ASSERT_TRUE(store.remove(listed(route, -1)));
+                    } } }),
         ::testing::Bool()),
     [](const auto &testCase) {
         return std::string(std::get<0>(testCase.param).label)

@@ -1,0 +1,103 @@
+#include "SearchRoute.h"
+#include "TrackerViewFixture.h"
+
+#include <QHash>
+#include <QPointer>
+
+namespace {
+
+// The search screen's QML in a panel-sized window over the tracker.
+class SearchRouteViewTest : public TrackerViewFixture
+{
+protected:
+    void SetUp() override
+    {
+        TrackerViewFixture::SetUp();
+        AccountRecord *checking = account("Everyday checking at the credit union");
+        // Coffee and cocoa take turns, newest first, so that a second letter keeps every other row.
+        for (int i = 0; i < 40; ++i) {
+            const QString name = (i % 2 ? u"Cocoa and a croissant at the corner bakery "_qs
+                                        : u"Coffee beans from the roastery on Elm Street "_qs)
+                + QString::number(i);
+            store().addTransaction(name, dec("4.50"), TransactionKind::expense, {},
+                utc(2024, 3, 14, 20 - i / 4), nullptr, checking, nullptr, nullptr);
+        }
+        tracker().openSearch();
+        QQuickItem *view
+            = createView("import QtQuick\nimport Pennyloft.Tracker\nItem {\n"
+                         "    required property ExpenseTracker tracker\n"
+                         "    SearchRouteView { anchors.fill: parent; search: parent.tracker.searchRoute }\n"
+                         "}\n");
+        ASSERT_TRUE(view);
+        list = view->findChild<QQuickItem *>(u"searchResults"_qs);
+        ASSERT_TRUE(list);
+    }
+
+    SearchRoute &search() { return *tracker().searchRoute(); }
+
+    void typed(const char *query)
+    {
+        search().setSearchText(QString::fromUtf8(query));
+        layOut();
+        ASSERT_TRUE(QTest::qWaitFor([this] { return !search().searching(); }, patientMs));
+        layOut();
+    }
+
+    // The delegate of each record whose row the list has made.
+    QHash<TransactionRecord *, QPointer<QQuickItem>> delegates()
+    {
+        QHash<TransactionRecord *, QPointer<QQuickItem>> made;
+        const int count = list->property("count").toInt();
+        for (int row = 0; row < count; ++row) {
+            QQuickItem *item = nullptr;
+            QMetaObject::invokeMethod(list, "itemAtIndex", Q_RETURN_ARG(QQuickItem *, item), Q_ARG(int, row));
+            if (item)
+                made.insert(search().results()->record(row), item);
+        }
+        return made;
+    }
+
+    QQuickItem *list = nullptr;
+};
+
+// Typing on keeps the rows that still match with the delegates the list made for them, and gives delegates
+// only to rows that come into view; the same result again gives none.
+TEST_F(SearchRouteViewTest, ARowThatStaysKeepsItsDelegate)
+{
+    typed("co");
+    ASSERT_EQ(list->property("count").toInt(), 40);
+    const auto before = delegates();
+    ASSERT_GT(before.size(), 6) << "the list shows several rows";
+    ASSERT_LT(before.size(), 40) << "and not all of them";
+
+    typed("cof");
+    ASSERT_EQ(list->property("count").toInt(), 20);
+    const auto after = delegates();
+    int kept = 0;
+    int made = 0;
+    for (auto row = after.cbegin(); row != after.cend(); ++row) {
+        const QPointer<QQuickItem> had = before.value(row.key());
+        if (had) {
+            EXPECT_EQ(row.value(), had) << row.key()->name().toStdString();
+            ++kept;
+        } else {
+            ++made;
+        }
+    }
+    EXPECT_GT(kept, 2) << "coffee rows were on screen before";
+    EXPECT_GT(made, 0) << "coffee rows from further down came into view";
+    // Each delegate, made or taken over from a row that went, shows its own row.
+    for (auto row = after.cbegin(); row != after.cend(); ++row)
+        EXPECT_EQ(row.value()->property("title").toString(), row.key()->name());
+    for (auto row = before.cbegin(); row != before.cend(); ++row) {
+        if (row.key()->name().startsWith(u"Coffee"_qs)) {
+            EXPECT_TRUE(after.contains(row.key()) || !row.value()) << row.key()->name().toStdString();
+        }
+    }
+
+    search().refresh(tracker().currencyRules());
+    layOut();
+    EXPECT_EQ(delegates(), after) << "the same result makes no delegate";
+}
+
+} // namespace
