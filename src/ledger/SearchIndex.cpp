@@ -197,9 +197,9 @@ void SearchIndexer::recordChanged(const Record *record)
 {
     switch (record->recordType()) {
     case RecordType::transaction:
-        m_changedChunks.insert(record->m_searchNumber);
-        // What was made so far may hold the record as it was: the walk starts over.
-        m_making.reset();
+        // Nothing made yet can hold it as it was.
+        if (m_current || m_making)
+            m_changed[static_cast<const TransactionRecord *>(record)] = ++m_changeCount;
         break;
     case RecordType::category:
     case RecordType::account:
@@ -225,18 +225,17 @@ std::shared_ptr<const SearchIndex> SearchIndexer::index(const QList<TransactionR
     std::optional<std::chrono::steady_clock::time_point> deadline;
     if (budget)
         deadline = std::chrono::steady_clock::now() + *budget;
-    if (!m_making || m_making->revision != revision)
+    // One that was being made when the list or a record changed is finished first: its chunks, but those
+    // the change touched, are what the next is made of.
+    if (!m_making)
         start(transactions, revision);
-    if (!walk(deadline))
-        return nullptr;
-    auto made = std::make_shared<SearchIndex>();
-    made->m_chunks = std::move(m_making->chunks);
-    made->m_linked = linkedNames();
-    m_current = std::move(made);
-    m_currentRevision = revision;
-    m_making.reset();
-    m_changedChunks.clear();
-    return m_current;
+    while (walk(deadline)) {
+        finish();
+        if (m_currentRevision == revision)
+            return m_current;
+        start(transactions, revision);
+    }
+    return nullptr;
 }
 
 void SearchIndexer::start(const QList<TransactionRecord *> &transactions, quint64 revision)
@@ -244,10 +243,11 @@ void SearchIndexer::start(const QList<TransactionRecord *> &transactions, quint6
     Making &making = m_making.emplace();
     making.transactions = transactions;
     making.revision = revision;
+    making.began = m_changeCount;
     if (!m_current)
         return;
     for (const auto &chunk : m_current->m_chunks) {
-        if (chunk->size() > 0 && !m_changedChunks.contains(chunk->serial))
+        if (chunk->size() > 0)
             making.reusable.emplace(chunk->records.front(), chunk);
     }
 }
@@ -260,7 +260,9 @@ bool SearchIndexer::walk(const std::optional<std::chrono::steady_clock::time_poi
     const auto late = [&deadline] { return deadline && std::chrono::steady_clock::now() >= *deadline; };
     while (making.next < count) {
         const auto reusable = making.reusable.find(list[making.next]);
-        if (reusable != making.reusable.end()) {
+        // A chunk is asked whether it is stale when it is come to: a change may have come since the walk
+        // began.
+        if (reusable != making.reusable.end() && !isStale(*reusable->second)) {
             const std::shared_ptr<const Chunk> &chunk = reusable->second;
             const auto length = qsizetype(chunk->size());
             if (making.next + length <= count
@@ -292,6 +294,38 @@ bool SearchIndexer::walk(const std::optional<std::chrono::steady_clock::time_poi
     return true;
 }
 
+void SearchIndexer::finish()
+{
+    auto made = std::make_shared<SearchIndex>();
+    made->m_chunks = std::move(m_making->chunks);
+    made->m_linked = linkedNames();
+    m_current = std::move(made);
+    m_currentRevision = m_making->revision;
+    // A change before the walk began kept the chunk that held the transaction from being used again; one
+    // since may have come after the walk took that chunk.
+    std::erase_if(
+        m_changed, [began = m_making->began](const auto &changed) { return changed.second <= began; });
+    m_making.reset();
+}
+
+bool SearchIndexer::isStale(const Chunk &chunk) const
+{
+    const auto after = [&chunk](const auto &changed) { return changed.second > chunk.madeAt; };
+    // A few changed transactions are looked for in the chunk, many are looked up one transaction at a time.
+    constexpr size_t few = 16;
+    if (m_changed.size() <= few) {
+        return std::any_of(m_changed.cbegin(), m_changed.cend(), [&](const auto &changed) {
+            return after(changed)
+                && std::find(chunk.records.cbegin(), chunk.records.cend(), changed.first)
+                != chunk.records.cend();
+        });
+    }
+    return std::any_of(chunk.records.cbegin(), chunk.records.cend(), [&](const TransactionRecord *record) {
+        const auto changed = m_changed.find(record);
+        return changed != m_changed.cend() && after(*changed);
+    });
+}
+
 void SearchIndexer::flush(qsizetype to)
 {
     Making &making = *m_making;
@@ -308,9 +342,7 @@ void SearchIndexer::flush(qsizetype to)
 std::shared_ptr<const SearchIndex::Chunk> SearchIndexer::makeChunk(qsizetype from, qsizetype to)
 {
     auto chunk = std::make_shared<Chunk>();
-    chunk->serial = m_nextSerial++;
-    if (m_nextSerial == 0)
-        m_nextSerial = 1;
+    chunk->madeAt = m_changeCount;
     const auto rows = static_cast<size_t>(to - from);
     TransactionRecord *const *list = m_making->transactions.constData();
     chunk->records.assign(list + from, list + to);
@@ -322,7 +354,6 @@ std::shared_ptr<const SearchIndex::Chunk> SearchIndexer::makeChunk(qsizetype fro
     for (qsizetype at = from; at < to; ++at) {
         TransactionRecord::prefetchAhead(list, size_t(at), size_t(to));
         const TransactionRecord *transaction = list[at];
-        transaction->m_searchNumber = chunk->serial;
         chunk->starts.push_back(static_cast<quint32>(chunk->text.size()));
         SearchFolding::appendFolded(chunk->text, transaction->nameUtf8());
         chunk->text += fieldEnd;
@@ -348,16 +379,16 @@ std::shared_ptr<const SearchIndex::Chunk> SearchIndexer::makeChunk(qsizetype fro
     return chunk;
 }
 
-SearchIndexer::Code SearchIndexer::codeFor(const Record *record)
+template<class Linked> SearchIndexer::Code SearchIndexer::codeFor(const Linked *record)
 {
     if (!record)
         return 0;
-    const Code known = record->m_searchNumber;
+    const Code known = record->m_searchCode;
     if (known > 0 && known < m_linked.size() && m_linked[known].record == record)
         return known;
     const auto code = static_cast<Code>(m_linked.size());
     m_linked.push_back({ record, SearchFolding::fold(nameOf(record)) });
-    record->m_searchNumber = code;
+    record->m_searchCode = code;
     m_linkedAdded = true;
     return code;
 }
