@@ -51,6 +51,30 @@ Decimal SearchIndex::Chunk::amountOf(size_t row) const
     return amounts[row] == wideAmount ? wideAmounts.at(row) : Decimal::unpacked(amounts[row]);
 }
 
+void SearchIndex::Chunk::fold() const
+{
+    std::call_once(folded, [this] {
+        const size_t rows = unfolded.size();
+        text.reserve(rows * 48);
+        starts.reserve(rows + 1);
+        for (size_t row = 0; row < rows; ++row) {
+            constexpr size_t ahead = 8;
+            if (row + ahead < rows) {
+                __builtin_prefetch(unfolded[row + ahead].first.utf8().data());
+                __builtin_prefetch(unfolded[row + ahead].second.utf8().data());
+            }
+            starts.push_back(static_cast<quint32>(text.size()));
+            SearchFolding::appendFolded(text, unfolded[row].first.utf8());
+            text += fieldEnd;
+            SearchFolding::appendFolded(text, unfolded[row].second.utf8());
+            text += fieldEnd;
+        }
+        starts.push_back(static_cast<quint32>(text.size()));
+        text.shrink_to_fit();
+        std::vector<std::pair<SharedText, SharedText>>().swap(unfolded);
+    });
+}
+
 std::optional<SearchIndex::Code> SearchIndex::codeOf(const Record *record) const
 {
     for (size_t code = 1; code < m_linked->size(); ++code) {
@@ -122,6 +146,7 @@ QList<TransactionRecord *> SearchIndex::find(
     std::string joined;
     for (const auto &held : m_chunks) {
         const Chunk &chunk = *held;
+        chunk.fold();
         const size_t rows = chunk.size();
         const std::string_view text(chunk.text);
         const auto take = [&](size_t row) {
@@ -346,20 +371,25 @@ std::shared_ptr<const SearchIndex::Chunk> SearchIndexer::makeChunk(qsizetype fro
     const auto rows = static_cast<size_t>(to - from);
     TransactionRecord *const *list = m_making->transactions.constData();
     chunk->records.assign(list + from, list + to);
-    chunk->text.reserve(rows * 48);
-    chunk->starts.reserve(rows + 1);
+    chunk->unfolded.reserve(rows);
     chunk->links.reserve(rows);
     chunk->kinds.reserve(rows);
     chunk->amounts.reserve(rows);
     for (qsizetype at = from; at < to; ++at) {
-        TransactionRecord::prefetchAhead(list, size_t(at), size_t(to));
+        // The records lie in no order the list follows: the fields read of each are asked for some places
+        // ahead, and only those, since reading a large ledger's records is most of the time spent here.
+        constexpr qsizetype ahead = 16;
+        if (at + ahead < to) {
+            const TransactionRecord::Fields &later = list[at + ahead]->m_fields;
+            const auto *first = reinterpret_cast<const char *>(&later.name);
+            const auto *last = reinterpret_cast<const char *>(&later.person + 1) - 1;
+            for (const char *line = first; line < last; line += 64)
+                __builtin_prefetch(line);
+            __builtin_prefetch(last);
+        }
         const TransactionRecord *transaction = list[at];
-        chunk->starts.push_back(static_cast<quint32>(chunk->text.size()));
-        SearchFolding::appendFolded(chunk->text, transaction->nameUtf8());
-        chunk->text += fieldEnd;
-        SearchFolding::appendFolded(chunk->text, transaction->noteUtf8());
-        chunk->text += fieldEnd;
         const TransactionRecord::Fields &fields = transaction->m_fields;
+        chunk->unfolded.emplace_back(fields.name, fields.note);
         const Links links { codeFor(fields.category), codeFor(fields.account), codeFor(fields.transferTarget),
             codeFor(fields.person) };
         SearchIndex::NarrowLinks &narrow = chunk->links.emplace_back();
@@ -374,8 +404,6 @@ std::shared_ptr<const SearchIndex::Chunk> SearchIndexer::makeChunk(qsizetype fro
         if (!amount)
             chunk->wideAmounts.emplace(chunk->amounts.size() - 1, fields.amount);
     }
-    chunk->starts.push_back(static_cast<quint32>(chunk->text.size()));
-    chunk->text.shrink_to_fit();
     return chunk;
 }
 

@@ -2,6 +2,7 @@
 
 #include "Decimal.h"
 #include "PersonFilter.h"
+#include "SharedText.h"
 #include "TransactionKind.h"
 
 #include <QList>
@@ -10,10 +11,12 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 class AccountRecord;
@@ -68,20 +71,27 @@ private:
         // after that count is stale in it.
         quint64 madeAt = 0;
         std::vector<TransactionRecord *> records;
-        // Each transaction's folded name and note, each followed by a byte that UTF-8 never holds, so that
-        // no needle runs from one into the next; `starts` holds where each transaction's begin, and the end.
-        std::string text;
-        std::vector<quint32> starts;
         std::vector<NarrowLinks> links;
         std::unordered_map<size_t, Links> wideLinks;
         std::vector<quint8> kinds;
         // Packed (Decimal::packed()); an amount that does not pack stands in `wideAmounts`.
         std::vector<quint64> amounts;
         std::unordered_map<size_t, Decimal> wideAmounts;
+        // The names and notes as the transactions held them when the chunk was made, until they are folded.
+        mutable std::vector<std::pair<SharedText, SharedText>> unfolded;
+        // Each transaction's folded name and note, each followed by a byte that UTF-8 never holds, so that
+        // no needle runs from one into the next; `starts` holds where each transaction's begin, and the end.
+        // Made by the first search that reads the chunk, on whichever thread it runs: folding is most of the
+        // work of making an index, and the main thread is not kept waiting for it.
+        mutable std::string text;
+        mutable std::vector<quint32> starts;
+        mutable std::once_flag folded;
 
         size_t size() const { return records.size(); }
         Links linksOf(size_t row) const;
         Decimal amountOf(size_t row) const;
+        // Makes `text` and `starts` unless they are made.
+        void fold() const;
     };
 
     std::optional<Code> codeOf(const Record *record) const;
@@ -93,7 +103,8 @@ private:
 
 // Keeps the store's search index up to date, on the main thread: after a change it makes again only the
 // chunks of transactions that changed, moved or were added, and a large index is made a slice of time at a
-// time, so that no key typed waits for a whole ledger.
+// time, so that no key typed waits for a whole ledger. It copies what it takes of the records; their texts
+// are folded later, by the search that first reads them.
 class SearchIndexer
 {
 public:
