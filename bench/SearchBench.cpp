@@ -6,11 +6,13 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QTimer>
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <ctime>
+#include <numeric>
 #include <string>
 
 // Typing into the search field over a generated ledger of 100,000 transactions (or `--transactions N`): the
@@ -90,6 +92,46 @@ void type(const std::string &name, const QString &shorter, const QString &longer
     state.counters["found"] = rows.rowCount();
 }
 
+// The first word typed after the start, a key every 150 ms as a quick typist types it: the main thread's CPU
+// for each key, up to the next one or, for the last, up to its matches being listed. The first search makes
+// what all searches read.
+void BM_TypeFirstWord(benchmark::State &state)
+{
+    SearchRoute &search = *ledger().tracker->searchRoute();
+    bool listed = false;
+    const QMetaObject::Connection connection
+        = QObject::connect(&search, &SearchRoute::listed, [&listed] { listed = true; });
+    QTimer pace;
+    pace.setSingleShot(true);
+    std::vector<double> keys;
+    double longestTurn = 0;
+    for (auto _ : state) {
+        const QString word = QStringLiteral("coffee");
+        const double start = threadCPUMs();
+        for (qsizetype typed = 1; typed <= word.size(); ++typed) {
+            const double before = threadCPUMs();
+            const bool last = typed == word.size();
+            listed = false;
+            search.setSearchText(word.left(typed));
+            pace.start(150);
+            while (last ? !listed : pace.isActive()) {
+                const double turn = threadCPUMs();
+                QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+                longestTurn = std::max(longestTurn, threadCPUMs() - turn);
+            }
+            keys.push_back(threadCPUMs() - before);
+        }
+        state.SetIterationTime((threadCPUMs() - start) / 1e3);
+    }
+    QObject::disconnect(connection);
+    keepSpread("first", keys);
+    figures()["first turn"] = longestTurn;
+    figures()["first word"] = std::accumulate(keys.cbegin(), keys.cend(), 0.0);
+    state.counters["median_ms"] = figures()["first"];
+    state.counters["found"] = search.results()->rowCount();
+}
+BENCHMARK(BM_TypeFirstWord)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+
 void BM_TypeCommonWord(benchmark::State &state)
 {
     type("common", QStringLiteral("coffe"), QStringLiteral("coffee"), state);
@@ -118,6 +160,12 @@ BenchFigures::LedgerBenchmark BenchFigures::ledgerBenchmark()
                 const double hundredThousands = shape.transactions / 100'000.0;
                 const double target = hundredThousands > 1 ? 50 : 16;
                 auto &f = figures();
+                report("main-thread CPU of the first word's costliest key", f["first max"],
+                    hundredThousands > 1 ? 30 : 16, "ms");
+                std::printf(
+                    "  %-52s %9.4f / %.4f ms\n", "... its keys' least / median", f["first min"], f["first"]);
+                std::printf("  %-52s %9.4f ms\n", "... all its keys together", f["first word"]);
+                report("... the longest turn of the event loop", f["first turn"], 50, "ms");
                 reportSpread("main-thread CPU of a key typing a common word", "common", target, "ms");
                 std::printf("  %-52s %9.4f ms\n", "... the longest turn of the event loop", f["common turn"]);
                 std::printf("  %-52s %9.4f / %.4f / %.4f ms\n", "... wall time until its matches are listed",
@@ -128,8 +176,6 @@ BenchFigures::LedgerBenchmark BenchFigures::ledgerBenchmark()
                 std::printf("  %-52s %9.4f ms\n", "... the longest turn of the event loop", f["letter turn"]);
                 std::printf("  %-52s %9.4f / %.4f / %.4f ms\n", "... wall time until its matches are listed",
                     f["letter wait min"], f["letter wait"], f["letter wait max"]);
-                std::printf(
-                    "  (the most of any key is the first, which makes the index a slice at a time)\n");
             },
     };
 }

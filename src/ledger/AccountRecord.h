@@ -40,6 +40,7 @@ public:
     const QList<TransactionRecord *> &incomingTransfers() const { return m_incomingTransfers.items(); }
 
 private:
+    friend class SearchIndexer;
     friend class TransactionRecord;
 
     struct Fields {
@@ -56,4 +57,6 @@ private:
     Fields m_fields;
     TransactionList m_transactions;
     TransactionList m_incomingTransfers;
+    // Kept by the search index: its number in the index's table of linked names, 0 before it has one.
+    mutable quint32 m_searchCode = 0;
 };

@@ -28,6 +28,7 @@ public:
     const QList<TransactionRecord *> &transactions() const { return m_transactions.items(); }
 
 private:
+    friend class SearchIndexer;
     friend class TransactionRecord;
 
     struct Fields {
@@ -42,4 +43,6 @@ private:
 
     Fields m_fields;
     TransactionList m_transactions;
+    // Kept by the search index: its number in the index's table of linked names, 0 before it has one.
+    mutable quint32 m_searchCode = 0;
 };

@@ -193,8 +193,8 @@ public:
         const std::optional<Decimal> &maxAmount) const;
     qsizetype searchedCount() const { return m_transactions.size(); }
     // Brings what a search reads up to date for at most `budget` of the main thread's time, so that a large
-    // ledger changed or just opened is made ready a slice at a time; true once it is, and a search prepared
-    // then needs no more.
+    // ledger changed or just opened is made ready a slice at a time; true once it is. A search prepared then
+    // takes no more of the main thread: it folds the names and notes it reads itself, on its own thread.
     bool prepareSearchIndex(std::chrono::nanoseconds budget) const;
     // The account's all-time balance.
     Decimal balance(const AccountRecord *account) const;

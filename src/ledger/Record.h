@@ -58,7 +58,6 @@ protected:
 
 private:
     friend class ModelContext;
-    friend class SearchIndexer;
     enum class State : quint8 { detached, managed, deleted };
 
     virtual std::unique_ptr<RecordSnapshot> snapshot() const = 0;
@@ -75,6 +74,4 @@ private:
     State m_state = State::detached;
     // The store file holds the record's row, as of the last save.
     bool m_stored = false;
-    // Its number while the search index is made: a transaction's row, a linked record's code.
-    mutable quint32 m_searchNumber = 0;
 };

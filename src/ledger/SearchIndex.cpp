@@ -51,6 +51,30 @@ Decimal SearchIndex::Chunk::amountOf(size_t row) const
     return amounts[row] == wideAmount ? wideAmounts.at(row) : Decimal::unpacked(amounts[row]);
 }
 
+void SearchIndex::Chunk::fold() const
+{
+    std::call_once(folded, [this] {
+        const size_t rows = unfolded.size();
+        text.reserve(rows * 48);
+        starts.reserve(rows + 1);
+        for (size_t row = 0; row < rows; ++row) {
+            constexpr size_t ahead = 8;
+            if (row + ahead < rows) {
+                __builtin_prefetch(unfolded[row + ahead].first.utf8().data());
+                __builtin_prefetch(unfolded[row + ahead].second.utf8().data());
+            }
+            starts.push_back(static_cast<quint32>(text.size()));
+            SearchFolding::appendFolded(text, unfolded[row].first.utf8());
+            text += fieldEnd;
+            SearchFolding::appendFolded(text, unfolded[row].second.utf8());
+            text += fieldEnd;
+        }
+        starts.push_back(static_cast<quint32>(text.size()));
+        text.shrink_to_fit();
+        std::vector<std::pair<SharedText, SharedText>>().swap(unfolded);
+    });
+}
+
 std::optional<SearchIndex::Code> SearchIndex::codeOf(const Record *record) const
 {
     for (size_t code = 1; code < m_linked->size(); ++code) {
@@ -122,6 +146,7 @@ QList<TransactionRecord *> SearchIndex::find(
     std::string joined;
     for (const auto &held : m_chunks) {
         const Chunk &chunk = *held;
+        chunk.fold();
         const size_t rows = chunk.size();
         const std::string_view text(chunk.text);
         const auto take = [&](size_t row) {
@@ -197,9 +222,9 @@ void SearchIndexer::recordChanged(const Record *record)
 {
     switch (record->recordType()) {
     case RecordType::transaction:
-        m_changedChunks.insert(record->m_searchNumber);
-        // What was made so far may hold the record as it was: the walk starts over.
-        m_making.reset();
+        // Nothing made yet can hold it as it was.
+        if (m_current || m_making)
+            m_changed[static_cast<const TransactionRecord *>(record)] = ++m_changeCount;
         break;
     case RecordType::category:
     case RecordType::account:
@@ -225,18 +250,17 @@ std::shared_ptr<const SearchIndex> SearchIndexer::index(const QList<TransactionR
     std::optional<std::chrono::steady_clock::time_point> deadline;
     if (budget)
         deadline = std::chrono::steady_clock::now() + *budget;
-    if (!m_making || m_making->revision != revision)
+    // One that was being made when the list or a record changed is finished first: its chunks, but those
+    // the change touched, are what the next is made of.
+    if (!m_making)
         start(transactions, revision);
-    if (!walk(deadline))
-        return nullptr;
-    auto made = std::make_shared<SearchIndex>();
-    made->m_chunks = std::move(m_making->chunks);
-    made->m_linked = linkedNames();
-    m_current = std::move(made);
-    m_currentRevision = revision;
-    m_making.reset();
-    m_changedChunks.clear();
-    return m_current;
+    while (walk(deadline)) {
+        finish();
+        if (m_currentRevision == revision)
+            return m_current;
+        start(transactions, revision);
+    }
+    return nullptr;
 }
 
 void SearchIndexer::start(const QList<TransactionRecord *> &transactions, quint64 revision)
@@ -244,10 +268,11 @@ void SearchIndexer::start(const QList<TransactionRecord *> &transactions, quint6
     Making &making = m_making.emplace();
     making.transactions = transactions;
     making.revision = revision;
+    making.began = m_changeCount;
     if (!m_current)
         return;
     for (const auto &chunk : m_current->m_chunks) {
-        if (chunk->size() > 0 && !m_changedChunks.contains(chunk->serial))
+        if (chunk->size() > 0)
             making.reusable.emplace(chunk->records.front(), chunk);
     }
 }
@@ -260,7 +285,9 @@ bool SearchIndexer::walk(const std::optional<std::chrono::steady_clock::time_poi
     const auto late = [&deadline] { return deadline && std::chrono::steady_clock::now() >= *deadline; };
     while (making.next < count) {
         const auto reusable = making.reusable.find(list[making.next]);
-        if (reusable != making.reusable.end()) {
+        // A chunk is asked whether it is stale when it is come to: a change may have come since the walk
+        // began.
+        if (reusable != making.reusable.end() && !isStale(*reusable->second)) {
             const std::shared_ptr<const Chunk> &chunk = reusable->second;
             const auto length = qsizetype(chunk->size());
             if (making.next + length <= count
@@ -292,6 +319,38 @@ bool SearchIndexer::walk(const std::optional<std::chrono::steady_clock::time_poi
     return true;
 }
 
+void SearchIndexer::finish()
+{
+    auto made = std::make_shared<SearchIndex>();
+    made->m_chunks = std::move(m_making->chunks);
+    made->m_linked = linkedNames();
+    m_current = std::move(made);
+    m_currentRevision = m_making->revision;
+    // A change before the walk began kept the chunk that held the transaction from being used again; one
+    // since may have come after the walk took that chunk.
+    std::erase_if(
+        m_changed, [began = m_making->began](const auto &changed) { return changed.second <= began; });
+    m_making.reset();
+}
+
+bool SearchIndexer::isStale(const Chunk &chunk) const
+{
+    const auto after = [&chunk](const auto &changed) { return changed.second > chunk.madeAt; };
+    // A few changed transactions are looked for in the chunk, many are looked up one transaction at a time.
+    constexpr size_t few = 16;
+    if (m_changed.size() <= few) {
+        return std::any_of(m_changed.cbegin(), m_changed.cend(), [&](const auto &changed) {
+            return after(changed)
+                && std::find(chunk.records.cbegin(), chunk.records.cend(), changed.first)
+                != chunk.records.cend();
+        });
+    }
+    return std::any_of(chunk.records.cbegin(), chunk.records.cend(), [&](const TransactionRecord *record) {
+        const auto changed = m_changed.find(record);
+        return changed != m_changed.cend() && after(*changed);
+    });
+}
+
 void SearchIndexer::flush(qsizetype to)
 {
     Making &making = *m_making;
@@ -308,27 +367,29 @@ void SearchIndexer::flush(qsizetype to)
 std::shared_ptr<const SearchIndex::Chunk> SearchIndexer::makeChunk(qsizetype from, qsizetype to)
 {
     auto chunk = std::make_shared<Chunk>();
-    chunk->serial = m_nextSerial++;
-    if (m_nextSerial == 0)
-        m_nextSerial = 1;
+    chunk->madeAt = m_changeCount;
     const auto rows = static_cast<size_t>(to - from);
     TransactionRecord *const *list = m_making->transactions.constData();
     chunk->records.assign(list + from, list + to);
-    chunk->text.reserve(rows * 48);
-    chunk->starts.reserve(rows + 1);
+    chunk->unfolded.reserve(rows);
     chunk->links.reserve(rows);
     chunk->kinds.reserve(rows);
     chunk->amounts.reserve(rows);
     for (qsizetype at = from; at < to; ++at) {
-        TransactionRecord::prefetchAhead(list, size_t(at), size_t(to));
+        // The records lie in no order the list follows: the fields read of each are asked for some places
+        // ahead, and only those, since reading a large ledger's records is most of the time spent here.
+        constexpr qsizetype ahead = 16;
+        if (at + ahead < to) {
+            const TransactionRecord::Fields &later = list[at + ahead]->m_fields;
+            const auto *first = reinterpret_cast<const char *>(&later.name);
+            const auto *last = reinterpret_cast<const char *>(&later.person + 1) - 1;
+            for (const char *line = first; line < last; line += 64)
+                __builtin_prefetch(line);
+            __builtin_prefetch(last);
+        }
         const TransactionRecord *transaction = list[at];
-        transaction->m_searchNumber = chunk->serial;
-        chunk->starts.push_back(static_cast<quint32>(chunk->text.size()));
-        SearchFolding::appendFolded(chunk->text, transaction->nameUtf8());
-        chunk->text += fieldEnd;
-        SearchFolding::appendFolded(chunk->text, transaction->noteUtf8());
-        chunk->text += fieldEnd;
         const TransactionRecord::Fields &fields = transaction->m_fields;
+        chunk->unfolded.emplace_back(fields.name, fields.note);
         const Links links { codeFor(fields.category), codeFor(fields.account), codeFor(fields.transferTarget),
             codeFor(fields.person) };
         SearchIndex::NarrowLinks &narrow = chunk->links.emplace_back();
@@ -343,21 +404,19 @@ std::shared_ptr<const SearchIndex::Chunk> SearchIndexer::makeChunk(qsizetype fro
         if (!amount)
             chunk->wideAmounts.emplace(chunk->amounts.size() - 1, fields.amount);
     }
-    chunk->starts.push_back(static_cast<quint32>(chunk->text.size()));
-    chunk->text.shrink_to_fit();
     return chunk;
 }
 
-SearchIndexer::Code SearchIndexer::codeFor(const Record *record)
+template<class Linked> SearchIndexer::Code SearchIndexer::codeFor(const Linked *record)
 {
     if (!record)
         return 0;
-    const Code known = record->m_searchNumber;
+    const Code known = record->m_searchCode;
     if (known > 0 && known < m_linked.size() && m_linked[known].record == record)
         return known;
     const auto code = static_cast<Code>(m_linked.size());
     m_linked.push_back({ record, SearchFolding::fold(nameOf(record)) });
-    record->m_searchNumber = code;
+    record->m_searchCode = code;
     m_linkedAdded = true;
     return code;
 }

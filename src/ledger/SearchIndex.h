@@ -2,6 +2,7 @@
 
 #include "Decimal.h"
 #include "PersonFilter.h"
+#include "SharedText.h"
 #include "TransactionKind.h"
 
 #include <QList>
@@ -10,11 +11,12 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
-#include <unordered_set>
+#include <utility>
 #include <vector>
 
 class AccountRecord;
@@ -65,21 +67,31 @@ private:
     // Consecutive transactions of the list. A change makes only the chunks it touches again; the others are
     // shared with the index made before.
     struct Chunk {
-        quint32 serial = 0;
+        // The indexer's count of changes to transactions when the chunk was made: a transaction of it changed
+        // after that count is stale in it.
+        quint64 madeAt = 0;
         std::vector<TransactionRecord *> records;
-        // Each transaction's folded name and note, each followed by a byte that UTF-8 never holds, so that
-        // no needle runs from one into the next; `starts` holds where each transaction's begin, and the end.
-        std::string text;
-        std::vector<quint32> starts;
         std::vector<NarrowLinks> links;
         std::unordered_map<size_t, Links> wideLinks;
         std::vector<quint8> kinds;
         // Packed (Decimal::packed()); an amount that does not pack stands in `wideAmounts`.
         std::vector<quint64> amounts;
         std::unordered_map<size_t, Decimal> wideAmounts;
+        // The names and notes as the transactions held them when the chunk was made, until they are folded.
+        mutable std::vector<std::pair<SharedText, SharedText>> unfolded;
+        // Each transaction's folded name and note, each followed by a byte that UTF-8 never holds, so that
+        // no needle runs from one into the next; `starts` holds where each transaction's begin, and the end.
+        // Made by the first search that reads the chunk, on whichever thread it runs: folding is most of the
+        // work of making an index, and the main thread is not kept waiting for it.
+        mutable std::string text;
+        mutable std::vector<quint32> starts;
+        mutable std::once_flag folded;
+
         size_t size() const { return records.size(); }
         Links linksOf(size_t row) const;
         Decimal amountOf(size_t row) const;
+        // Makes `text` and `starts` unless they are made.
+        void fold() const;
     };
 
     std::optional<Code> codeOf(const Record *record) const;
@@ -91,7 +103,8 @@ private:
 
 // Keeps the store's search index up to date, on the main thread: after a change it makes again only the
 // chunks of transactions that changed, moved or were added, and a large index is made a slice of time at a
-// time, so that no key typed waits for a whole ledger.
+// time, so that no key typed waits for a whole ledger. It copies what it takes of the records; their texts
+// are folded later, by the search that first reads them.
 class SearchIndexer
 {
 public:
@@ -108,10 +121,14 @@ private:
     using Code = SearchIndex::Code;
     using Links = SearchIndex::Links;
 
-    // The index being made, kept between slices of time.
+    // The index being made, kept between slices of time. It is finished and put in use even when the list
+    // or a record changed meanwhile, as the index of the revision it began at: the next one is made of its
+    // chunks but those a change came after.
     struct Making {
         QList<TransactionRecord *> transactions;
         quint64 revision = 0;
+        // The count of changes when it began.
+        quint64 began = 0;
         std::vector<std::shared_ptr<const Chunk>> chunks;
         // Where the walk through the list is, and where the transactions not yet in a chunk start.
         qsizetype next = 0;
@@ -123,20 +140,25 @@ private:
     void start(const QList<TransactionRecord *> &transactions, quint64 revision);
     // Walks the list on from where it is; false when the budget ran out first.
     bool walk(const std::optional<std::chrono::steady_clock::time_point> &deadline);
+    // Puts the index made in use.
+    void finish();
+    // A transaction of the chunk changed after it was made.
+    bool isStale(const Chunk &chunk) const;
     // The pending transactions in chunks.
     void flush(qsizetype to);
     std::shared_ptr<const Chunk> makeChunk(qsizetype from, qsizetype to);
-    Code codeFor(const Record *record);
+    template<class Linked> Code codeFor(const Linked *record);
     std::shared_ptr<const std::vector<SearchIndex::Linked>> linkedNames();
 
     std::shared_ptr<const SearchIndex> m_current;
     quint64 m_currentRevision = 0;
-    // The chunks in which a transaction changed since m_current was made: they are made again.
-    std::unordered_set<quint32> m_changedChunks;
+    // The transactions changed since the index being made (or the one in use) began, each with the count of
+    // changes when it last changed.
+    std::unordered_map<const TransactionRecord *, quint64> m_changed;
+    quint64 m_changeCount = 0;
     // A linked record changed: its name is folded again.
     bool m_linkedChanged = false;
     std::optional<Making> m_making;
-    quint32 m_nextSerial = 1;
     // Entry 0 stands for none. Numbers are given once and kept, so that chunks made at different times agree.
     std::vector<SearchIndex::Linked> m_linked { 1 };
     bool m_linkedAdded = false;

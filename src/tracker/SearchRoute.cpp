@@ -211,16 +211,23 @@ void SearchRoute::refresh(const CurrencyRules &rules)
         return;
     }
     ExpenseStore::PreparedSearch search = prepare();
-    m_pool.start([this, search = std::move(search), generation] {
+    m_pool.start([this, search = std::move(search), generation, revision = store.revision()] {
         const auto outdated = [this, generation] { return m_newest != generation; };
         QList<TransactionRecord *> found = search(outdated);
         if (outdated())
             return;
         QMetaObject::invokeMethod(
             this,
-            [this, found = std::move(found), generation]() mutable {
-                if (generation == m_generation)
-                    list(std::move(found), *m_listedWith);
+            [this, found = std::move(found), generation, revision]() mutable {
+                if (generation != m_generation)
+                    return;
+                // The ledger changed since it was searched, and the matches may show what the change undid:
+                // it is searched again (at the latest on the next turn, if the change's refresh is later).
+                if (m_tracker.store()->revision() != revision) {
+                    m_typed.start();
+                    return;
+                }
+                list(std::move(found), *m_listedWith);
             },
             Qt::QueuedConnection);
     });

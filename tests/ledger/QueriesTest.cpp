@@ -361,7 +361,7 @@ TEST_F(SearchAcrossChanges, FindsWhatThePlainReadingFindsAfterEachChange)
     expectPlainResults("many added");
 }
 
-// Made a slice at a time, and made again from the start when a record changes before it is done.
+// Made a slice at a time; a record changed before it is done is searched as it is now.
 TEST_F(SearchAcrossChanges, IsMadeASliceAtATime)
 {
     at(10)->setName(u"Coffee to go"_qs);
@@ -374,6 +374,59 @@ TEST_F(SearchAcrossChanges, IsMadeASliceAtATime)
     EXPECT_GT(slices, 2);
     expectPlainResults("made in slices");
     EXPECT_TRUE(store->prepareSearchIndex(std::chrono::nanoseconds(0))) << "nothing changed since";
+}
+
+// Adds (most at the top of the list, where new entries go), renames, amount edits and deletes (many of the
+// entries just added), each followed by a slice or two of making what a search reads: after every few, a
+// search gives what the plain reading gives, for the names before and after too.
+TEST_F(SearchAcrossChanges, FindsWhatThePlainReadingFindsWhateverChangesWhileItIsMade)
+{
+    expectPlainResults("opened");
+    std::mt19937 random(34);
+    const auto pick = [&](qsizetype count) { return qsizetype(random() % quint32(count)); };
+    const QStringList words = u"Coffee Bakery Café Crêpes Taxi Lunch Rent Fish"_qs.split(u' ');
+    QList<TransactionRecord *> added;
+    for (int step = 0; step < 20; ++step) {
+        QStringList names;
+        for (int change = 0; change < 4; ++change) {
+            TransactionRecord *picked = at(pick(store->transactions().size()));
+            switch (pick(4)) {
+            case 0:
+                added.append(
+                    store->addTransaction(words[pick(words.size())] + u" added "_qs + QString::number(step),
+                        dec(QByteArray::number(1 + pick(90)).constData()), TransactionKind::expense, {},
+                        pick(4) == 0 ? picked->date() : utc(2024, 1, 1 + int(pick(28))),
+                        store->categories().at(0), store->accounts().at(1), nullptr, nullptr));
+                break;
+            case 1:
+                names.append(picked->name());
+                picked->setName(words[pick(words.size())] + u" renamed "_qs + QString::number(step));
+                names.append(picked->name());
+                ASSERT_TRUE(store->persistChanges());
+                break;
+            case 2:
+                picked->setAmount(dec(QByteArray::number(1 + pick(90)).constData()));
+                ASSERT_TRUE(store->persistChanges());
+                break;
+            default:
+                if (!added.isEmpty() && pick(4) != 0)
+                    picked = added.at(pick(added.size()));
+                added.removeOne(picked);
+                names.append(picked->name());
+                ASSERT_TRUE(store->remove(picked));
+                break;
+            }
+            for (qsizetype slices = 1 + pick(3); slices > 0; --slices)
+                store->prepareSearchIndex(std::chrono::nanoseconds(1));
+        }
+        const std::string trace = "step " + std::to_string(step);
+        expectPlainResults(trace.c_str());
+        const PlainReading plainly(*store);
+        for (const QString &name : std::as_const(names))
+            EXPECT_EQ(
+                store->search(name, {}, nullptr, {}, {}, {}), plainly.search(name, {}, nullptr, {}, {}, {}))
+                << trace << ": " << name.toStdString();
+    }
 }
 
 TEST_F(StoreFixture, SearchSeesRenamedLinks)

@@ -269,6 +269,35 @@ TEST_F(SearchRouteTest, AnOvertakenSearchOffTheMainThreadIsNeverListed)
     EXPECT_FALSE(search().searching());
 }
 
+// Matches found off the main thread before the ledger changed are not listed, even when they come back
+// before the refresh that the change brings (held back here): the search runs again over the ledger as it is.
+TEST_F(SearchRouteTest, MatchesFoundBeforeTheLedgerChangedAreNeverListed)
+{
+    search().setBackgroundSearchFrom(0);
+    ASSERT_EQ(results(u"cream"_qs), QStringList({ u"Cream savings"_qs, u"Cream refund"_qs }));
+    std::vector<std::string> listings;
+    const QMetaObject::Connection watch = QObject::connect(&search(), &SearchRoute::listed, [&] {
+        QStringList names;
+        for (int i = 0; i < search().results()->rowCount(); ++i)
+            names.append(search().results()->record(i)->name());
+        listings.push_back(names.join(u", "_qs).toStdString());
+    });
+    search().refresh(tracker().currencyRules());
+    ASSERT_TRUE(search().searching());
+    {
+        const QSignalBlocker refreshHeldBack(&store());
+        TransactionRecord *refund = store().search(u"cream refund"_qs, {}, nullptr, {}, {}, {}).value(0);
+        ASSERT_TRUE(refund);
+        refund->setName(u"Tea refund"_qs);
+        ASSERT_TRUE(store().persistChanges());
+        ASSERT_TRUE(QTest::qWaitFor([this] { return !search().searching(); }, patientMs));
+    }
+    QObject::disconnect(watch);
+    ASSERT_FALSE(listings.empty());
+    for (const std::string &listed : listings)
+        EXPECT_EQ(listed, "Cream savings");
+}
+
 // A ledger of a few hundred transactions with names, notes and amounts drawn from a seed, searched through
 // the route, on the main thread and off it: what it lists, in order, and what the rows on screen show.
 struct LedgerQuery {
