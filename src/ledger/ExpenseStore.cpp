@@ -1,7 +1,10 @@
 #include "ExpenseStore.h"
 
 #include "AccountRecord.h"
+#include "BudgetFigures.h"
 #include "BudgetRecord.h"
+#include "CSVExport.h"
+#include "CSVFileWriter.h"
 #include "CategoryRecord.h"
 #include "DefaultCategories.h"
 #include "LocalizedStandardOrder.h"
@@ -9,6 +12,8 @@
 #include "ModelContext.h"
 #include "PersonRecord.h"
 #include "RecurringRule.h"
+#include "RecurringSchedule.h"
+#include "ReportSeries.h"
 #include "SearchFolding.h"
 #include "SearchIndex.h"
 #include "StoreAdoption.h"
@@ -17,25 +22,13 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
-
-#include <fcntl.h>
 
 #include <algorithm>
 #include <array>
-#include <condition_variable>
-#include <deque>
 #include <iterator>
-#include <mutex>
-#include <string_view>
-#include <thread>
-#include <unordered_map>
 #include <utility>
 
 namespace {
-
-// The most occurrences of one rule a pass of the rules makes: a weekly rule's 19 years, a monthly one's 83.
-constexpr qsizetype occurrencesPerPass = 1'000;
 
 // Up to this many changed transactions the list is patched in place; beyond it, it is sorted anew.
 constexpr size_t patchLimit = 64;
@@ -609,9 +602,7 @@ void ExpenseStore::suppressOccurrence(TransactionRecord *transaction)
         return;
     const QDate day = transaction->occurrenceDay().isValid() ? transaction->occurrenceDay()
                                                              : m_calendar.dateOf(transaction->date());
-    QList<QDate> days = rule->suppressedDates().value_or(QList<QDate>());
-    days.append(day);
-    rule->setSuppressedDates(days);
+    RecurringSchedule::suppressDays(rule, { day });
 }
 
 bool ExpenseStore::remove(TransactionRecord *transaction)
@@ -800,7 +791,7 @@ bool ExpenseStore::update(RecurringRule *rule, const QString &name, const Decima
     rule->setCategory(category);
     rule->setAccount(account);
     if (rescheduled || regainsAccount)
-        settleDaysBefore(rule, asOf);
+        RecurringSchedule(m_calendar).settleDaysBefore(rule, asOf);
     if (!save())
         return false;
     materializeRecurringRules(asOf);
@@ -814,7 +805,7 @@ bool ExpenseStore::setRecurringRule(RecurringRule *rule, bool active, const QDat
     const bool resumed = active && !rule->isActive();
     rule->setIsActive(active);
     if (resumed)
-        settleDaysBefore(rule, asOf);
+        RecurringSchedule(m_calendar).settleDaysBefore(rule, asOf);
     if (!save())
         return false;
     if (active)
@@ -888,145 +879,16 @@ bool ExpenseStore::clearAllData()
 
 // Recurring rules
 
-QDate ExpenseStore::ruleStartDay(const RecurringRule *rule) const
-{
-    // A start date is the start of its day in the time zone the rule was made in, and every time zone lies
-    // between UTC−12 and UTC+14. Read in a zone further west it falls late on the day before, which would
-    // start a rule made on a 1st a whole month early: the day meant is the one whose midnight some time zone
-    // puts at that instant.
-    const QDateTime start = rule->startDate();
-    const QDate day = m_calendar.dateOf(start);
-    if (start == m_calendar.startOfDay(day))
-        return day;
-    constexpr qint64 hour = 3'600'000;
-    const auto someZonesMidnight = [&start](QDate candidate) {
-        const qint64 offset = start.msecsTo(QDateTime(candidate, QTime(0, 0), Qt::UTC));
-        return offset >= -12 * hour && offset <= 14 * hour;
-    };
-    if (!someZonesMidnight(day) && someZonesMidnight(day.addDays(1)))
-        return day.addDays(1);
-    return day;
-}
-
-QList<QDate> ExpenseStore::occurrenceDays(const RecurringRule *rule, QDate upTo) const
-{
-    QList<QDate> days;
-    const QDate startDay = ruleStartDay(rule);
-    if (!startDay.isValid() || !upTo.isValid())
-        return days;
-    // Occurrences begin with the start month, also on its days before the start date.
-    const QDate first(startDay.year(), startDay.month(), 1);
-    if (first > upTo)
-        return days;
-
-    if (rule->frequencyValue() == RecurringFrequency::weekly) {
-        // Numbered from Sunday (1) whatever weekday the user's locale starts its weeks on.
-        const int weekday = anchorWithin(RecurringFrequency::weekly, rule->anchor());
-        for (QDate day = first.addDays((weekday - Calendar::weekday(first) + 7) % 7);
-             day.isValid() && day <= upTo; day = day.addDays(7))
-            days.append(day);
-        return days;
-    }
-
-    const int step = rule->frequencyValue() == RecurringFrequency::quarterly ? 3 : 1;
-    const int anchorDay = anchorWithin(rule->frequencyValue(), rule->anchor());
-    // The cursor stays on the 1st, so a short month never pulls later occurrences earlier.
-    for (QDate month = first; month.isValid() && month <= upTo; month = month.addMonths(step)) {
-        const QDate day(month.year(), month.month(), std::min(anchorDay, month.daysInMonth()));
-        if (day.isValid() && day >= first && day <= upTo)
-            days.append(day);
-    }
-    return days;
-}
-
-QList<QDate> ExpenseStore::openDays(const RecurringRule *rule, QDate upTo) const
-{
-    QList<QDate> open;
-    const QList<QDate> due = occurrenceDays(rule, upTo);
-    if (due.isEmpty())
-        return open;
-
-    // Days are compared as calendar dates, so neither a transaction moved within or off its day nor a
-    // change of time zone makes an occurrence twice or brings back a deleted one. One flag per day of the due
-    // range: a rule's transactions are marked in one pass, however many there are.
-    const qint64 first = due.front().toJulianDay();
-    std::vector<bool> done(static_cast<size_t>(due.back().toJulianDay() - first + 1));
-    const auto markDone = [&](QDate day) {
-        const qint64 offset = day.isValid() ? day.toJulianDay() - first : -1;
-        if (offset >= 0 && offset < static_cast<qint64>(done.size()))
-            done[static_cast<size_t>(offset)] = true;
-    };
-    for (const QDate day : rule->suppressedDates().value_or(QList<QDate>()))
-        markDone(day);
-    for (const TransactionRecord *transaction : rule->transactions())
-        markDone(transaction->occurrenceDay());
-    // The days the rule's transactions fall on cost a time-zone lookup each, so they are found only for
-    // the days still open.
-    std::vector<qint64> dates;
-    for (const QDate day : due) {
-        if (done[static_cast<size_t>(day.toJulianDay() - first)])
-            continue;
-        const QDateTime start = m_calendar.startOfDay(day);
-        const QDateTime end = m_calendar.startOfDay(day.addDays(1));
-        if (!start.isValid())
-            continue;
-        if (dates.empty() && !rule->transactions().isEmpty()) {
-            for (const TransactionRecord *transaction : rule->transactions())
-                dates.push_back(transaction->dateMSecsSinceEpoch());
-            std::sort(dates.begin(), dates.end());
-        }
-        const auto holding = std::lower_bound(dates.begin(), dates.end(), start.toMSecsSinceEpoch());
-        if (holding != dates.end() && end.isValid() && *holding < end.toMSecsSinceEpoch())
-            continue;
-        open.append(day);
-    }
-    return open;
-}
-
-void ExpenseStore::settleDaysBefore(RecurringRule *rule, const QDateTime &asOf)
-{
-    // A new schedule or a resume applies from the day it was made on: the days before it count as done, so
-    // past months are neither doubled nor back-filled.
-    suppressDays(rule, openDays(rule, m_calendar.dateOf(asOf).addDays(-1)));
-}
-
-void ExpenseStore::suppressDays(RecurringRule *rule, const QList<QDate> &done)
-{
-    if (done.isEmpty())
-        return;
-    QList<QDate> days = rule->suppressedDates().value_or(QList<QDate>());
-    days.append(done);
-    rule->setSuppressedDates(days);
-}
-
 void ExpenseStore::materializeRecurringRules(const QDateTime &asOf)
 {
+    const RecurringSchedule schedule(m_calendar);
     const QDate upTo = m_calendar.dateOf(asOf);
     bool made = false;
     for (RecurringRule *rule : m_recurringRules) {
         if (!owns(rule) || !rule->isActive() || !rule->account())
             continue;
-        QList<QDate> open = openDays(rule, upTo);
-        if (open.size() > occurrencesPerPass) {
-            // No rule made on a screen owes this many at once: its start date was written far in the past by
-            // hand. The latest are made; the days before them count as done, so no later pass makes them.
-            const qsizetype skipped = open.size() - occurrencesPerPass;
-            qCWarning(Log::app(),
-                "Recurring rule %lld had %lld occurrences due: made the latest %lld and counted the %lld "
-                "before %s as done",
-                rule->persistentModelID().row, static_cast<long long>(open.size()),
-                static_cast<long long>(occurrencesPerPass), static_cast<long long>(skipped),
-                qUtf8Printable(open.at(skipped).toString(Qt::ISODate)));
-            suppressDays(rule, open.first(skipped));
-            open.remove(0, skipped);
-            made = true;
-        }
-        for (const QDate day : std::as_const(open)) {
-            auto occurrence = std::make_unique<TransactionRecord>(rule->name(), rule->amount(),
-                rule->kindValue(), rule->note(), m_calendar.startOfDay(day), rule->category(),
-                rule->account(), nullptr, rule, nullptr);
-            occurrence->setOccurrenceDay(day);
-            m_context->insert(std::move(occurrence));
+        for (const QDate day : schedule.owedDays(rule, upTo)) {
+            m_context->insert(schedule.occurrence(rule, day));
             made = true;
         }
     }
@@ -1035,80 +897,6 @@ void ExpenseStore::materializeRecurringRules(const QDateTime &asOf)
 }
 
 // Budgets and report series
-
-namespace {
-
-// The code a transaction counts in: its account's own, else the app currency, else the empty code.
-QString spendingCurrency(const TransactionRecord *transaction, const std::optional<QString> &appCurrency)
-{
-    if (const AccountRecord *account = transaction->account()) {
-        if (auto code = account->currencyCode())
-            return *std::move(code);
-    }
-    return appCurrency.value_or(QString());
-}
-
-bool inCurrency(const TransactionRecord *transaction, const std::optional<QString> &currency,
-    const std::optional<QString> &appCurrency)
-{
-    return !currency || spendingCurrency(transaction, appCurrency) == *currency;
-}
-
-// None without an app currency.
-std::optional<QString> budgetCurrency(const BudgetRecord *budget, const std::optional<QString> &appCurrency)
-{
-    if (!appCurrency)
-        return std::nullopt;
-    return budget->currencyCode().value_or(*appCurrency);
-}
-
-bool isExpense(const TransactionRecord *transaction)
-{
-    return transaction->kindValue() == TransactionKind::expense;
-}
-
-bool isIncome(const TransactionRecord *transaction)
-{
-    return transaction->kindValue() == TransactionKind::income;
-}
-
-template<class Slice> void sortLargestFirst(QList<Slice> &slices)
-{
-    std::stable_sort(
-        slices.begin(), slices.end(), [](const Slice &a, const Slice &b) { return a.amount > b.amount; });
-}
-
-QString categorySliceID(const CategoryRecord *category, const std::optional<QString> &currencyCode)
-{
-    const QString record = category ? QString::number(reinterpret_cast<quintptr>(category), 16)
-                                    : QStringLiteral("uncategorized");
-    return record + QLatin1Char('|') + currencyCode.value_or(QString());
-}
-
-// Stands for the user in the slice without a person.
-const char selfIdentity = 0;
-
-} // namespace
-
-QString ExpenseStore::CategorySlice::id() const
-{
-    return categorySliceID(category, currencyCode);
-}
-
-QString ExpenseStore::CategoryComparison::id() const
-{
-    return categorySliceID(category, currencyCode);
-}
-
-quintptr ExpenseStore::PersonSlice::id() const
-{
-    return person ? reinterpret_cast<quintptr>(person) : reinterpret_cast<quintptr>(&selfIdentity);
-}
-
-QString ExpenseStore::PersonSlice::name() const
-{
-    return person ? person->name() : QStringLiteral("Self");
-}
 
 std::optional<QString> ExpenseStore::sharedAccountCurrency() const
 {
@@ -1132,333 +920,84 @@ std::optional<QString> ExpenseStore::countingCurrency(const std::optional<QStrin
 Decimal ExpenseStore::spent(
     const BudgetRecord *budget, const QDateTime &month, const std::optional<QString> &appCurrency) const
 {
-    if (!budget || !budget->category())
-        return {};
-    const std::optional<QString> app = countingCurrency(appCurrency);
-    const QString currency = budget->currencyCode().value_or(app.value_or(QString()));
-    Decimal total;
-    // The category first: it rules out nearly every transaction at the cost of a comparison.
-    for (const TransactionRecord *transaction : transactionsInMonth(month)) {
-        if (transaction->category() == budget->category() && isExpense(transaction)
-            && spendingCurrency(transaction, app) == currency)
-            total += transaction->amount();
-    }
-    return total;
+    return BudgetFigures(*this).spent(budget, month, countingCurrency(appCurrency));
 }
 
 Decimal ExpenseStore::effectiveLimit(
     const BudgetRecord *budget, const QDateTime &month, const std::optional<QString> &appCurrency) const
 {
-    if (!budget)
-        return {};
-    const Decimal limit = budget->monthlyLimit();
-    if (!budget->carriesOver())
-        return limit;
-    // The month before the budget was made left nothing unspent: it had no budget.
-    const QDate day = m_calendar.dateOf(month);
-    const QDate made = budget->createdMonth();
-    if (made.isValid() && day.isValid() && QDate(day.year(), day.month(), 1) <= made)
-        return limit;
-    const std::optional<QDateTime> previous = m_calendar.addingMonths(month, -1);
-    if (!previous)
-        return limit;
-    // Measured against the previous month's plain limit, so carry-over never piles up beyond one month.
-    const Decimal leftover = limit - spent(budget, *previous, appCurrency);
-    return leftover > Decimal() ? limit + leftover : limit;
+    return BudgetFigures(*this).effectiveLimit(budget, month, countingCurrency(appCurrency));
 }
 
 ExpenseStore::BudgetStanding ExpenseStore::standing(
     const BudgetRecord *budget, const QDateTime &month, const std::optional<QString> &appCurrency) const
 {
-    BudgetStanding standing;
-    standing.spent = spent(budget, month, appCurrency);
-    standing.limit = effectiveLimit(budget, month, appCurrency);
-    if (standing.limit > Decimal()) {
-        standing.fraction = standing.spent / standing.limit;
-        standing.beyond = standing.spent > standing.limit;
-    } else {
-        // No share of nothing can be taken: such a limit is passed by the first amount spent.
-        standing.beyond = standing.spent > Decimal();
-        standing.fraction = standing.beyond ? Decimal(1) : Decimal();
-    }
-    return standing;
+    return BudgetFigures(*this).standing(budget, month, countingCurrency(appCurrency));
 }
 
 Decimal ExpenseStore::budgetWarningShare()
 {
-    static const Decimal share = *Decimal::fromString(u"0.8");
-    return share;
+    return BudgetFigures::warningShare();
 }
 
 int ExpenseStore::budgetsAtOrBeyond(
     const Decimal &share, const QDateTime &month, const std::optional<QString> &appCurrency) const
 {
-    return int(std::count_if(m_budgets.cbegin(), m_budgets.cend(), [&](const BudgetRecord *budget) {
-        return standing(budget, month, appCurrency).isAtOrBeyond(share);
-    }));
+    return BudgetFigures(*this).budgetsAtOrBeyond(share, month, countingCurrency(appCurrency));
 }
 
 bool ExpenseStore::anyBudgetAtOrBeyond(
     const Decimal &share, const QDateTime &month, const std::optional<QString> &appCurrency) const
 {
-    return std::any_of(m_budgets.cbegin(), m_budgets.cend(),
-        [&](const BudgetRecord *budget) { return standing(budget, month, appCurrency).isAtOrBeyond(share); });
+    return BudgetFigures(*this).anyBudgetAtOrBeyond(share, month, countingCurrency(appCurrency));
 }
 
 bool ExpenseStore::hasBudget(const CategoryRecord *category, const std::optional<QString> &currencyCode,
     const std::optional<QString> &appCurrency) const
 {
-    const std::optional<QString> app = countingCurrency(appCurrency);
-    const std::optional<QString> wanted = currencyCode ? currencyCode : app;
-    return std::any_of(m_budgets.cbegin(), m_budgets.cend(), [&](const BudgetRecord *budget) {
-        return budget->category() == category && budgetCurrency(budget, app) == wanted;
-    });
+    return BudgetFigures(*this).hasBudget(category, currencyCode, countingCurrency(appCurrency));
 }
 
 QList<ExpenseStore::MonthlyTotal> ExpenseStore::monthlyTotals(const QDateTime &endingAt, int count,
     const std::optional<QString> &currency, const std::optional<QString> &appCurrency) const
 {
-    QList<MonthlyTotal> totals;
-    const std::optional<QString> app = countingCurrency(appCurrency);
-    for (int k = count - 1; k >= 0; --k) {
-        const std::optional<QDateTime> date = m_calendar.addingMonths(endingAt, -k);
-        if (!date)
-            continue;
-        const auto interval = m_calendar.monthInterval(*date);
-        MonthlyTotal total { interval ? interval->first : *date, {}, {} };
-        for (const TransactionRecord *transaction : transactionsInMonth(*date)) {
-            if (!inCurrency(transaction, currency, app))
-                continue;
-            if (isIncome(transaction))
-                total.income += transaction->amount();
-            else if (isExpense(transaction))
-                total.expense += transaction->amount();
-        }
-        totals.append(total);
-    }
-    return totals;
+    return ReportSeries(*this, *m_context)
+        .monthlyTotals(endingAt, count, currency, countingCurrency(appCurrency));
 }
 
 QList<ExpenseStore::BalancePoint> ExpenseStore::balanceTrend(const QDateTime &endingAt, int count,
     const std::optional<QString> &currency, const std::optional<QString> &appCurrency) const
 {
-    if (count < 1)
-        return {};
-    const std::optional<QString> app = countingCurrency(appCurrency);
-    // Every account counts from the start, whenever it was made.
-    Decimal opening;
-    for (const AccountRecord *account : m_accounts) {
-        if (!currency || account->currencyCode().value_or(app.value_or(QString())) == *currency)
-            opening += account->startingBalance();
-    }
-
-    QList<std::pair<QDateTime, QDateTime>> months;
-    for (int k = count - 1; k >= 0; --k) {
-        const std::optional<QDateTime> date = m_calendar.addingMonths(endingAt, -k);
-        if (const auto interval = date ? m_calendar.monthInterval(*date) : std::nullopt)
-            months.append(*interval);
-    }
-    if (months.isEmpty())
-        return {};
-
-    // One pass, in the order the records lie in memory: each transaction is added to the first month whose
-    // end it precedes, and the months are then summed up in order.
-    std::vector<qint64> ends;
-    for (const auto &month : months)
-        ends.push_back(month.second.toMSecsSinceEpoch());
-    std::vector<Decimal> changes(ends.size());
-    m_context->forEach<TransactionRecord>([&](const TransactionRecord *transaction) {
-        const qint64 date = transaction->dateMSecsSinceEpoch();
-        if (date >= ends.back() || transaction->kindValue() == TransactionKind::transfer
-            || !inCurrency(transaction, currency, app))
-            return;
-        const size_t month
-            = static_cast<size_t>(std::upper_bound(ends.begin(), ends.end(), date) - ends.begin());
-        if (isIncome(transaction))
-            changes[month] += transaction->amount();
-        else
-            changes[month] -= transaction->amount();
-    });
-    QList<BalancePoint> points;
-    Decimal balance = opening;
-    for (qsizetype i = 0; i < months.size(); ++i) {
-        balance += changes[static_cast<size_t>(i)];
-        points.append({ months[i].first, balance });
-    }
-    return points;
+    return ReportSeries(*this, *m_context)
+        .balanceTrend(endingAt, count, currency, countingCurrency(appCurrency));
 }
 
 std::optional<Decimal> ExpenseStore::savingsRate(const QDateTime &month,
     const std::optional<QString> &currency, const std::optional<QString> &appCurrency) const
 {
-    const std::optional<QString> app = countingCurrency(appCurrency);
-    Decimal income;
-    Decimal expense;
-    for (const TransactionRecord *transaction : transactionsInMonth(month)) {
-        if (!inCurrency(transaction, currency, app))
-            continue;
-        if (isIncome(transaction))
-            income += transaction->amount();
-        else if (isExpense(transaction))
-            expense += transaction->amount();
-    }
-    if (!(income > Decimal()))
-        return std::nullopt;
-    return (income - expense) / income * Decimal(100);
+    return ReportSeries(*this, *m_context).savingsRate(month, currency, countingCurrency(appCurrency));
 }
 
 QList<ExpenseStore::CategorySlice> ExpenseStore::spendingByCategory(
     const QDateTime &month, const std::optional<QString> &appCurrency) const
 {
-    // Without an app currency, grouped by the account's own code as stored; with one, by the code each
-    // transaction counts in, so an account coded in the app currency and one without a code share a slice.
-    const std::optional<QString> app = countingCurrency(appCurrency);
-    QList<CategorySlice> slices;
-    QHash<CategorySlice, qsizetype> positions;
-    for (const TransactionRecord *transaction : transactionsInMonth(month)) {
-        if (!isExpense(transaction))
-            continue;
-        const AccountRecord *account = transaction->account();
-        CategorySlice key { transaction->category(),
-            app ? std::optional(spendingCurrency(transaction, app))
-                : (account ? account->currencyCode() : std::nullopt),
-            {} };
-        const auto found = positions.constFind(key);
-        if (found != positions.constEnd()) {
-            slices[*found].amount += transaction->amount();
-        } else {
-            key.amount = transaction->amount();
-            positions.insert(key, slices.size());
-            slices.append(key);
-        }
-    }
-    sortLargestFirst(slices);
-    return slices;
+    return ReportSeries(*this, *m_context).spendingByCategory(month, countingCurrency(appCurrency));
 }
 
 QList<ExpenseStore::CategoryComparison> ExpenseStore::spendingComparedToPreviousMonth(
     const QDateTime &month, const std::optional<QString> &appCurrency) const
 {
-    QHash<CategorySlice, Decimal> previous;
-    if (const std::optional<QDateTime> before = m_calendar.addingMonths(month, -1)) {
-        for (const CategorySlice &slice : spendingByCategory(*before, appCurrency))
-            previous.insert(slice, slice.amount);
-    }
-    QList<CategoryComparison> comparisons;
-    for (const CategorySlice &slice : spendingByCategory(month, appCurrency))
-        comparisons.append(
-            { slice.category, slice.currencyCode, slice.amount, previous.value(slice, Decimal()) });
-    return comparisons;
+    return ReportSeries(*this, *m_context)
+        .spendingComparedToPreviousMonth(month, countingCurrency(appCurrency));
 }
 
 QList<ExpenseStore::PersonSlice> ExpenseStore::spendingByPerson(const QDateTime &month,
     const std::optional<QString> &currency, const std::optional<QString> &appCurrency) const
 {
-    const std::optional<QString> app = countingCurrency(appCurrency);
-    QList<PersonSlice> slices;
-    QHash<const PersonRecord *, qsizetype> positions;
-    for (const TransactionRecord *transaction : transactionsInMonth(month)) {
-        if (!isExpense(transaction) || !inCurrency(transaction, currency, app))
-            continue;
-        const auto found = positions.constFind(transaction->person());
-        if (found != positions.constEnd()) {
-            slices[*found].amount += transaction->amount();
-        } else {
-            positions.insert(transaction->person(), slices.size());
-            slices.append({ transaction->person(), transaction->amount() });
-        }
-    }
-    sortLargestFirst(slices);
-    return slices;
+    return ReportSeries(*this, *m_context).spendingByPerson(month, currency, countingCurrency(appCurrency));
 }
 
 // CSV export
-
-namespace {
-
-// Quoted when it holds a comma, a double quote, a line feed or a carriage return (a lone CR breaks rows in
-// common readers); nothing else is escaped or trimmed.
-void appendCSVField(std::string &text, std::string_view field, std::string_view prefix = {})
-{
-    static constexpr auto quoted = [] {
-        std::array<bool, 256> table {};
-        for (const char c : { ',', '"', '\n', '\r' })
-            table[static_cast<unsigned char>(c)] = true;
-        return table;
-    }();
-    // A table, not find_first_of: a million names and notes are looked through.
-    if (std::none_of(
-            field.cbegin(), field.cend(), [](char c) { return quoted[static_cast<unsigned char>(c)]; })) {
-        text += prefix;
-        text += field;
-        return;
-    }
-    text += '"';
-    text += prefix;
-    for (size_t from = 0;;) {
-        const size_t quote = field.find('"', from);
-        text += field.substr(from, quote == std::string_view::npos ? quote : quote + 1 - from);
-        if (quote == std::string_view::npos)
-            break;
-        text += '"';
-        from = quote + 1;
-    }
-    text += '"';
-}
-
-// A text cell that a spreadsheet would run as a formula gets a leading apostrophe, which shows it as text.
-void appendCSVTextField(std::string &text, std::string_view field)
-{
-    static constexpr std::string_view formulaStarts("=+-@\t\r");
-    const bool formula = !field.empty() && formulaStarts.find(field.front()) != std::string_view::npos;
-    appendCSVField(text, field, formula ? std::string_view("'") : std::string_view());
-}
-
-std::string_view kindCell(TransactionKind kind)
-{
-    switch (kind) {
-    case TransactionKind::income:
-        return "income";
-    case TransactionKind::transfer:
-        return "transfer";
-    case TransactionKind::expense:
-        break;
-    }
-    return "expense";
-}
-
-// A linked record's cell, made once for all the lines that name it.
-template<class T> class CSVCells
-{
-public:
-    explicit CSVCells(std::function<QString(const T *)> text)
-        : m_text(std::move(text))
-    { }
-
-    const std::string &of(const T *record)
-    {
-        // The cells met last by the record's address first: each line asks five times.
-        auto &[known, cell] = m_recent[(reinterpret_cast<quintptr>(record) >> 4) % m_recent.size()];
-        if (cell && known == record)
-            return *cell;
-        auto made = m_cells.find(record);
-        if (made == m_cells.end()) {
-            std::string text;
-            appendCSVTextField(text, m_text(record).toStdString());
-            made = m_cells.emplace(record, std::move(text)).first;
-        }
-        known = record;
-        cell = &made->second;
-        return made->second;
-    }
-
-private:
-    std::function<QString(const T *)> m_text;
-    std::unordered_map<const T *, std::string> m_cells;
-    std::array<std::pair<const T *, const std::string *>, 64> m_recent {};
-};
-
-} // namespace
 
 QString ExpenseStore::exportCSV(const std::optional<QString> &fallbackCurrency) const
 {
@@ -1472,81 +1011,8 @@ QString ExpenseStore::exportCSV(const std::optional<QString> &fallbackCurrency) 
 
 QString ExpenseStore::exportCSVFile(const QString &path, const std::optional<QString> &fallbackCurrency) const
 {
-    // The export would be renamed over it: a device or a pipe would become a plain file.
-    const QFileInfo target(path);
-    if (target.exists() && !target.isFile())
-        return QStringLiteral("Not a regular file");
-    QSaveFile file(path);
-    // Unbuffered, so that every piece reaches the file system and a refusal (a full disk) is seen at its
-    // write: the last piece left in Qt's buffer would be written by the commit, which does not notice it
-    // failing and would put a cut-off file in place of the old one.
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        return file.errorString();
-    // The pieces are written on a thread of their own while the next ones are made: the disk and the making
-    // take about as long each. A few wait at the most; the first write refused stops the making.
-    std::mutex mutex;
-    std::condition_variable turned;
-    std::deque<std::string> waiting;
-    bool made = false;
-    bool refused = false;
-    std::thread writer([&] {
-        constexpr size_t startEvery = 8 * 1024 * 1024;
-        size_t written = 0;
-        size_t started = 0;
-        for (;;) {
-            std::unique_lock lock(mutex);
-            turned.wait(lock, [&] { return !waiting.empty() || made; });
-            if (waiting.empty())
-                return;
-            const std::string piece = std::move(waiting.front());
-            waiting.pop_front();
-            lock.unlock();
-            turned.notify_all();
-            // The file system is asked to start writing what it holds now and then, so that the commit's
-            // wait for the disk at the end is short.
-            written += piece.size();
-            if (written - started >= startEvery) {
-                sync_file_range(file.handle(), 0, 0, SYNC_FILE_RANGE_WRITE);
-                started = written;
-            }
-            // A write cut short is tried again for the rest, which then fails with the reason.
-            for (size_t done = 0; done < piece.size();) {
-                const qint64 wrote = file.write(piece.data() + done, qint64(piece.size() - done));
-                if (wrote <= 0) {
-                    lock.lock();
-                    refused = true;
-                    lock.unlock();
-                    turned.notify_all();
-                    return;
-                }
-                done += size_t(wrote);
-            }
-        }
-    });
-    const bool handedOver = exportCSV(fallbackCurrency, [&](QByteArrayView bytes) {
-        std::unique_lock lock(mutex);
-        turned.wait(lock, [&] { return waiting.size() < 4 || refused; });
-        if (refused)
-            return false;
-        waiting.emplace_back(bytes.data(), size_t(bytes.size()));
-        lock.unlock();
-        turned.notify_all();
-        return true;
-    });
-    {
-        const std::lock_guard lock(mutex);
-        made = true;
-    }
-    turned.notify_all();
-    writer.join();
-    if (!handedOver || refused) {
-        const QString error = file.errorString();
-        file.cancelWriting();
-        return error;
-    }
-    if (!file.commit())
-        return file.errorString();
-    return {};
+    return CSVFileWriter(path).write(
+        [&](const std::function<bool(QByteArrayView)> &write) { return exportCSV(fallbackCurrency, write); });
 }
 
 bool ExpenseStore::exportCSV(
@@ -1571,64 +1037,6 @@ bool ExpenseStore::exportCSV(
             ordered.push_back(entry.second);
     }
 
-    const QString fallback = sharedAccountCurrency().value_or(fallbackCurrency.value_or(QString()));
-    // A code comes from a file too, which could have been edited by hand.
-    CSVCells<AccountRecord> currencies([&fallback](const AccountRecord *account) {
-        return account ? account->currencyCode().value_or(fallback) : fallback;
-    });
-    CSVCells<AccountRecord> accounts(
-        [](const AccountRecord *account) { return account ? account->name() : QString(); });
-    CSVCells<CategoryRecord> categories(
-        [](const CategoryRecord *category) { return category ? category->name() : QString(); });
-    CSVCells<PersonRecord> people(
-        [](const PersonRecord *person) { return person ? person->name() : QString(); });
-    constexpr size_t pieceSize = 64 * 1024;
-    std::string text("Date,Type,Name,Amount,Currency,Category,Person,Account,To account,Note");
-    text.reserve(pieceSize + 4096);
-
-    // The day is looked up in the time zone once per day, not once per transaction.
-    qint64 dayStart = 0;
-    qint64 dayEnd = 0;
-    std::string dayText;
-    for (size_t at = 0; at < ordered.size(); ++at) {
-        TransactionRecord::prefetchAhead(ordered.data(), at, ordered.size());
-        const TransactionRecord *t = ordered[at];
-        const qint64 date = t->dateMSecsSinceEpoch();
-        if (date < dayStart || date >= dayEnd) {
-            const QDate day = m_calendar.dateOf(QDateTime::fromMSecsSinceEpoch(date, Qt::UTC));
-            const QDateTime start = m_calendar.startOfDay(day);
-            const QDateTime end = m_calendar.startOfDay(day.addDays(1));
-            dayText.clear();
-            appendCSVField(dayText, day.toString(Qt::ISODate).toStdString());
-            dayStart = start.isValid() ? start.toMSecsSinceEpoch() : date;
-            dayEnd = end.isValid() ? end.toMSecsSinceEpoch() : date;
-        }
-        const AccountRecord *account = t->account();
-        text += '\n';
-        text += dayText;
-        text += ',';
-        text += kindCell(t->kindValue());
-        text += ',';
-        appendCSVTextField(text, t->nameUtf8());
-        text += ',';
-        text += t->amount().toICUString();
-        text += ',';
-        text += currencies.of(account);
-        text += ',';
-        text += categories.of(t->category());
-        text += ',';
-        text += people.of(t->person());
-        text += ',';
-        text += accounts.of(account);
-        text += ',';
-        text += accounts.of(t->transferTarget());
-        text += ',';
-        appendCSVTextField(text, t->noteUtf8());
-        if (text.size() >= pieceSize) {
-            if (!write(QByteArrayView(text.data(), qsizetype(text.size()))))
-                return false;
-            text.clear();
-        }
-    }
-    return text.empty() || write(QByteArrayView(text.data(), qsizetype(text.size())));
+    return CSVExport(m_calendar, sharedAccountCurrency().value_or(fallbackCurrency.value_or(QString())))
+        .write(ordered, write);
 }

@@ -377,12 +377,6 @@ private:
     QList<TransactionRecord *> transactions(const QDateTime &from, const QDateTime &to) const;
     bool owns(const Record *record) const;
     void suppressOccurrence(TransactionRecord *transaction);
-    QDate ruleStartDay(const RecurringRule *rule) const;
-    QList<QDate> occurrenceDays(const RecurringRule *rule, QDate upTo) const;
-    // The due days up to upTo that the rule has neither made nor had suppressed.
-    QList<QDate> openDays(const RecurringRule *rule, QDate upTo) const;
-    void settleDaysBefore(RecurringRule *rule, const QDateTime &asOf);
-    void suppressDays(RecurringRule *rule, const QList<QDate> &done);
     std::optional<QString> countingCurrency(const std::optional<QString> &appCurrency) const;
     // The first day of the month now falls in.
     QDate thisMonth() const;

@@ -1,0 +1,107 @@
+#include "BudgetFigures.h"
+
+#include "BudgetRecord.h"
+#include "ReportSeries.h"
+#include "TransactionRecord.h"
+
+#include <algorithm>
+
+namespace {
+
+// None without an app currency.
+std::optional<QString> budgetCurrency(const BudgetRecord *budget, const std::optional<QString> &appCurrency)
+{
+    if (!appCurrency)
+        return std::nullopt;
+    return budget->currencyCode().value_or(*appCurrency);
+}
+
+} // namespace
+
+BudgetFigures::BudgetFigures(const ExpenseStore &store)
+    : m_store(store)
+{ }
+
+Decimal BudgetFigures::spent(
+    const BudgetRecord *budget, const QDateTime &month, const std::optional<QString> &app) const
+{
+    if (!budget || !budget->category())
+        return {};
+    const QString currency = budget->currencyCode().value_or(app.value_or(QString()));
+    Decimal total;
+    // The category first: it rules out nearly every transaction at the cost of a comparison.
+    for (const TransactionRecord *transaction : m_store.transactionsInMonth(month)) {
+        if (transaction->category() == budget->category()
+            && transaction->kindValue() == TransactionKind::expense
+            && ReportSeries::spendingCurrency(transaction, app) == currency)
+            total += transaction->amount();
+    }
+    return total;
+}
+
+Decimal BudgetFigures::effectiveLimit(
+    const BudgetRecord *budget, const QDateTime &month, const std::optional<QString> &app) const
+{
+    if (!budget)
+        return {};
+    const Decimal limit = budget->monthlyLimit();
+    if (!budget->carriesOver())
+        return limit;
+    // The month before the budget was made left nothing unspent: it had no budget.
+    const QDate day = m_store.calendar().dateOf(month);
+    const QDate made = budget->createdMonth();
+    if (made.isValid() && day.isValid() && QDate(day.year(), day.month(), 1) <= made)
+        return limit;
+    const std::optional<QDateTime> previous = m_store.calendar().addingMonths(month, -1);
+    if (!previous)
+        return limit;
+    // Measured against the previous month's plain limit, so carry-over never piles up beyond one month.
+    const Decimal leftover = limit - spent(budget, *previous, app);
+    return leftover > Decimal() ? limit + leftover : limit;
+}
+
+BudgetFigures::Standing BudgetFigures::standing(
+    const BudgetRecord *budget, const QDateTime &month, const std::optional<QString> &app) const
+{
+    Standing standing;
+    standing.spent = spent(budget, month, app);
+    standing.limit = effectiveLimit(budget, month, app);
+    if (standing.limit > Decimal()) {
+        standing.fraction = standing.spent / standing.limit;
+        standing.beyond = standing.spent > standing.limit;
+    } else {
+        // No share of nothing can be taken: such a limit is passed by the first amount spent.
+        standing.beyond = standing.spent > Decimal();
+        standing.fraction = standing.beyond ? Decimal(1) : Decimal();
+    }
+    return standing;
+}
+
+Decimal BudgetFigures::warningShare()
+{
+    static const Decimal share = *Decimal::fromString(u"0.8");
+    return share;
+}
+
+int BudgetFigures::budgetsAtOrBeyond(
+    const Decimal &share, const QDateTime &month, const std::optional<QString> &app) const
+{
+    return int(std::count_if(m_store.budgets().cbegin(), m_store.budgets().cend(),
+        [&](const BudgetRecord *budget) { return standing(budget, month, app).isAtOrBeyond(share); }));
+}
+
+bool BudgetFigures::anyBudgetAtOrBeyond(
+    const Decimal &share, const QDateTime &month, const std::optional<QString> &app) const
+{
+    return std::any_of(m_store.budgets().cbegin(), m_store.budgets().cend(),
+        [&](const BudgetRecord *budget) { return standing(budget, month, app).isAtOrBeyond(share); });
+}
+
+bool BudgetFigures::hasBudget(const CategoryRecord *category, const std::optional<QString> &currencyCode,
+    const std::optional<QString> &app) const
+{
+    const std::optional<QString> wanted = currencyCode ? currencyCode : app;
+    return std::any_of(m_store.budgets().cbegin(), m_store.budgets().cend(), [&](const BudgetRecord *budget) {
+        return budget->category() == category && budgetCurrency(budget, app) == wanted;
+    });
+}

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "Decimal.h"
+#include "ExpenseStore.h"
+
+#include <QDateTime>
+#include <QString>
+
+#include <optional>
+
+class BudgetRecord;
+class CategoryRecord;
+
+// How far the store's budgets have come in a month. `app` is the code an account without one of its own
+// counts in, as the store settled it (none: the empty code); a budget counts only the spending in its own
+// code, else in that one.
+class BudgetFigures
+{
+public:
+    using Standing = ExpenseStore::BudgetStanding;
+
+    explicit BudgetFigures(const ExpenseStore &store);
+
+    Decimal spent(
+        const BudgetRecord *budget, const QDateTime &month, const std::optional<QString> &app) const;
+    Decimal effectiveLimit(
+        const BudgetRecord *budget, const QDateTime &month, const std::optional<QString> &app) const;
+    Standing standing(
+        const BudgetRecord *budget, const QDateTime &month, const std::optional<QString> &app) const;
+    static Decimal warningShare();
+    int budgetsAtOrBeyond(
+        const Decimal &share, const QDateTime &month, const std::optional<QString> &app) const;
+    bool anyBudgetAtOrBeyond(
+        const Decimal &share, const QDateTime &month, const std::optional<QString> &app) const;
+    bool hasBudget(const CategoryRecord *category, const std::optional<QString> &currencyCode,
+        const std::optional<QString> &app) const;
+
+private:
+    const ExpenseStore &m_store;
+};
