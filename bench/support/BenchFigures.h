@@ -117,7 +117,7 @@ inline double residentMiB()
 {
     long pages = 0;
     if (FILE *file = std::fopen("/proc/self/statm", "r")) {
-        if (std::fscanf(file, "%*ld %ld", &pages) != 1)
+        if (std::fscanf(file, "%*s %ld", &pages) != 1)
             pages = 0;
         std::fclose(file);
     }
