@@ -464,6 +464,11 @@ bool ExpenseStore::prepareSearchIndex(std::chrono::nanoseconds budget) const
     return m_searchIndexer->index(m_transactions, m_revision, budget) != nullptr;
 }
 
+void ExpenseStore::releaseSearchIndex() const
+{
+    m_searchIndexer->release();
+}
+
 QList<TransactionRecord *> ExpenseStore::search(const QString &query, std::optional<TransactionKind> kind,
     const AccountRecord *account, const PersonFilter &person, const std::optional<Decimal> &minAmount,
     const std::optional<Decimal> &maxAmount) const

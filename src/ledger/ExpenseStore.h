@@ -196,6 +196,8 @@ public:
     // ledger changed or just opened is made ready a slice at a time; true once it is. A search prepared then
     // takes no more of the main thread: it folds the names and notes it reads itself, on its own thread.
     bool prepareSearchIndex(std::chrono::nanoseconds budget) const;
+    // Lets go of what searches read, for a while without them: the next search makes it again.
+    void releaseSearchIndex() const;
     // The account's all-time balance.
     Decimal balance(const AccountRecord *account) const;
     // Each account's currency, the fallback for an account without one (the empty text without a fallback).

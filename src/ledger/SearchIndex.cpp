@@ -263,6 +263,13 @@ std::shared_ptr<const SearchIndex> SearchIndexer::index(const QList<TransactionR
     return nullptr;
 }
 
+void SearchIndexer::release()
+{
+    m_current.reset();
+    m_making.reset();
+    m_changed.clear();
+}
+
 void SearchIndexer::start(const QList<TransactionRecord *> &transactions, quint64 revision)
 {
     Making &making = m_making.emplace();

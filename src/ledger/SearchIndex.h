@@ -115,6 +115,8 @@ public:
     // has been spent (no budget: until done).
     std::shared_ptr<const SearchIndex> index(const QList<TransactionRecord *> &transactions, quint64 revision,
         std::optional<std::chrono::nanoseconds> budget);
+    // Lets go of every index, for the next to be made from the start.
+    void release();
 
 private:
     using Chunk = SearchIndex::Chunk;

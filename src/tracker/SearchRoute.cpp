@@ -5,14 +5,21 @@
 #include "ExpenseStore.h"
 #include "ExpenseTracker.h"
 #include "HeldRecords.h"
+#include "Log.h"
 #include "MoneyFormat.h"
 #include "PersonFilterMenu.h"
 #include "TransactionRecord.h"
+
+#include <malloc.h>
 
 namespace {
 
 // The main thread's time a search may spend at once making ready what it reads.
 constexpr std::chrono::milliseconds indexSlice { 8 };
+
+// How long what searches read is kept once the route is left: long enough for a search left for a moment
+// (a result edited, the panel shown again), not for the whole run of an app that sits in the tray.
+constexpr std::chrono::seconds indexKept { 10 };
 
 QString capitalized(const QString &text)
 {
@@ -37,6 +44,15 @@ SearchRoute::SearchRoute(ExpenseTracker &tracker)
             refresh(m_tracker.currencyRules());
     });
     m_pool.setMaxThreadCount(1);
+    m_release.setSingleShot(true);
+    m_release.setInterval(indexKept);
+    connect(&m_release, &QTimer::timeout, this, [this] {
+        m_searched = false;
+        if (const ExpenseStore *store = m_tracker.store())
+            store->releaseSearchIndex();
+        malloc_trim(0);
+        qCDebug(Log::app, "Let go of the search index");
+    });
 }
 
 SearchRoute::~SearchRoute()
@@ -191,10 +207,16 @@ void SearchRoute::refresh(const CurrencyRules &rules)
     const quint64 generation = ++m_generation;
     m_newest = generation;
     // Only the search route searches; elsewhere the results wait until it is shown again.
-    if (m_tracker.route() != ExpenseTracker::Route::search || queryBlank()) {
+    const bool shown = m_tracker.route() == ExpenseTracker::Route::search;
+    if (shown)
+        m_release.stop();
+    else if (m_searched && !m_release.isActive())
+        m_release.start();
+    if (!shown || queryBlank()) {
         list({}, rules);
         return;
     }
+    m_searched = true;
     const auto prepare = [&] {
         return store.prepareSearch(m_searchText, m_filterKind, filterAccount(), filterPerson(),
             MoneyFormat::parse(m_minText), MoneyFormat::parse(m_maxText));

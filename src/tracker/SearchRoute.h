@@ -124,6 +124,10 @@ private:
     QString m_currencySymbol;
     TransactionListModel m_results;
     QTimer m_typed;
+    // Lets go of what searches read a while after the route was left.
+    QTimer m_release;
+    // A search ran since the store last let go of what searches read.
+    bool m_searched = false;
 
     // Each search gets the next number; a search finished off the main thread is listed only when it is
     // still the newest, and one running gives up as soon as it no longer is.

@@ -307,10 +307,15 @@ protected:
         ASSERT_EQ(store->transactions().size(), 9'000);
     }
 
-    void expectPlainResults(const char *step) const
+    // For a few queries with and without filters, and for each of `names` too.
+    void expectPlainResults(const char *step, const QStringList &names = {}) const
     {
         SCOPED_TRACE(step);
         const PlainReading plainly(*store);
+        for (const QString &name : names)
+            EXPECT_EQ(
+                store->search(name, {}, nullptr, {}, {}, {}), plainly.search(name, {}, nullptr, {}, {}, {}))
+                << name.toStdString();
         AccountRecord *cash = store->accounts().at(1);
         const PersonFilter anna = PersonFilter::person(store->people().at(0));
         for (const char *query : { "coffee", "e", "paid with", "cash", "1 paid" }) {
@@ -420,12 +425,10 @@ TEST_F(SearchAcrossChanges, FindsWhatThePlainReadingFindsWhateverChangesWhileItI
                 store->prepareSearchIndex(std::chrono::nanoseconds(1));
         }
         const std::string trace = "step " + std::to_string(step);
-        expectPlainResults(trace.c_str());
-        const PlainReading plainly(*store);
-        for (const QString &name : std::as_const(names))
-            EXPECT_EQ(
-                store->search(name, {}, nullptr, {}, {}, {}), plainly.search(name, {}, nullptr, {}, {}, {}))
-                << trace << ": " << name.toStdString();
+        // Now and then what searches read is let go of, and made again from the start.
+        if (step % 5 == 4)
+            store->releaseSearchIndex();
+        expectPlainResults(trace.c_str(), names);
     }
 }
 
