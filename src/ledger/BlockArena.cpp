@@ -97,7 +97,7 @@ struct Cursor {
         if (releases) {
             const std::size_t hold = carving - handedOut;
             if (reinterpret_cast<Header *>(block)->places.fetch_sub(hold, std::memory_order_acq_rel) == hold)
-                BlockArena::unmap(block, BlockArena::blockSize);
+                munmap(block, BlockArena::blockSize);
         }
         block = nullptr;
     }
@@ -144,18 +144,5 @@ void BlockArena::free(void *place) noexcept
 {
     auto *block = reinterpret_cast<std::byte *>(reinterpret_cast<std::uintptr_t>(place) & ~(blockSize - 1));
     if (reinterpret_cast<Header *>(block)->places.fetch_sub(1, std::memory_order_acq_rel) == 1)
-        unmap(block, blockSize);
-}
-
-void *BlockArena::map(std::size_t bytes)
-{
-    std::byte *memory = mapAligned(bytes);
-    if (bytes % blockSize == 0)
-        madvise(memory, bytes, MADV_HUGEPAGE);
-    return memory;
-}
-
-void BlockArena::unmap(void *memory, std::size_t bytes) noexcept
-{
-    munmap(memory, bytes);
+        munmap(block, blockSize);
 }

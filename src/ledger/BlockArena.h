@@ -28,11 +28,6 @@ public:
     static constexpr std::size_t blockSize = std::size_t(2) << 20;
     static constexpr std::size_t largestPlace = 64 * 1024;
 
-    // Memory straight from the system, in huge pages where it offers them and `bytes` is a multiple of
-    // blockSize; for large tables that are looked up at random.
-    static void *map(std::size_t bytes);
-    static void unmap(void *memory, std::size_t bytes) noexcept;
-
 private:
     const int m_number;
     const bool m_releases;

@@ -175,6 +175,68 @@ std::unique_ptr<Record> makeRecord(RecordType type, RowReader &row)
     return nullptr;
 }
 
+// A value for each list that the transactions of a part of a ledger enter: the lists are few and one is
+// looked up for every link of every transaction, so they are found by their address in a small table of their
+// own.
+template<class Value> class ListMap
+{
+public:
+    Value &operator[](TransactionList *list)
+    {
+        if ((m_count + 1) * 2 > m_slots.size())
+            grow();
+        size_t i = slotOf(list, m_slots.size());
+        while (m_slots[i].first && m_slots[i].first != list)
+            i = (i + 1) & (m_slots.size() - 1);
+        if (!m_slots[i].first) {
+            m_slots[i] = { list, Value() };
+            ++m_count;
+        }
+        return m_slots[i].second;
+    }
+
+    // A list the table holds.
+    const Value &at(const TransactionList *list) const
+    {
+        size_t i = slotOf(list, m_slots.size());
+        while (m_slots[i].first != list)
+            i = (i + 1) & (m_slots.size() - 1);
+        return m_slots[i].second;
+    }
+
+    template<class Visit> void forEach(Visit visit)
+    {
+        for (auto &[list, value] : m_slots) {
+            if (list)
+                visit(list, value);
+        }
+    }
+
+private:
+    static size_t slotOf(const TransactionList *list, size_t size)
+    {
+        return static_cast<size_t>((reinterpret_cast<quintptr>(list) >> 4) * 0x9E3779B97F4A7C15ULL)
+            & (size - 1);
+    }
+
+    void grow()
+    {
+        std::vector<std::pair<TransactionList *, Value>> old(std::max<size_t>(64, m_slots.size() * 2));
+        old.swap(m_slots);
+        for (const auto &slot : old) {
+            if (!slot.first)
+                continue;
+            size_t i = slotOf(slot.first, m_slots.size());
+            while (m_slots[i].first)
+                i = (i + 1) & (m_slots.size() - 1);
+            m_slots[i] = slot;
+        }
+    }
+
+    std::vector<std::pair<TransactionList *, Value>> m_slots;
+    size_t m_count = 0;
+};
+
 // The row of a linked record, or 0 for none. A link to a record that is not in the store fails the save:
 // the file would otherwise lose a link that memory keeps.
 qint64 rowOfLink(const ModelContext &context, const Record *target, bool &valid)
@@ -495,6 +557,17 @@ bool ModelContext::readAll(
             = static_cast<quint64>(highestOf(part)) - static_cast<quint64>(lowestOf(part)) + 1;
         read[static_cast<size_t>(part)].reserve(std::min<quint64>(width, 1 << 24));
     }
+    // Where each part's transactions go in the lists they enter; first, how many do.
+    std::vector<ListMap<qsizetype>> places(static_cast<size_t>(parts));
+    const auto countLists = [](const Records &transactions) {
+        ListMap<qsizetype> counts;
+        for (const auto &record : transactions) {
+            static_cast<const TransactionRecord *>(record.get())
+                ->forEachInverse(
+                    [&counts](TransactionRecord::Link, TransactionList *list) { ++counts[list]; });
+        }
+        return counts;
+    };
     std::vector<QString> partErrors(static_cast<size_t>(parts));
     std::vector<std::future<bool>> others;
     for (qint64 part = 1; part < parts; ++part) {
@@ -505,14 +578,19 @@ bool ModelContext::readAll(
                 return false;
             SQLiteStatement rows
                 = rangeOfTransactions(other, m_fileVersion, lowestOf(part), highestOf(part), partError);
-            return rows.isValid()
-                && readRows(
-                    rows, other, RecordType::transaction, byRow, read[static_cast<size_t>(part)], partError);
+            if (!rows.isValid()
+                || !readRows(
+                    rows, other, RecordType::transaction, byRow, read[static_cast<size_t>(part)], partError))
+                return false;
+            places[static_cast<size_t>(part)] = countLists(read[static_cast<size_t>(part)]);
+            return true;
         }));
     }
     SQLiteStatement rows = rangeOfTransactions(reader, m_fileVersion, first, highestOf(0), error);
     bool allRead
         = rows.isValid() && readRows(rows, reader, RecordType::transaction, byRow, read.front(), error);
+    if (allRead)
+        places.front() = countLists(read.front());
     for (size_t part = 1; part < static_cast<size_t>(parts); ++part) {
         if (!others[part - 1].get() && allRead) {
             *error = partErrors[part];
@@ -523,19 +601,45 @@ bool ModelContext::readAll(
         return false;
     reader.exec("COMMIT");
 
-    auto &owned = m_owned[index(RecordType::transaction)];
+    // The transactions enter the lists of the records they link to at places counted for them: each list is
+    // made at its final size at once (grown an entry at a time it would keep up to twice the room it needs),
+    // and the parts, one after another in each list, enter their places at once.
+    ListMap<qsizetype> sizes;
+    for (ListMap<qsizetype> &part : places) {
+        part.forEach([&sizes](TransactionList *list, qsizetype &count) {
+            qsizetype &size = sizes[list];
+            size += std::exchange(count, size);
+        });
+    }
+    ListMap<TransactionRecord **> lists;
+    sizes.forEach([&lists](TransactionList *list, qsizetype size) {
+        lists[list] = TransactionRecord::makeRoom(*list, size);
+    });
+    const auto enterLists = [&lists](const Records &transactions, ListMap<qsizetype> &at) {
+        for (const auto &record : transactions) {
+            auto *transaction = static_cast<TransactionRecord *>(record.get());
+            transaction->forEachInverse([&](TransactionRecord::Link link, TransactionList *list) {
+                transaction->enterAt(link, lists.at(list), at[list]++);
+            });
+        }
+    };
+    others.clear();
+    for (size_t part = 1; part < static_cast<size_t>(parts); ++part) {
+        others.push_back(std::async(std::launch::async, [&, part] {
+            enterLists(read[part], places[part]);
+            return true;
+        }));
+    }
+    enterLists(read.front(), places.front());
+    for (auto &other : others)
+        other.get();
+
     size_t count = 0;
     for (const auto &part : read)
         count += part.size();
-    owned.reserve(count);
+    m_owned[index(RecordType::transaction)].reserve(count);
     for (Records &part : read)
         own(RecordType::transaction, std::move(part), false);
-    // The transactions enter the lists of the records they link to once all are read, so that each list is
-    // made at its final size: grown one entry at a time, the lists would keep up to twice the room they need.
-    for (const auto &record : owned)
-        static_cast<TransactionRecord *>(record.get())->countInverses();
-    for (const auto &record : owned)
-        record->linkInverses();
     return true;
 }
 

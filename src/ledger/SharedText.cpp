@@ -81,9 +81,9 @@ public:
     {
         Shard &shard = shardOf(hash);
         const std::lock_guard lock(shard.mutex);
-        if ((shard.count + 1) * 4 > shard.size * 3)
+        if ((shard.count + 1) * 4 > shard.table.size() * 3)
             shard.grow();
-        for (size_t i = hash & (shard.size - 1);; i = (i + 1) & (shard.size - 1)) {
+        for (size_t i = hash & (shard.table.size() - 1);; i = (i + 1) & (shard.table.size() - 1)) {
             Slot &slot = shard.table[i];
             if (!slot.entry) {
                 slot = { hash, newEntry(bytes) };
@@ -119,47 +119,27 @@ private:
     struct alignas(64) Shard {
         void grow()
         {
-            Slot *old = table;
-            const size_t oldSize = size;
-            size = std::max<size_t>(256, size * 2);
-            table = allocateTable(size);
-            for (size_t at = 0; at < oldSize; ++at) {
-                const Slot &slot = old[at];
+            std::vector<Slot> old(std::max<size_t>(256, table.size() * 2));
+            old.swap(table);
+            for (const Slot &slot : old) {
                 if (!slot.entry)
                     continue;
-                size_t i = slot.hash & (size - 1);
+                size_t i = slot.hash & (table.size() - 1);
                 while (table[i].entry)
-                    i = (i + 1) & (size - 1);
+                    i = (i + 1) & (table.size() - 1);
                 table[i] = slot;
             }
-            freeTable(old, oldSize);
-            publishedMask.store(size - 1, std::memory_order_relaxed);
-            published.store(table, std::memory_order_relaxed);
+            publishedMask.store(table.size() - 1, std::memory_order_relaxed);
+            published.store(table.data(), std::memory_order_relaxed);
         }
 
         QBasicMutex mutex;
-        Slot *table = nullptr;
-        size_t size = 0;
+        std::vector<Slot> table;
         size_t count = 0;
         // The table for prefetch() alone.
         std::atomic<const Slot *> published { nullptr };
         std::atomic<size_t> publishedMask { 0 };
     };
-
-    // A large table is looked up at random: in huge pages each lookup finds its page at once.
-    static Slot *allocateTable(size_t size)
-    {
-        const size_t bytes = size * sizeof(Slot);
-        return bytes >= BlockArena::blockSize ? new (BlockArena::map(bytes)) Slot[size] : new Slot[size];
-    }
-
-    static void freeTable(Slot *table, size_t size)
-    {
-        if (size * sizeof(Slot) >= BlockArena::blockSize)
-            BlockArena::unmap(table, size * sizeof(Slot));
-        else
-            delete[] table;
-    }
 
     Shard &shardOf(quint64 hash) { return m_shards[hash >> (64 - shardBits)]; }
 

@@ -14,6 +14,4 @@ public:
 private:
     friend class TransactionRecord;
     QList<TransactionRecord *> m_items;
-    // Entries counted but not yet entered: room is made for all of them at the first.
-    qsizetype m_pending = 0;
 };

@@ -195,12 +195,19 @@ TransactionList *TransactionRecord::inverseList(Link link) const
     return nullptr;
 }
 
-void TransactionRecord::countInverses() const
+TransactionRecord **TransactionRecord::makeRoom(TransactionList &list, qsizetype count)
 {
-    for (int link = 0; link < linkCount; ++link) {
-        if (TransactionList *list = inverseList(static_cast<Link>(link)))
-            ++list->m_pending;
-    }
+    Q_ASSERT(list.m_items.isEmpty());
+    // Made at exactly that size: grown, the list would make room for more.
+    list.m_items.reserve(count);
+    list.m_items.resize(count);
+    return list.m_items.data();
+}
+
+void TransactionRecord::enterAt(Link link, TransactionRecord **places, qsizetype place)
+{
+    places[place] = this;
+    m_linkSlots[link] = static_cast<qint32>(place);
 }
 
 void TransactionRecord::enter(Link link)
@@ -208,10 +215,6 @@ void TransactionRecord::enter(Link link)
     TransactionList *list = inverseList(link);
     if (!list || !isManaged() || m_linkSlots[link] >= 0)
         return;
-    if (list->m_pending > 0) {
-        list->m_items.reserve(list->m_items.size() + list->m_pending);
-        list->m_pending = 0;
-    }
     m_linkSlots[link] = static_cast<qint32>(list->m_items.size());
     list->m_items.append(this);
 }

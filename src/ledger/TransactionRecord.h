@@ -132,8 +132,18 @@ private:
     void clearLinks() override;
 
     TransactionList *inverseList(Link link) const;
-    // Counts the record in the lists it is about to enter, so that they are made at their size at once.
-    void countInverses() const;
+    // For a ledger's read, which makes the lists its transactions enter at their size and fills them from
+    // several threads at once: the lists the record enters, the room made in a list for that many records,
+    // and entering a list at a place made in it.
+    template<class Visit> void forEachInverse(Visit visit) const
+    {
+        for (int link = 0; link < linkCount; ++link) {
+            if (TransactionList *list = inverseList(static_cast<Link>(link)))
+                visit(static_cast<Link>(link), list);
+        }
+    }
+    static TransactionRecord **makeRoom(TransactionList &list, qsizetype count);
+    void enterAt(Link link, TransactionRecord **places, qsizetype place);
     void enter(Link link);
     void leave(Link link);
     template<class Target> void setLink(Target *&field, Target *target, Link link);
