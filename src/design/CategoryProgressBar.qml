@@ -1,8 +1,11 @@
 import QtQuick
+import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import Pennyloft.Design
 
-// One row of a breakdown: symbol, label, amount and share over a bar filled to `fraction`.
+// One row of a breakdown: symbol, label, amount and share over a bar filled to `fraction`. The figures and
+// the views after the label keep their natural width and the label gives way, cut at its end and shown
+// whole in a tooltip while the pointer is over it.
 Item {
     id: root
 
@@ -42,6 +45,7 @@ Item {
                 Layout.preferredWidth: 18
             }
             Text {
+                id: labelText
                 objectName: "label"
                 text: root.label
                 font.pixelSize: 12
@@ -49,20 +53,32 @@ Item {
                 color: SystemColors.primary
                 elide: Text.ElideRight
                 maximumLineCount: 1
+                Layout.fillWidth: true
                 Layout.minimumWidth: 0
-                Layout.maximumWidth: implicitWidth
+                // The layout rounds widths down to whole pixels: a fraction short, the label would elide.
+                Layout.maximumWidth: Math.ceil(implicitWidth)
+
+                HoverHandler {
+                    id: labelHover
+                }
+                ToolTip.visible: truncated && labelHover.hovered
+                ToolTip.text: root.label
+                ToolTip.delay: 700
             }
             Row {
                 id: detailSlot
                 spacing: 4
                 visible: children.length > 0
+                Layout.minimumWidth: Math.ceil(implicitWidth)
             }
             Item {
                 Layout.fillWidth: true
                 Layout.minimumWidth: 4
             }
             Row {
+                objectName: "figures"
                 spacing: 4
+                Layout.minimumWidth: Math.ceil(implicitWidth)
 
                 Text {
                     objectName: "amount"

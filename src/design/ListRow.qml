@@ -1,9 +1,12 @@
 import QtQuick
+import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import Pennyloft.Design
 
 // A row of a list: a symbol, a title with an optional subtitle, and trailing views. It highlights while
-// the pointer is over it; with an `action` the whole row is a button.
+// the pointer is over it; with an `action` the whole row is a button. The trailing views keep their natural
+// width and the title gives way, cut at its end; a cut title shows whole in a tooltip while the pointer is
+// over it or while `showsWholeTitle` (its row has the keyboard, say).
 Item {
     id: root
 
@@ -15,6 +18,10 @@ Item {
     property string subtitle: ""
     // A longer subtitle wraps onto up to this many lines, and the row grows to hold them.
     property int subtitleLines: 1
+    // The part of the subtitle that is cut short first when the subtitle does not fit its lines, as
+    // { start, length }; without one, the subtitle's end is cut.
+    property var subtitleYields: null
+    property bool showsWholeTitle: false
     // The row's height while its texts fit in it.
     property real rowHeight: 44
     // Called on a click; null makes a click do nothing.
@@ -22,6 +29,7 @@ Item {
     default property alias trailing: trailingSlot.data
 
     readonly property bool hovering: hover.hovered
+    readonly property bool titleCut: titleText.truncated
     readonly property real circleSize: Math.min(height - 8, 28)
 
     implicitHeight: Math.max(rowHeight, texts.implicitHeight + 12)
@@ -80,10 +88,11 @@ Item {
         ColumnLayout {
             id: texts
             spacing: 1
+            Layout.fillWidth: true
             Layout.minimumWidth: 0
-            Layout.maximumWidth: implicitWidth
 
             Text {
+                id: titleText
                 objectName: "title"
                 text: root.title
                 font.pixelSize: 12
@@ -94,9 +103,10 @@ Item {
                 Layout.fillWidth: true
             }
             Text {
+                id: subtitleText
                 objectName: "subtitle"
                 visible: root.subtitle !== ""
-                text: root.subtitle
+                text: root.fittedSubtitle
                 font.pixelSize: 10
                 color: Tokens.textSecondary
                 elide: Text.ElideRight
@@ -106,14 +116,69 @@ Item {
             }
         }
 
-        Item {
-            Layout.fillWidth: true
-            Layout.minimumWidth: 4
-        }
-
         Row {
             id: trailingSlot
             spacing: 4
+            // Whole pixels: the layout rounds a fraction down, and a figure must never be cut.
+            Layout.minimumWidth: Math.ceil(implicitWidth)
+            Layout.preferredWidth: Math.ceil(implicitWidth)
         }
+    }
+
+    ToolTip.visible: titleText.truncated && (hover.hovered || root.showsWholeTitle)
+    ToolTip.text: root.title
+    ToolTip.delay: root.showsWholeTitle ? 0 : 700
+
+    // The subtitle as shown: whole when it fits its lines, else with the part that yields cut short, as far
+    // as needed, so that what follows it (a state, say) still shows.
+    property string fittedSubtitle: subtitle
+    onSubtitleChanged: fitSubtitle()
+    onSubtitleYieldsChanged: fitSubtitle()
+    onSubtitleLinesChanged: fitSubtitle()
+    Connections {
+        target: subtitleText
+        function onWidthChanged() { root.fitSubtitle() }
+    }
+    Component.onCompleted: fitSubtitle()
+
+    function fitSubtitle() {
+        const span = root.subtitleYields
+        if (!span || span.length <= 0 || subtitleText.width <= 0 || root.subtitle === "") {
+            fittedSubtitle = subtitle
+            return
+        }
+        const head = subtitle.slice(0, span.start)
+        const name = subtitle.slice(span.start, span.start + span.length)
+        const tail = subtitle.slice(span.start + span.length)
+        const fits = kept => {
+            subtitleProbe.text = kept === name.length ? subtitle
+                                                      : head + name.slice(0, kept).replace(/\s+$/, "") + "\u2026" + tail
+            return !subtitleProbe.truncated
+        }
+        subtitleProbe.width = subtitleText.width
+        if (fits(name.length)) {
+            fittedSubtitle = subtitle
+            return
+        }
+        // The most of the name that fits.
+        let low = 0
+        let high = name.length - 1
+        while (low < high) {
+            const middle = Math.ceil((low + high) / 2)
+            if (fits(middle))
+                low = middle
+            else
+                high = middle - 1
+        }
+        fittedSubtitle = head + name.slice(0, low).replace(/\s+$/, "") + "\u2026" + tail
+    }
+
+    Text {
+        id: subtitleProbe
+        visible: false
+        font: subtitleText.font
+        wrapMode: subtitleText.wrapMode
+        maximumLineCount: subtitleText.maximumLineCount
+        elide: Text.ElideRight
     }
 }

@@ -25,6 +25,8 @@ Item {
     property string dateLabel: ""
     // Called on a click in place of editRequested.
     property var tapAction: null
+    // A cut title shows whole in a tooltip while the row has the keyboard.
+    property bool showsWholeTitle: activeFocus
     readonly property bool menuOpen: contextMenu !== null && contextMenu.opened
     // Made on the first right-click: a day's list builds many rows again on each month and opens few menus.
     property ChoiceMenu contextMenu: null
@@ -97,6 +99,7 @@ Item {
         title: root.title
         subtitle: root.subtitle
         action: root.tap
+        showsWholeTitle: root.showsWholeTitle
 
         // A day's rows carry neither a date nor, mostly, a transfer badge: those parts are made only for the
         // rows that show them, as a month's turn makes a day's rows anew.

@@ -226,6 +226,7 @@ QVariantList DashboardModel::insightMaps() const
             { QStringLiteral("hue"), insight.hue },
             { QStringLiteral("label"), insight.label },
             { QStringLiteral("value"), insight.value },
+            { QStringLiteral("name"), insight.name },
         });
     }
     return maps;
@@ -406,11 +407,10 @@ DashboardModel::State DashboardModel::figures(
         }
         if (top && top->amount > Decimal()) {
             const CategoryRecord *category = top->category;
-            state.insights.append(
-                { category ? category->symbol() : QStringLiteral("tag"), QStringLiteral("hue"),
-                    int(category ? category->hue() : CategoryHue::gray), QStringLiteral("Top category"),
-                    (category ? category->name() : QStringLiteral("Uncategorised")) + u" · "
-                        + format(top->amount, top->code) });
+            const QString name = category ? category->name() : QStringLiteral("Uncategorised");
+            state.insights.append({ category ? category->symbol() : QStringLiteral("tag"),
+                QStringLiteral("hue"), int(category ? category->hue() : CategoryHue::gray),
+                QStringLiteral("Top category"), name + u" · " + format(top->amount, top->code), name });
         }
 
         // Vs last month and the savings rate compare amounts of one currency only.

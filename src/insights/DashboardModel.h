@@ -92,6 +92,8 @@ public:
         int hue = -1;
         QString label;
         QString value;
+        // The start of the value that gives way to the rest on a narrow row: a category's name.
+        QString name {};
         friend bool operator==(const Insight &, const Insight &) = default;
     };
     struct Group {

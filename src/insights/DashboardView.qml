@@ -77,6 +77,8 @@ FocusScope {
         property color tint
         property string label
         property string value
+        // The start of the value that gives way to the rest of it (a category's name before its amount).
+        property string name: ""
 
         objectName: "insightRow"
         spacing: 10
@@ -101,17 +103,38 @@ FocusScope {
             font.pixelSize: 12
             font.weight: Font.Medium
             color: SystemColors.primary
+            Layout.minimumWidth: Math.ceil(implicitWidth)
         }
         Item {
             Layout.fillWidth: true
             Layout.minimumWidth: 4
         }
         Text {
+            objectName: "insightName"
+            visible: insightRow.name !== ""
+            text: insightRow.name
+            font.pixelSize: 11
+            color: Tokens.textSecondary
+            elide: Text.ElideRight
+            maximumLineCount: 1
+            Layout.fillWidth: true
+            Layout.minimumWidth: 0
+            Layout.maximumWidth: Math.ceil(implicitWidth)
+
+            HoverHandler {
+                id: insightNameHover
+            }
+            ToolTip.visible: truncated && insightNameHover.hovered
+            ToolTip.text: text
+            ToolTip.delay: 700
+        }
+        Text {
             objectName: "insightValue"
-            text: insightRow.value
+            text: insightRow.value.slice(insightRow.name.length)
             font.pixelSize: 11
             color: Tokens.textSecondary
             maximumLineCount: 1
+            Layout.minimumWidth: Math.ceil(implicitWidth)
             Layout.rightMargin: 2
         }
     }
@@ -275,6 +298,7 @@ FocusScope {
                                 : modelData.tint === "amber" ? Tokens.accentAmber : Tokens.accentBlue
                             label: modelData.label
                             value: modelData.value
+                            name: modelData.name
                         }
                     }
                 }
@@ -361,6 +385,13 @@ FocusScope {
                     Layout.fillWidth: true
                     // The layout rounds widths down to whole pixels: a fraction short, the name would elide.
                     Layout.maximumWidth: Math.ceil(implicitWidth)
+
+                    HoverHandler {
+                        id: groupNameHover
+                    }
+                    ToolTip.visible: truncated && groupNameHover.hovered
+                    ToolTip.text: text
+                    ToolTip.delay: 700
                 }
                 Item {
                     Layout.fillWidth: true
@@ -372,6 +403,8 @@ FocusScope {
                     font.pixelSize: 10
                     color: Tokens.textSecondary
                     maximumLineCount: 1
+                    // The figures keep their width; the account's name gives way.
+                    Layout.minimumWidth: Math.ceil(implicitWidth)
                     Layout.alignment: Qt.AlignBottom
                     Layout.bottomMargin: 6
                     Layout.rightMargin: 2
@@ -383,6 +416,7 @@ FocusScope {
                 required property int index
                 readonly property bool current: ListView.isCurrentItem && list.activeFocus
 
+                showsWholeTitle: current
                 width: ListView.view.width - ListView.view.leftMargin - ListView.view.rightMargin
                 symbol: model.symbol
                 hue: model.hue

@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import Pennyloft.Design
 import Pennyloft.Manage
@@ -46,7 +47,8 @@ ColumnLayout {
         Item {
             id: categoryButton
             objectName: "budgetCategoryMenu"
-            implicitWidth: categoryLabel.implicitWidth + 18
+            // Rounded up: the layout rounds widths down, and a fraction short the name would be cut.
+            implicitWidth: Math.ceil(categoryLabel.implicitWidth) + 18
             implicitHeight: 22
             // A chosen name gives way to the limit and Add; "Choose category…" stands alone, whole.
             Layout.fillWidth: true
@@ -82,6 +84,7 @@ ColumnLayout {
                     color: SystemColors.primary
                 }
                 Text {
+                    id: categoryText
                     objectName: "budgetCategoryLabel"
                     text: root.form.hasCategory ? root.form.categoryName : "Choose category…"
                     font.pixelSize: 12
@@ -91,6 +94,14 @@ ColumnLayout {
                     maximumLineCount: 1
                     Layout.fillWidth: true
                     Layout.minimumWidth: 0
+                    // The name as laid out, which may be a fraction wider than its advance.
+                    Layout.preferredWidth: Math.ceil(Math.max(naturalLabel.advanceWidth, implicitWidth))
+
+                    TextMetrics {
+                        id: naturalLabel
+                        text: categoryText.text
+                        font: categoryText.font
+                    }
                 }
                 SymbolImage {
                     name: "chevron.up.chevron.down"
@@ -100,9 +111,16 @@ ColumnLayout {
                 }
             }
             MouseArea {
+                id: categoryMouse
                 anchors.fill: parent
+                hoverEnabled: true
                 onClicked: categoryMenu.open()
             }
+            // A cut name shows whole.
+            ToolTip.visible: categoryText.truncated && !categoryMenu.opened
+                             && (categoryMouse.containsMouse || categoryButton.activeFocus)
+            ToolTip.text: categoryText.text
+            ToolTip.delay: categoryButton.activeFocus ? 0 : 700
             MenuPopup {
                 id: categoryMenu
                 y: parent.height + 2
@@ -119,7 +137,11 @@ ColumnLayout {
             label: "Monthly limit"
             text: root.form.limitText
             onTextChanged: root.form.limitText = text
-            Layout.preferredWidth: 110
+            // Narrower before a category's name is cut: there is room for a limit in either width.
+            Layout.fillWidth: true
+            Layout.minimumWidth: 88
+            Layout.preferredWidth: 88
+            Layout.maximumWidth: 110
         }
         PrimaryButtonStyle {
             objectName: "newBudgetAdd"
@@ -151,7 +173,6 @@ ColumnLayout {
         selection: root.form.currency
         label: root.form.currencyLabel
         onChosen: code => root.form.chooseCurrency(code)
-        Layout.alignment: Qt.AlignHCenter
     }
 
     Text {

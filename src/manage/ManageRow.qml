@@ -11,6 +11,7 @@ FocusScope {
     property alias title: row.title
     property alias subtitle: row.subtitle
     property alias subtitleLines: row.subtitleLines
+    property alias subtitleYields: row.subtitleYields
     property alias rowHeight: row.rowHeight
     // Called on a click or Return; null makes them do nothing.
     property var action: null
@@ -63,6 +64,7 @@ FocusScope {
         rowHeight: 30
         iconInTintedCircle: true
         action: root.action
+        showsWholeTitle: root.activeFocus
     }
     MouseArea {
         anchors.fill: parent
