@@ -7,6 +7,12 @@
 
 #include <QTimeZone>
 
+namespace {
+
+constexpr QStringView separator = u" · ";
+
+} // namespace
+
 RuleSummary::RuleSummary(const QStringList &weekdayNames, bool speaksMultiple)
     : m_weekdayNames(weekdayNames)
     , m_speaksMultiple(speaksMultiple)
@@ -21,21 +27,30 @@ QString RuleSummary::text(const RecurringRule &rule) const
         if (m_speaksMultiple && account->currencyCode())
             accountPart += u" (" + *account->currencyCode() + u")";
     }
+    return schedule(rule) + separator + accountPart + paused;
+}
+
+std::pair<qsizetype, qsizetype> RuleSummary::accountNameSpan(const RecurringRule &rule) const
+{
+    const AccountRecord *account = heldRecord(rule.account());
+    if (!account)
+        return { -1, 0 };
+    return { schedule(rule).size() + separator.size(), account->name().size() };
+}
+
+QString RuleSummary::schedule(const RecurringRule &rule) const
+{
     const RecurringFrequency frequency = rule.frequencyValue();
     const int anchor = anchorWithin(frequency, rule.anchor());
-    QString schedule;
     switch (frequency) {
     case RecurringFrequency::monthly:
-        schedule = u"Monthly on the " + QString::number(anchor) + ordinalSuffix(anchor);
-        break;
+        return u"Monthly on the " + QString::number(anchor) + ordinalSuffix(anchor);
     case RecurringFrequency::quarterly:
-        schedule = u"Every 3 months on the " + QString::number(anchor) + ordinalSuffix(anchor);
-        break;
+        return u"Every 3 months on the " + QString::number(anchor) + ordinalSuffix(anchor);
     case RecurringFrequency::weekly:
-        schedule = u"Weekly on " + m_weekdayNames.value(anchor - 1);
-        break;
+        return u"Weekly on " + m_weekdayNames.value(anchor - 1);
     }
-    return schedule + u" · " + accountPart + paused;
+    return {};
 }
 
 QString RuleSummary::ordinalSuffix(int day)

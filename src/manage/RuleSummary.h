@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <utility>
+
 class CurrencyRules;
 class DateLabels;
 class QTimeZone;
@@ -17,6 +19,9 @@ public:
     RuleSummary(const QStringList &weekdayNames, bool speaksMultiple);
 
     QString text(const RecurringRule &rule) const;
+    // Where the account's name lies in text(rule), as its first character and its length (none without an
+    // account): the name gives way on a narrow row, never the state after it.
+    std::pair<qsizetype, qsizetype> accountNameSpan(const RecurringRule &rule) const;
 
     // "st", "nd", "rd" or "th" after the day of the month.
     static QString ordinalSuffix(int day);
@@ -25,6 +30,8 @@ public:
     static QStringList weekdayNames(const DateLabels &labels, const QTimeZone &timeZone);
 
 private:
+    QString schedule(const RecurringRule &rule) const;
+
     QStringList m_weekdayNames;
     bool m_speaksMultiple;
 };

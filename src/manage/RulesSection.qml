@@ -58,6 +58,8 @@ ColumnLayout {
                     iconColor: ruleRow.model.iconTint === "green" ? Tokens.accentGreen : Tokens.accentRed
                     title: ruleRow.model.title
                     subtitle: ruleRow.model.subtitle
+                    // The account's name gives way, never the state after it.
+                    subtitleYields: ruleRow.model.subtitleYields
                     action: () => section.edit(ruleRow.index)
                     menuTitles: ["Edit…", ruleRow.model.toggleTitle, "Delete"]
                     menuActions: [() => section.edit(ruleRow.index), () => section.togglePause(ruleRow.index), () => section.remove(ruleRow.index)]

@@ -41,6 +41,7 @@ void RulesSectionModel::refresh()
     QList<SectionRowModel::Row> rows;
     for (const RecurringRule *rule : store().recurringRules()) {
         const bool income = rule->kindValue() == TransactionKind::income;
+        const auto [nameStart, nameLength] = summary.accountNameSpan(*rule);
         rows.append({ .record = rule,
             .title = rule->name(),
             .subtitle = summary.text(*rule),
@@ -50,7 +51,9 @@ void RulesSectionModel::refresh()
             .amount = MoneyFormat::string(
                 rule->amount(), rules.accountCurrencyCode(heldRecord(rule->account())), locale()),
             .amountTint = income ? SectionRowModel::Tint::green : SectionRowModel::Tint::primary,
-            .toggleTitle = rule->isActive() ? QStringLiteral("Pause") : QStringLiteral("Resume") });
+            .toggleTitle = rule->isActive() ? QStringLiteral("Pause") : QStringLiteral("Resume"),
+            .subtitleYieldStart = nameStart,
+            .subtitleYieldLength = nameLength });
     }
     m_shownRules = store().recurringRules();
     m_rows->setRows(rows);

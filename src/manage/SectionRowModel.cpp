@@ -1,5 +1,7 @@
 #include "SectionRowModel.h"
 
+#include <QVariantMap>
+
 #include <algorithm>
 
 namespace {
@@ -57,6 +59,11 @@ QVariant SectionRowModel::data(const QModelIndex &index, int role) const
         return row.toggleTitle;
     case isSelectedRole:
         return row.isSelected;
+    case subtitleYieldsRole:
+        if (row.subtitleYieldStart < 0)
+            return {};
+        return QVariantMap { { QStringLiteral("start"), row.subtitleYieldStart },
+            { QStringLiteral("length"), row.subtitleYieldLength } };
     default:
         return {};
     }
@@ -75,6 +82,7 @@ QHash<int, QByteArray> SectionRowModel::roleNames() const
         { tagRole, "tag" },
         { toggleTitleRole, "toggleTitle" },
         { isSelectedRole, "isSelected" },
+        { subtitleYieldsRole, "subtitleYields" },
     };
 }
 

@@ -37,6 +37,8 @@ public:
         toggleTitleRole,
         // A chip that is chosen.
         isSelectedRole,
+        // The part of the subtitle that gives way on a narrow row, as { start, length }; none without one.
+        subtitleYieldsRole,
     };
 
     struct Row {
@@ -51,6 +53,8 @@ public:
         QString tag {};
         QString toggleTitle {};
         bool isSelected = false;
+        qsizetype subtitleYieldStart = -1;
+        qsizetype subtitleYieldLength = 0;
         friend bool operator==(const Row &, const Row &) = default;
     };
 

@@ -170,6 +170,88 @@ TEST_F(ManageViewTest, EverythingStaysInsideThePanelsColumnInTwoCurrencies)
     expectInside("with the form's shorter hint");
 }
 
+// Accounts of 40 characters in three currencies: a paused rule on one still says so, its account's name
+// giving way; the names beside balances give way to them and show whole in a tooltip while their row has the
+// keyboard; a short category chosen for a new budget is not cut, a long one shows whole in a tooltip too.
+TEST_F(ManageViewTest, LongNamesGiveWayToFiguresAndToARulesState)
+{
+    const QString euroName = u"Euro Savings Account at the Sparkasse Köln"_qs;
+    const QString longCategory = u"Weekend Farmers Market and Artisan Bakery Inc"_qs;
+    account("Everyday Checking Account at First Bank", std::nullopt, "1250");
+    AccountRecord *euros = store().addAccount(euroName, dec("800"), u"EUR"_qs);
+    account("Holiday Pounds for Summer in Cornwall, UK", u"GBP"_qs, "300");
+    store().addCategory(longCategory, u"cart"_qs, false);
+    RecurringRule *rent = store().addRecurringRule(u"Rent"_qs, dec("900"), TransactionKind::expense, {},
+        RecurringFrequency::weekly, 3, utc(2024, 3, 1), nullptr, euros, utc(2024, 3, 15));
+    ASSERT_TRUE(rent);
+    ASSERT_TRUE(store().setRecurringRule(rent, false, utc(2024, 3, 15)));
+    QQuickItem *view = createView();
+    ASSERT_TRUE(view);
+    auto *budgets = view->findChild<BudgetsSectionModel *>();
+    ASSERT_TRUE(budgets);
+    layOut();
+
+    const QList<QQuickItem *> ruleRows = shownItemsNamed(view, u"ruleRow"_qs);
+    ASSERT_EQ(ruleRows.size(), 1);
+    const QQuickItem *summary = shownItemsNamed(ruleRows.first(), u"subtitle"_qs).value(0);
+    ASSERT_TRUE(summary);
+    const QString shown = summary->property("text").toString();
+    EXPECT_FALSE(summary->property("truncated").toBool()) << shown.toStdString();
+    EXPECT_TRUE(shown.startsWith(u"Weekly on Tuesday · Euro Savings"_qs)) << shown.toStdString();
+    EXPECT_TRUE(shown.endsWith(u"\u2026 (EUR) · paused"_qs)) << shown.toStdString();
+
+    const QList<QQuickItem *> accountRows = shownItemsNamed(view, u"accountRow"_qs);
+    ASSERT_EQ(accountRows.size(), 3);
+    for (QQuickItem *row : accountRows) {
+        const QQuickItem *title = shownItemsNamed(row, u"title"_qs).value(0);
+        ASSERT_TRUE(title);
+        EXPECT_TRUE(title->property("truncated").toBool())
+            << title->property("text").toString().toStdString();
+        const qreal right = row->mapToScene(QPointF(row->width(), 0)).x();
+        for (const char *figure : { "balance", "currencyTag" }) {
+            for (const QQuickItem *item : shownItemsNamed(row, QString::fromLatin1(figure))) {
+                EXPECT_LE(item->mapToScene(QPointF(item->width(), 0)).x(), right + 0.5) << figure;
+                EXPECT_GE(item->mapToScene(QPointF()).x(), title->mapToScene(QPointF(title->width(), 0)).x())
+                    << figure << " overlaps the name";
+            }
+        }
+    }
+    QQuickItem *euroRow = accountRows[1];
+    ASSERT_EQ(euroRow->property("title").toString(), euroName);
+    euroRow->forceActiveFocus(Qt::TabFocusReason);
+    // The one tooltip that the attached ToolTip properties share, which the engine holds.
+    const auto toolTip = [&]() -> QObject * {
+        for (QObject *object : m_engine.findChildren<QObject *>(Qt::FindDirectChildrenOnly)) {
+            if (object->inherits("QQuickToolTip"))
+                return object;
+        }
+        return nullptr;
+    };
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return toolTip() && toolTip()->property("visible").toBool(); }, patientMs));
+    EXPECT_EQ(toolTip()->property("text").toString(), euroName);
+
+    // "Coffee & Tea" whole beside the limit and Add; the long category cut, and whole on focus.
+    NewBudgetForm &form = *budgets->newForm();
+    QQuickItem *menu = itemsNamed(view, u"budgetCategoryMenu"_qs).value(0);
+    QQuickItem *label = itemsNamed(view, u"budgetCategoryLabel"_qs).value(0);
+    ASSERT_TRUE(menu && label);
+    form.chooseCategory(int(form.categoryTitles().indexOf(u"Coffee & Tea"_qs)));
+    layOut();
+    EXPECT_EQ(label->property("text").toString(), u"Coffee & Tea"_qs);
+    EXPECT_FALSE(label->property("truncated").toBool());
+    form.chooseCategory(int(form.categoryTitles().indexOf(longCategory)));
+    layOut();
+    EXPECT_TRUE(label->property("truncated").toBool());
+    menu->forceActiveFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return toolTip() && toolTip()->property("visible").toBool()
+                && toolTip()->property("text") == longCategory;
+        },
+        patientMs));
+}
+
 // Rows scrolled under the header pass under a hairline, shown only while the page is scrolled.
 TEST_F(ManageViewTest, AHairlineSetsTheHeaderOffWhileThePageIsScrolled)
 {
