@@ -110,7 +110,7 @@ class LongNamesEndToEnd : public DesktopTest
 };
 
 // The dashboard, the reports, the budgets overview and the management screen over a ledger of long names,
-// in both appearances; and the Export dialog dark throughout in the dark appearance.
+// in both appearances.
 TEST_F(LongNamesEndToEnd, TheScreensOverLongNamesInBothAppearances)
 {
     ASSERT_TRUE(QDir().mkpath(screenshots));
@@ -159,7 +159,35 @@ TEST_F(LongNamesEndToEnd, TheScreensOverLongNamesInBothAppearances)
         }
     }
 
-    // Export CSV, at the foot of the page, opens its dialog: dark, frame and list alike.
+    const QString errors = session.errorOutput();
+    EXPECT_FALSE(errors.contains(QStringLiteral("qrc:/qt/qml/Pennyloft"))) << errors.toStdString();
+}
+
+// How light the pixel at `point` of `image` is, from 0 to 255.
+int lightness(const QImage &image, const QPoint &point)
+{
+    return image.pixelColor(point).lightness();
+}
+
+// The Export dialog of the app started dark: its frame as dark as its file list.
+TEST_F(LongNamesEndToEnd, TheExportDialogIsDarkThroughoutInTheDarkAppearance)
+{
+    ASSERT_TRUE(QDir().mkpath(screenshots));
+    DesktopSession session;
+    ASSERT_TRUE(session.trayRuns());
+    ASSERT_TRUE(session.writePreferences({ { QStringLiteral("hasCompletedOnboarding"), true },
+        { QStringLiteral("currencyCode"), QStringLiteral("USD") }, { QStringLiteral("darkMode"), true } }));
+    seedLedger(session);
+    const std::optional<QRect> shown = session.openPanel();
+    ASSERT_TRUE(shown) << session.errorOutput().toStdString();
+    const QRect panel = *shown;
+    QImage last = shoot(panel, QStringLiteral("export-calendar-dark.png"));
+    DesktopSession::click(headerButton(panel, 0));
+    last = shoot(panel, QStringLiteral("export-manage-dark.png"), last);
+    scrollDown(at(panel, 160, 400), 60);
+    shoot(panel, QStringLiteral("export-data-dark.png"), last);
+
+    // Export CSV, at the foot of the page.
     DesktopSession::click(at(panel, 89, panel.height() - 122));
     ASSERT_TRUE(session.waitForWindow(QStringLiteral("Export CSV"), true, 30000))
         << DesktopSession::windowTree().toStdString();
@@ -168,11 +196,15 @@ TEST_F(LongNamesEndToEnd, TheScreensOverLongNamesInBothAppearances)
     const std::optional<QImage> picture = DesktopSession::settledImage(*dialog);
     ASSERT_TRUE(picture);
     picture->save(screenshots + QStringLiteral("/export-dialog-dark.png"));
+    DesktopSession::screenshot(screenshots + QStringLiteral("/export-screen-dark.png"));
+    // The frame at the dialog's corners and below its fields, the list in its middle.
+    for (const QPoint &point : { QPoint(3, 3), QPoint(picture->width() - 4, picture->height() - 4),
+             QPoint(picture->width() / 2, picture->height() - 6),
+             QPoint(picture->width() / 2, picture->height() / 2) }) {
+        EXPECT_LT(lightness(*picture, point), 96) << point.x() << "," << point.y();
+    }
     DesktopSession::keys(QStringLiteral("Escape"));
     ASSERT_TRUE(session.waitForWindow(QStringLiteral("Export CSV"), false, 20000));
-
-    const QString errors = session.errorOutput();
-    EXPECT_FALSE(errors.contains(QStringLiteral("qrc:/qt/qml/Pennyloft"))) << errors.toStdString();
 }
 
 } // namespace
