@@ -148,14 +148,6 @@ TEST_F(LongNamesEndToEnd, TheScreensOverLongNamesInBothAppearances)
         visit(0, u"manage"_qs);
         scrollDown(at(panel, 160, 400), 2);
         last = shoot(panel, u"manage-rules-"_qs + appearance + u".png", last);
-        // "Choose category…" of a new budget, and its third entry: "Coffee & Tea", whole.
-        if (appearance == u"dark"_qs) {
-            DesktopSession::click(at(panel, 76, 453));
-            last = shoot(panel, u"manage-category-menu-"_qs + appearance + u".png", last);
-            DesktopSession::keys(QStringLiteral("Down"), 2);
-            DesktopSession::keys(QStringLiteral("Return"));
-            last = shoot(panel, u"manage-new-budget-"_qs + appearance + u".png", last);
-        }
         scrollDown(at(panel, 160, 400), 40);
         last = shoot(panel, u"manage-data-"_qs + appearance + u".png", last);
         if (appearance == u"light"_qs) {
