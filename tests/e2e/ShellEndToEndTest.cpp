@@ -128,17 +128,20 @@ TEST_F(ShellEndToEnd, WithoutATrayThePanelIsAWindowAndClosingItKeepsTheAppRunnin
     DesktopSession session(false);
     ASSERT_TRUE(session.writePreferences({ { QStringLiteral("hasCompletedOnboarding"), true } }));
     QProcess &app = session.launch();
-    QStringList ids;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !(ids = session.windowIds(panelTitle)).isEmpty(); }, patientMs))
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !session.windowIds(panelTitle).isEmpty(); }, patientMs))
         << session.errorOutput().toStdString() << DesktopSession::windowTree().toStdString();
     // Asked as a window manager would ask, until the window has answered: a request sent before the window
-    // listens for it is lost.
+    // listens for it is lost. Each time of the window shown then, as a window manager knows it.
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
+            const QStringList ids = session.windowIds(panelTitle);
+            if (ids.isEmpty())
+                return true;
             DesktopSession::requestClose(ids.first());
             return session.waitForWindow(panelTitle, false, 1000);
         },
-        patientMs));
+        patientMs))
+        << DesktopSession::windowTree().toStdString();
 
     // Only a running app can take the second launch's hand-over: one that had quit would leave the second
     // running in its place.
