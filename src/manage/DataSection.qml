@@ -38,8 +38,13 @@ ColumnLayout {
     }
 
     // The file dialog takes the keyboard away; the panel gets it back on Export CSV, ringed when the
-    // keyboard pressed it.
+    // keyboard pressed it, as the dialog closes and again once the panel is active again (which tells the
+    // button it was the window, not the keyboard, that gave it the focus).
     property bool exportReturns: false
+    function ringExport() {
+        exportButton.forceActiveFocus(Qt.TabFocusReason)
+        exportButton.focusReason = Qt.TabFocusReason
+    }
     Connections {
         target: root.Window.window
         enabled: root.exportReturns
@@ -47,8 +52,7 @@ ColumnLayout {
             if (!root.Window.window.active)
                 return
             root.exportReturns = false
-            exportButton.forceActiveFocus(Qt.TabFocusReason)
-            exportButton.focusReason = Qt.TabFocusReason
+            root.ringExport()
         }
     }
 
@@ -71,8 +75,11 @@ ColumnLayout {
             symbol: "square.and.arrow.up"
             enabled: root.block.canExport
             onClicked: {
-                root.exportReturns = visualFocus
+                const byKeyboard = visualFocus
+                root.exportReturns = byKeyboard
                 root.block.exportCSV(root.Window.window)
+                if (byKeyboard)
+                    root.ringExport()
             }
             Layout.fillWidth: true
             Layout.preferredWidth: 1
