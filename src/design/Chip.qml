@@ -18,6 +18,10 @@ Item {
     // The widest the chip may be, its row's width for instance: a longer label is cut short with an ellipsis.
     property real maximumWidth: Infinity
 
+    // The group of exclusive choices the chip belongs to, if any: then the group is one Tab stop and the
+    // arrow keys move inside it.
+    property ChipGroup group: null
+
     signal clicked()
 
     readonly property bool hasSelectedColor: selectedColor !== undefined && selectedColor !== null
@@ -28,11 +32,46 @@ Item {
     implicitWidth: Math.min(leadingWidth + content.spacing + labelText.implicitWidth + 18, maximumWidth)
     readonly property real leadingWidth: avatar !== "" ? 14 : symbol.implicitWidth
     implicitHeight: content.implicitHeight + 10
-    activeFocusOnTab: true
-    // Space or Return toggles the chip like a click; the key goes no further.
+    activeFocusOnTab: group ? group.stop === root : true
+    // Space or Return toggles the chip like a click; the key goes no further. Return on the chosen chip of a
+    // group is the group's: it chooses nothing more.
     Keys.onSpacePressed: event => { event.accepted = true; root.clicked() }
-    Keys.onReturnPressed: event => { event.accepted = true; root.clicked() }
-    Keys.onEnterPressed: event => { event.accepted = true; root.clicked() }
+    Keys.onReturnPressed: event => root.pressReturn(event)
+    Keys.onEnterPressed: event => root.pressReturn(event)
+    Keys.onPressed: event => {
+        if (!group)
+            return
+        if (event.key === Qt.Key_Left || event.key === Qt.Key_Up)
+            group.move(root, -1)
+        else if (event.key === Qt.Key_Right || event.key === Qt.Key_Down)
+            group.move(root, 1)
+        else if (event.key === Qt.Key_Home)
+            group.move(root, -Infinity)
+        else if (event.key === Qt.Key_End)
+            group.move(root, Infinity)
+        else
+            return
+        event.accepted = true
+    }
+
+    function pressReturn(event) {
+        event.accepted = true
+        if (group && isSelected)
+            group.accepted()
+        else
+            root.clicked()
+    }
+
+    onActiveFocusChanged: if (group) group.settle()
+    onIsSelectedChanged: if (group) group.settle()
+    onVisibleChanged: if (group) group.settle()
+    Component.onCompleted: {
+        if (group) {
+            group.row = parent
+            group.settle()
+        }
+    }
+    Component.onDestruction: if (group) group.settle(root)
     Accessible.role: Accessible.Button
     Accessible.name: label
     Accessible.checkable: true

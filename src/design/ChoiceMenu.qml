@@ -4,7 +4,8 @@ import Pennyloft.Design
 
 // A small menu of choices drawn in the panel's colours. Each choice is a title or a map with `title`, and
 // optionally `hue` (a CategoryHue position, shown as a dot before the title) or `destructive` (red).
-// Up and Down move through the choices, Return or Space takes one, Escape closes.
+// Up and Down move through the choices, Home and End go to the first and the last, Return or Space takes
+// one, Escape closes.
 Popup {
     id: root
 
@@ -58,6 +59,15 @@ Popup {
         Keys.onReturnPressed: root.choose(root.current)
         Keys.onEnterPressed: root.choose(root.current)
         Keys.onSpacePressed: root.choose(root.current)
+        Keys.onPressed: event => {
+            if (event.key === Qt.Key_Home)
+                root.current = root.choices.length > 0 ? 0 : -1
+            else if (event.key === Qt.Key_End)
+                root.current = root.choices.length - 1
+            else
+                return
+            event.accepted = true
+        }
 
         Repeater {
             model: root.choices

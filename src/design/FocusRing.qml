@@ -3,6 +3,7 @@ import Pennyloft.Design
 
 // The keyboard focus ring: an accent outline just outside its parent while `shown`, in either appearance.
 Rectangle {
+    objectName: "focusRing"
     property bool shown: parent ? parent.activeFocus : false
     property real cornerRadius: 8
 

@@ -27,7 +27,11 @@ Item {
     activeFocusOnTab: true
     Keys.onReturnPressed: madeMenu().openFromKeyboard(root)
     Keys.onEnterPressed: madeMenu().openFromKeyboard(root)
-    Keys.onSpacePressed: madeMenu().openFromKeyboard(root)
+    Keys.onPressed: event => menuKeys.press(event)
+    MenuButtonKeys {
+        id: menuKeys
+        onOpenRequested: root.madeMenu().openFromKeyboard(root)
+    }
     Accessible.role: Accessible.ButtonMenu
     Accessible.name: title
     Accessible.onPressAction: madeMenu().open()

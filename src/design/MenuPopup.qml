@@ -3,7 +3,7 @@ import QtQuick.Controls.Basic
 import Pennyloft.Design
 
 // A menu of titles, each optionally with a symbol before it, in the panel's colours; long menus scroll.
-// Up and Down move through it, Return chooses, Escape closes.
+// Up and Down move through it, Home and End go to its ends, Return chooses, Escape closes.
 Popup {
     id: root
 
@@ -53,6 +53,16 @@ Popup {
         Keys.onReturnPressed: choose()
         Keys.onEnterPressed: choose()
         Keys.onSpacePressed: choose()
+        Keys.onPressed: event => {
+            if (event.key === Qt.Key_Home && count > 0)
+                currentIndex = 0
+            else if (event.key === Qt.Key_End && count > 0)
+                currentIndex = count - 1
+            else
+                return
+            positionViewAtIndex(currentIndex, ListView.Contain)
+            event.accepted = true
+        }
 
         function choose() {
             if (currentIndex >= 0)

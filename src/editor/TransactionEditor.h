@@ -30,7 +30,6 @@ class TransactionEditor : public QObject, public QQmlParserStatus
     Q_PROPERTY(bool isEditing READ isEditing NOTIFY changed)
     Q_PROPERTY(QString title READ title NOTIFY changed)
     Q_PROPERTY(QString saveTitle READ saveTitle NOTIFY changed)
-    Q_PROPERTY(bool focusesAmount READ focusesAmount NOTIFY changed)
     Q_PROPERTY(QString kind READ kindName NOTIFY changed)
     Q_PROPERTY(QString amountText READ amountText WRITE setAmountText NOTIFY changed)
     Q_PROPERTY(bool amountIsInvalid READ amountIsInvalid NOTIFY changed)
@@ -74,8 +73,6 @@ public:
     bool isEditing() const;
     QString title() const;
     QString saveTitle() const;
-    // A new transaction opens with the cursor in the amount; an edit opens with no field focused.
-    bool focusesAmount() const { return !isEditing(); }
 
     // Kind picker.
     TransactionKind kind() const;

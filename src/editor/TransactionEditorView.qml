@@ -34,11 +34,11 @@ FocusScope {
         function onDraftReplaced() { root.focusFirstField() }
     }
 
+    // An edit opens as a new entry does, in the amount, its figure selected so that typing replaces it and
+    // Return saves what was typed.
     function focusFirstField() {
-        if (editor.focusesAmount)
-            amountField.forceActiveFocus()
-        else
-            root.forceActiveFocus()
+        amountField.forceActiveFocus(Qt.TabFocusReason)
+        amountField.selectAll()
     }
 
     // The "New" chip opens its row with the focus in the row's first field, so typing and Return work at
@@ -101,8 +101,14 @@ FocusScope {
         Layout.preferredWidth: 1
         activeFocusOnTab: true
         Keys.onSpacePressed: editor.chooseKind(kind)
-        Keys.onReturnPressed: editor.chooseKind(kind)
-        Keys.onEnterPressed: editor.chooseKind(kind)
+        // Return chooses a kind; on the chosen one it is the form's Return, which saves.
+        Keys.onReturnPressed: event => choose(event)
+        Keys.onEnterPressed: event => choose(event)
+        function choose(event) {
+            event.accepted = !selected
+            if (!selected)
+                editor.chooseKind(kind)
+        }
         Accessible.role: Accessible.RadioButton
         Accessible.name: title
         Accessible.checked: selected
@@ -464,6 +470,10 @@ FocusScope {
                         spacing: 6
                         Layout.fillWidth: true
 
+                        ChipGroup {
+                            id: categoryChipsGroup
+                            onAccepted: editor.save()
+                        }
                         Repeater {
                             model: root.choosers.categoryChips
                             Chip {
@@ -473,6 +483,7 @@ FocusScope {
                                 icon: model.icon
                                 hue: model.hue
                                 isSelected: model.isSelected
+                                group: categoryChipsGroup
                                 onClicked: root.choosers.tapCategory(index)
                             }
                         }
@@ -506,7 +517,11 @@ FocusScope {
                             Accessible.name: root.choosers.newCategorySymbol
                             Accessible.onPressAction: symbolMenu.open()
                             activeFocusOnTab: true
-                            Keys.onSpacePressed: symbolMenu.open()
+                            Keys.onPressed: event => symbolMenuKeys.press(event)
+                            MenuButtonKeys {
+                                id: symbolMenuKeys
+                                onOpenRequested: symbolMenu.open()
+                            }
                             Keys.onReturnPressed: symbolMenu.open()
                             Keys.onEnterPressed: symbolMenu.open()
 
@@ -560,6 +575,10 @@ FocusScope {
                         spacing: 6
                         Layout.fillWidth: true
 
+                        ChipGroup {
+                            id: accountChipsGroup
+                            onAccepted: editor.save()
+                        }
                         Repeater {
                             model: root.choosers.accountChips
                             Chip {
@@ -569,6 +588,7 @@ FocusScope {
                                 icon: model.icon
                                 hue: model.hue
                                 isSelected: model.isSelected
+                                group: accountChipsGroup
                                 onClicked: root.choosers.tapAccount(index)
                             }
                         }
@@ -620,7 +640,11 @@ FocusScope {
                                 Accessible.name: root.choosers.currencyMenuTitle
                                 Accessible.onPressAction: currencyMenu.open()
                                 activeFocusOnTab: true
-                                Keys.onSpacePressed: currencyMenu.open()
+                                Keys.onPressed: event => currencyMenuKeys.press(event)
+                                MenuButtonKeys {
+                                    id: currencyMenuKeys
+                                    onOpenRequested: currencyMenu.open()
+                                }
                                 Keys.onReturnPressed: currencyMenu.open()
                                 Keys.onEnterPressed: currencyMenu.open()
 
@@ -695,6 +719,10 @@ FocusScope {
                         spacing: 6
                         Layout.fillWidth: true
 
+                        ChipGroup {
+                            id: toAccountChipsGroup
+                            onAccepted: editor.save()
+                        }
                         Repeater {
                             model: root.choosers.toAccountChips
                             Chip {
@@ -704,6 +732,7 @@ FocusScope {
                                 icon: model.icon
                                 hue: model.hue
                                 isSelected: model.isSelected
+                                group: toAccountChipsGroup
                                 onClicked: root.choosers.tapToAccount(index)
                             }
                         }
@@ -765,6 +794,10 @@ FocusScope {
                         spacing: 6
                         Layout.fillWidth: true
 
+                        ChipGroup {
+                            id: personChipsGroup
+                            onAccepted: editor.save()
+                        }
                         Repeater {
                             model: root.choosers.personChips
                             Chip {
@@ -777,6 +810,7 @@ FocusScope {
                                 avatar: model.avatar
                                 selectedColor: model.selectsInAccent ? Tokens.accentBlue : undefined
                                 isSelected: model.isSelected
+                                group: personChipsGroup
                                 onClicked: root.choosers.tapPerson(index)
                             }
                         }

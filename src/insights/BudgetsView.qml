@@ -13,8 +13,9 @@ FocusScope {
     readonly property BudgetsOverviewModel model: overview
 
     focus: true
-    // The keyboard scrolls the screen as soon as it slides in.
-    Component.onCompleted: scroller.forceActiveFocus()
+    // The keyboard is on Back, ringed, as soon as the screen slides in, and scrolls the screen from there.
+    Component.onCompleted: header.focusBack()
+    Keys.forwardTo: [scroller]
 
     BudgetsOverviewModel {
         id: overview
@@ -26,6 +27,7 @@ FocusScope {
         spacing: 0
 
         ScreenHeader {
+            id: header
             objectName: "budgetsHeader"
             width: parent.width
             title: overview.title

@@ -196,12 +196,15 @@ FocusScope {
             Layout.fillHeight: true
             ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
 
-            // Until Down reaches a row, the ring is around the list, so the keyboard's place shows at once.
+            // Until Down reaches a row, the ring is around the list, so the keyboard's place shows at once: around
+            // its rows, not the empty scroll area under them.
             Rectangle {
                 objectName: "listFocusRing"
                 parent: list
-                anchors.fill: parent
-                anchors.margins: 2
+                x: list.leftMargin - 4
+                y: 2
+                width: list.width - list.leftMargin - list.rightMargin + 8
+                height: Math.min(list.height, list.topMargin + list.contentHeight + list.bottomMargin) - 4
                 z: 100
                 radius: 8
                 color: "transparent"

@@ -16,8 +16,9 @@ FocusScope {
     readonly property bool holdsEscape: currencyMenu.opened
 
     focus: true
-    // The keyboard scrolls the screen as soon as it slides in.
-    Component.onCompleted: scroller.forceActiveFocus()
+    // The keyboard is on Back, ringed, as soon as the screen slides in, and scrolls the screen from there.
+    Component.onCompleted: header.focusBack()
+    Keys.forwardTo: [scroller]
 
     ReportsModel {
         id: reports
@@ -105,6 +106,7 @@ FocusScope {
         spacing: 0
 
         ScreenHeader {
+            id: header
             objectName: "reportsHeader"
             width: parent.width
             title: reports.title
@@ -131,7 +133,11 @@ FocusScope {
                 Accessible.name: "Show the reports in one currency"
                 Accessible.description: reports.reportsCurrency
                 Accessible.onPressAction: currencyMenu.open()
-                Keys.onSpacePressed: currencyMenu.open()
+                Keys.onPressed: event => menuKeys.press(event)
+                MenuButtonKeys {
+                    id: menuKeys
+                    onOpenRequested: currencyMenu.open()
+                }
                 Keys.onReturnPressed: currencyMenu.open()
                 Keys.onEnterPressed: currencyMenu.open()
                 // Opened with the pointer, the chip takes the focus back after a pick without its ring.

@@ -36,6 +36,13 @@ ColumnLayout {
                 required property var modelData
                 Layout.fillWidth: true
                 sourceComponent: root.screen.editingAccountKey === modelData.key ? editForm : accountRow
+                property bool wasForm: false
+                // Leaving the form leaves the focus on its account's row.
+                onLoaded: {
+                    if (wasForm && sourceComponent === accountRow)
+                        item.forceActiveFocus(Qt.TabFocusReason)
+                    wasForm = sourceComponent === editForm
+                }
 
                 Component {
                     id: accountRow

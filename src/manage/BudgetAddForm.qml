@@ -19,7 +19,14 @@ ColumnLayout {
 
     function focusCategory() {
         if (categoryButton.visible)
-            categoryButton.forceActiveFocus()
+            categoryButton.forceActiveFocus(Qt.TabFocusReason)
+    }
+    // Closes the limit and Add without adding; the keyboard, if it was in them, goes back to the menu.
+    function close() {
+        const inRow = limitField.focused || addButton.activeFocus
+        root.form.close()
+        if (inRow)
+            root.focusCategory()
     }
 
     Text {
@@ -57,7 +64,11 @@ ColumnLayout {
             activeFocusOnTab: true
             Accessible.role: Accessible.ComboBox
             Accessible.name: root.form.hasCategory ? root.form.categoryName : "Choose category…"
-            Keys.onSpacePressed: categoryMenu.open()
+            Keys.onPressed: event => menuKeys.press(event)
+            MenuButtonKeys {
+                id: menuKeys
+                onOpenRequested: categoryMenu.open()
+            }
             Keys.onReturnPressed: categoryMenu.open()
             Keys.onDownPressed: categoryMenu.open()
 
@@ -132,6 +143,7 @@ ColumnLayout {
         }
 
         LabeledTextField {
+            id: limitField
             objectName: "newBudgetLimit"
             visible: root.form.hasCategory
             label: "Monthly limit"
@@ -144,6 +156,7 @@ ColumnLayout {
             Layout.maximumWidth: 110
         }
         PrimaryButtonStyle {
+            id: addButton
             objectName: "newBudgetAdd"
             visible: root.form.hasCategory
             text: "Add"

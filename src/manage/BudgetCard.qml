@@ -6,15 +6,16 @@ import Pennyloft.Manage
 
 // The card that edits a budget in place of its row: the category with the two-tap delete, the monthly
 // limit (and its currency while several are in play), the carry-over switch, which saves the moment it
-// flips, its note, and Cancel and Save. Return in the limit does nothing.
+// flips, its note, and Cancel and Save. Return in the limit saves.
 Item {
     id: root
 
     required property ManagementScreen screen
     required property BudgetEditCard card
     readonly property bool menuOpen: currencyMenu.menuOpen
-    // The second press of the delete went through.
-    signal deleted()
+    // Run once the second press of the delete went through, after the card is gone (the delete takes the
+    // card with its row, so no signal of the card's would be heard).
+    property var afterDelete: () => {}
 
     implicitHeight: column.implicitHeight + 28
 
@@ -51,9 +52,11 @@ Item {
                 objectName: "budgetDelete"
                 armed: root.card.deleteArmed
                 onPressed: {
-                    root.card.pressDelete()
-                    if (!root.card.isOpen)
-                        root.deleted()
+                    const card = root.card
+                    const after = root.afterDelete
+                    card.pressDelete()
+                    if (!card.isOpen)
+                        Qt.callLater(after)
                 }
             }
         }
@@ -71,6 +74,7 @@ Item {
                 label: "Monthly limit"
                 text: root.card.limitText
                 onTextChanged: root.card.limitText = text
+                onSubmit: if (root.card.canSave) root.card.save()
                 Layout.preferredWidth: 110
             }
             CurrencyMenu {

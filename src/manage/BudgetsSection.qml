@@ -12,8 +12,33 @@ ColumnLayout {
     required property ManagementScreen screen
     readonly property bool menuOpen: list.menuOpen || addForm.menuOpen
     readonly property bool cardOpen: section.editingRow >= 0
+    // The new budget's limit and Add show once a category is chosen; Escape closes them first.
+    readonly property bool newRowOpen: section.newForm.hasCategory
 
     function closeCard() { section.card.cancel() }
+    function closeNewRow() { addForm.close() }
+
+    // A deleted budget's card leaves the focus on the budget that took its place, else the one before, else
+    // the new budget's category menu: never on nothing.
+    property int cardRow: -1
+    Connections {
+        target: section
+        function onChanged() {
+            if (section.editingRow >= 0)
+                root.cardRow = section.editingRow
+        }
+    }
+    function focusAfterDelete() {
+        const count = rowRepeater.count
+        if (count === 0) {
+            addForm.focusCategory()
+            return
+        }
+        const entry = rowRepeater.itemAt(Math.min(Math.max(root.cardRow, 0), count - 1))
+        entry.active = true
+        if (entry.item)
+            entry.item.forceActiveFocus(Qt.TabFocusReason)
+    }
 
     spacing: 8
 
@@ -41,6 +66,7 @@ ColumnLayout {
         Layout.fillWidth: true
 
         Repeater {
+            id: rowRepeater
             model: section.rows
 
             LazyRow {
@@ -102,7 +128,7 @@ ColumnLayout {
                         screen: root.screen
                         card: section.card
                         onMenuOpenChanged: list.menuOpen = menuOpen
-                        onDeleted: addForm.focusCategory()
+                        afterDelete: root.focusAfterDelete
                         Component.onCompleted: focusLimit()
                     }
                 }

@@ -198,7 +198,11 @@ ColumnLayout {
         activeFocusOnTab: true
         Accessible.role: Accessible.ComboBox
         Accessible.name: accessibleName
-        Keys.onSpacePressed: menu.open()
+        Keys.onPressed: event => menuKeys.press(event)
+        MenuButtonKeys {
+            id: menuKeys
+            onOpenRequested: button.menu.open()
+        }
         Keys.onReturnPressed: menu.open()
         Keys.onDownPressed: menu.open()
 

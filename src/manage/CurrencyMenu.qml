@@ -22,7 +22,11 @@ Item {
     activeFocusOnTab: true
     Accessible.role: Accessible.ComboBox
     Accessible.name: labelText.text
-    Keys.onSpacePressed: menu.open()
+    Keys.onPressed: event => menuKeys.press(event)
+    MenuButtonKeys {
+        id: menuKeys
+        onOpenRequested: menu.open()
+    }
     Keys.onReturnPressed: menu.open()
     Keys.onDownPressed: menu.open()
 

@@ -17,14 +17,42 @@ ColumnLayout {
 
     spacing: 8
 
-    // The card takes the keyboard focus on Cancel as it arrives, and gives it to Erase all data… as it
-    // goes, so Tab and Space reach everything.
+    // The card takes the keyboard focus on Cancel as it arrives, and gives it back to the button that asked
+    // for it as it goes (the next one that can take it once that one cannot), never to another action.
+    property Item asker: eraseButton
     Connections {
         target: root.block
         function onConfirmationRequested() { cancelButton.forceActiveFocus(Qt.TabFocusReason) }
         function onChanged() {
-            if (root.block.pending === "none" && (cancelButton.activeFocus || confirmButton.activeFocus))
-                eraseButton.forceActiveFocus(Qt.TabFocusReason)
+            if (root.block.pending !== "none" || !(cancelButton.activeFocus || confirmButton.activeFocus))
+                return
+            const reason = cancelButton.visualFocus || confirmButton.visualFocus ? Qt.TabFocusReason
+                                                                                 : Qt.OtherFocusReason
+            for (const button of [root.asker, clearMonthButton, exportButton, eraseButton]) {
+                if (button.enabled && button.visible) {
+                    button.forceActiveFocus(reason)
+                    return
+                }
+            }
+        }
+    }
+
+    // The file dialog takes the keyboard away; the panel gets it back on Export CSV, ringed when the
+    // keyboard pressed it, as the dialog closes and again once the panel is active again (which tells the
+    // button it was the window, not the keyboard, that gave it the focus).
+    property bool exportReturns: false
+    function ringExport() {
+        exportButton.forceActiveFocus(Qt.TabFocusReason)
+        exportButton.focusReason = Qt.TabFocusReason
+    }
+    Connections {
+        target: root.Window.window
+        enabled: root.exportReturns
+        function onActiveChanged() {
+            if (!root.Window.window.active)
+                return
+            root.exportReturns = false
+            root.ringExport()
         }
     }
 
@@ -41,20 +69,31 @@ ColumnLayout {
         Layout.fillWidth: true
 
         SecondaryButtonStyle {
+            id: exportButton
             objectName: "exportButton"
             text: "Export CSV"
             symbol: "square.and.arrow.up"
             enabled: root.block.canExport
-            onClicked: root.block.exportCSV(root.Window.window)
+            onClicked: {
+                const byKeyboard = visualFocus
+                root.exportReturns = byKeyboard
+                root.block.exportCSV(root.Window.window)
+                if (byKeyboard)
+                    root.ringExport()
+            }
             Layout.fillWidth: true
             Layout.preferredWidth: 1
         }
         SecondaryButtonStyle {
+            id: clearMonthButton
             objectName: "clearMonthButton"
             text: "Clear month…"
             symbol: "calendar.badge.minus"
             enabled: root.block.canClearMonth
-            onClicked: root.block.askToClearMonth()
+            onClicked: {
+                root.asker = clearMonthButton
+                root.block.askToClearMonth()
+            }
             Layout.fillWidth: true
             Layout.preferredWidth: 1
             ToolTip.visible: hovered
@@ -79,7 +118,10 @@ ColumnLayout {
             objectName: "eraseButton"
             text: "Erase all data…"
             symbol: "trash"
-            onClicked: root.block.askToEraseAll()
+            onClicked: {
+                root.asker = eraseButton
+                root.block.askToEraseAll()
+            }
             Layout.topMargin: 10
             Layout.fillWidth: true
             ToolTip.visible: hovered

@@ -72,6 +72,7 @@ FocusScope {
         onClicked: mouse => root.openMenu(mouse.x, mouse.y)
     }
     Rectangle {
+        objectName: "focusRing"
         anchors.fill: parent
         radius: 6
         color: "transparent"

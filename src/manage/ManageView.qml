@@ -16,11 +16,13 @@ FocusScope {
     // the screen does.
     readonly property bool holdsEscape: accounts.menuOpen || people.menuOpen || rules.menuOpen
                                         || budgets.menuOpen || categories.menuOpen || cardOpen || editing
+                                        || budgets.newRowOpen
     readonly property bool cardOpen: dataBlock.block.pending !== "none"
     readonly property bool editing: screen.editingAccountKey !== 0 || rules.formOpen || budgets.cardOpen
 
-    // Keys reach the screen as soon as it shows: Tab walks its fields, and the page keys scroll it.
-    Component.onCompleted: root.forceActiveFocus()
+    // Keys reach the screen as soon as it shows, on Back with its ring: Tab walks the fields from there,
+    // and the page keys scroll it.
+    Component.onCompleted: header.focusBack()
     Keys.onPressed: event => {
         const page = scroller.height - 40
         if (event.key === Qt.Key_PageDown)
@@ -35,6 +37,8 @@ FocusScope {
             dataBlock.block.cancel()
         else if (event.key === Qt.Key_Escape && root.editing)
             root.closeEditing()
+        else if (event.key === Qt.Key_Escape && budgets.newRowOpen)
+            budgets.closeNewRow()
         else
             return
         event.accepted = true

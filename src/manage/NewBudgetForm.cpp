@@ -123,6 +123,16 @@ bool NewBudgetForm::add()
     return true;
 }
 
+void NewBudgetForm::close()
+{
+    if (!m_category && m_limitText.isEmpty() && m_message.isEmpty())
+        return;
+    m_category = nullptr;
+    m_limitText.clear();
+    m_message.clear();
+    emit changed();
+}
+
 void NewBudgetForm::setMessage(const QString &message)
 {
     if (m_message == message)

@@ -68,6 +68,8 @@ public:
     QString message() const { return m_message; }
     // Adds the budget (carrying over) and empties the form. True when it saved.
     Q_INVOKABLE bool add();
+    // Lets go of the chosen category and what was typed for it, keeping the currency; nothing is saved.
+    Q_INVOKABLE void close();
 
     void refresh();
 

@@ -2,8 +2,8 @@ import QtQuick
 import QtQuick.Layouts
 import Pennyloft.Design
 
-// A labelled group of the rule form's chips, wrapping onto as many rows as it needs. Each chip takes the
-// keyboard focus in turn; Space or Return taps it.
+// A labelled group of the rule form's chips, wrapping onto as many rows as it needs: one Tab stop, the
+// arrow keys move between the chips, Space or Return taps one.
 ColumnLayout {
     id: root
 
@@ -12,6 +12,10 @@ ColumnLayout {
     signal tapped(int row)
 
     spacing: 4
+
+    ChipGroup {
+        id: chipGroup
+    }
 
     Text {
         text: root.title
@@ -36,6 +40,7 @@ ColumnLayout {
                 hue: model.hue
                 isSelected: model.isSelected
                 maximumWidth: flow.width
+                group: chipGroup
                 onClicked: root.tapped(index)
             }
         }

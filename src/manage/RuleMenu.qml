@@ -18,7 +18,11 @@ Item {
     activeFocusOnTab: true
     Accessible.role: Accessible.ComboBox
     Accessible.name: label.text
-    Keys.onSpacePressed: menu.open()
+    Keys.onPressed: event => menuKeys.press(event)
+    MenuButtonKeys {
+        id: menuKeys
+        onOpenRequested: menu.open()
+    }
     Keys.onReturnPressed: menu.open()
     Keys.onDownPressed: menu.open()
 

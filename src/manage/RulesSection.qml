@@ -41,6 +41,7 @@ ColumnLayout {
         Layout.fillWidth: true
 
         Repeater {
+            id: ruleRepeater
             model: section.rows
 
             LazyRow {
@@ -123,8 +124,46 @@ ColumnLayout {
             form: section.form
         }
         onLoaded: focusOnNextFrame.enabled = true
-        // A closed form leaves the focus where the form was opened from.
-        onActiveChanged: if (!active && section.hasAccounts) newRuleButton.forceActiveFocus()
+        onActiveChanged: {
+            if (active)
+                root.noteOpener()
+            else if (section.hasAccounts)
+                Qt.callLater(root.focusOpener)
+        }
+    }
+
+    // A closed form (added, saved, cancelled, Escape, deleted) gives the keyboard back, ringed, to what
+    // opened it: the rule's row, or the row that took its place once it is gone, else New recurring rule.
+    property Item opener: null
+    property int openerRow: -1
+    function noteOpener() {
+        opener = null
+        openerRow = -1
+        for (let item = root.Window.activeFocusItem; item; item = item.parent) {
+            if (item.parent === list) {
+                opener = item.item
+                openerRow = item.index
+                return
+            }
+        }
+    }
+    function focusOpener() {
+        if (formLoader.active)
+            return
+        if (opener && opener.visible) {
+            opener.forceActiveFocus(Qt.TabFocusReason)
+            return
+        }
+        const count = ruleRepeater.count
+        if (openerRow >= 0 && count > 0) {
+            const entry = ruleRepeater.itemAt(Math.min(openerRow, count - 1))
+            entry.active = true
+            if (entry.item) {
+                entry.item.forceActiveFocus(Qt.TabFocusReason)
+                return
+            }
+        }
+        newRuleButton.forceActiveFocus(Qt.TabFocusReason)
     }
 
     // The name takes the focus once the page has laid the new form out, so that the page scrolls to where

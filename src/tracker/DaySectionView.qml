@@ -24,6 +24,15 @@ FocusScope {
     readonly property string emptyText: section?.emptyText ?? ""
     readonly property var personNames: section?.personNames ?? []
 
+    // Whether `item` stands for the day: one of its rows, or Add (or the prompt's button) while it has none.
+    function holdsDay(item) {
+        for (let up = item; up; up = up.parent) {
+            if (up === dayList)
+                return true
+        }
+        return !showsList && (item === addButton || item === addAccountButton)
+    }
+
     // Gives the keyboard to the day: its current row, else Add (or the prompt's button), with the ring shown.
     function takeFocus() {
         settling.restart()

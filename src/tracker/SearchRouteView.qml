@@ -30,7 +30,11 @@ ColumnLayout {
         Accessible.onPressAction: menu.open()
         Keys.onReturnPressed: menu.openFromKeyboard(filter)
         Keys.onEnterPressed: menu.openFromKeyboard(filter)
-        Keys.onSpacePressed: menu.openFromKeyboard(filter)
+        Keys.onPressed: event => menuKeys.press(event)
+        MenuButtonKeys {
+            id: menuKeys
+            onOpenRequested: menu.openFromKeyboard(filter)
+        }
         Keys.onDownPressed: menu.openFromKeyboard(filter)
 
         Rectangle {

@@ -1,6 +1,5 @@
 #include "AccountRecord.h"
 #include "AppProcess.h"
-#include "DefaultCategories.h"
 #include "LedgerSeed.h"
 #include "QtPrinters.h"
 #include "SQLiteDatabase.h"
@@ -118,11 +117,9 @@ TEST_F(EditorEndToEnd, TheFirstExpenseIsRecordedByKeyboardAlone)
     // expense category and its New, to the account section's New.
     ASSERT_TRUE(session.pressHotKey()) << session.errorOutput().toStdString();
     shoot(panel, QStringLiteral("keyboard-new-expense.png"));
-    int expenseCategories = 0;
-    for (const DefaultCategories::Row &row : DefaultCategories::all())
-        expenseCategories += row.isIncome ? 0 : 1;
+    // Past the name, the date, the category chips (one stop) and their New: the account's New.
     shootAfter(panel, QStringLiteral("keyboard-new-account-row.png"), [&] {
-        press(times(2 + expenseCategories + 2, QStringLiteral("Tab")));
+        press(times(5, QStringLiteral("Tab")));
         press({ QStringLiteral("space") });
     });
     // New puts the focus in the row's name. Made and picked, its row closed: the focus is back in the amount,

@@ -113,8 +113,9 @@ TEST_P(FitEndToEnd, TheCalendarAndTheManagementScreenByKeyboard)
     ASSERT_TRUE(session.waitForOutputSince(mark, QStringLiteral("Route manage")));
     shoot(panel, QStringLiteral("manage") + appearance, before);
 
-    // Past Back, the two accounts, the add form's two fields and the new person's field: the paused rule.
-    shootAfter(panel, QStringLiteral("manage-rule-paused") + appearance, QStringLiteral("Tab"), 7);
+    // From Back, past the two accounts, the add form's two fields and the new person's field: the paused
+    // rule.
+    shootAfter(panel, QStringLiteral("manage-rule-paused") + appearance, QStringLiteral("Tab"), 6);
     // Past the other rule and "New recurring rule": the budget in the app currency opens its card; past its
     // limit and currency menu, the carry-over switch, and past Cancel, Save, which shows all of the card.
     DesktopSession::keys(QStringLiteral("Tab"), 3);

@@ -93,14 +93,14 @@ TEST_F(KeyboardEndToEnd, EveryScreenIsReachedAndUsedByKeysAlone)
         first = false;
     }
 
-    // Accounts & categories: past Back, the account's row and the two fields of its form, and the new
-    // person's field, the rule's row; its menu pauses it.
+    // Accounts & categories opens on Back: past the account's row and the two fields of its form, and the
+    // new person's field, the rule's row; its menu pauses it.
     DesktopSession::keys(QStringLiteral("Tab"));
     mark = session.outputMark();
     DesktopSession::keys(QStringLiteral("Return"));
     ASSERT_TRUE(session.waitForOutputSince(mark, QStringLiteral("Route manage")));
     QImage beforeTabs = DesktopSession::grab(panel);
-    DesktopSession::keys(QStringLiteral("Tab"), 6);
+    DesktopSession::keys(QStringLiteral("Tab"), 5);
     shoot(panel, QStringLiteral("keyboard-rule-focused-dark.png"), beforeTabs);
     DesktopSession::keys(QStringLiteral("Menu"));
     DesktopSession::keys(QStringLiteral("Down"));
@@ -114,16 +114,16 @@ TEST_F(KeyboardEndToEnd, EveryScreenIsReachedAndUsedByKeysAlone)
     DesktopSession::keys(QStringLiteral("Escape"));
     ASSERT_TRUE(session.waitForOutputSince(mark, QStringLiteral("Route calendar")));
 
-    // The day's first row (the latest), past Add: Return edits it, the amount is four Tabs into the editor
-    // past Back, Delete and the kinds.
+    // The day's first row (the latest), past Add: Return edits it in its amount, where what is typed
+    // replaces the figure, and Return saves.
     before = DesktopSession::grab(panel);
     DesktopSession::keys(QStringLiteral("Tab"), 2);
     shoot(panel, QStringLiteral("keyboard-calendar-focus-row-dark.png"), before);
+    before = DesktopSession::grab(panel);
     mark = session.outputMark();
     DesktopSession::keys(QStringLiteral("Return"));
     ASSERT_TRUE(session.waitForOutputSince(mark, QStringLiteral("Route editor")));
-    DesktopSession::keys(QStringLiteral("Tab"), 6);
-    DesktopSession::keys(QStringLiteral("ctrl+a"));
+    ASSERT_TRUE(DesktopSession::settledImage(panel, before));
     DesktopSession::type(QStringLiteral("4.75"));
     mark = session.outputMark();
     DesktopSession::keys(QStringLiteral("Return"));

@@ -112,8 +112,8 @@ TEST_F(ReportsEndToEnd, ReportsAndBudgetsShowTheMonthInBothAppearances)
     DesktopSession::keys(QStringLiteral("Home"));
     const QImage top = settledPanel(panel, foot);
 
-    // The chip by keyboard: Tab reaches it, Space opens its menu, Up and Return pick the euro.
-    DesktopSession::keys(QStringLiteral("shift+Tab"));
+    // The chip by keyboard: Tab from Back reaches it, Space opens its menu, Up and Return pick the euro.
+    DesktopSession::keys(QStringLiteral("Tab"));
     DesktopSession::keys(QStringLiteral("space"));
     const QImage menu = shoot(panel, QStringLiteral("reports-currency-menu.png"), top);
     // Escape closes the open menu first, and the reports stay.

@@ -180,7 +180,8 @@ TEST_F(RulesAndBudgetsEndToEnd, ARuleFillsInItsDueDayAndABudgetPastItsWarningSho
     DesktopSession::type(QStringLiteral("90"));
     press(QStringLiteral("Tab"), 4);
     DesktopSession::keys(QStringLiteral("space"));
-    press(QStringLiteral("Tab"), 35);
+    // The category chips are one stop: the next is the account's.
+    press(QStringLiteral("Tab"), 1);
     DesktopSession::keys(QStringLiteral("space"));
     shoot(panel, QStringLiteral("rule-form-filled-dark.png"));
     press(QStringLiteral("Tab"), 2);

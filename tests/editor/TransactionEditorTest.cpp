@@ -47,7 +47,6 @@ TEST_F(TransactionEditorTest, QuickAddOpensANewExpenseOnTheFirstAccountAndAddSav
     EXPECT_EQ(form.title(), QStringLiteral("New transaction"));
     EXPECT_EQ(form.saveTitle(), QStringLiteral("Add"));
     EXPECT_FALSE(form.isEditing());
-    EXPECT_TRUE(form.focusesAmount());
     EXPECT_EQ(form.kindName(), QStringLiteral("expense"));
     EXPECT_EQ(draft().account(), cash);
     EXPECT_EQ(draft().date(), m_clock.now());
@@ -342,7 +341,6 @@ TEST_F(TransactionEditorTest, EditingARuleMadeTransactionSavesInPlaceKeepsItsRul
     EXPECT_EQ(form.title(), QStringLiteral("Edit transaction"));
     EXPECT_EQ(form.saveTitle(), QStringLiteral("Save"));
     EXPECT_TRUE(form.isEditing());
-    EXPECT_FALSE(form.focusesAmount());
     EXPECT_EQ(form.amountText(), QStringLiteral("900"));
 
     form.setName(QStringLiteral("Rent for April"));

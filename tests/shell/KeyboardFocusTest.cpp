@@ -1,10 +1,13 @@
 #include "AccountRecord.h"
+#include "BudgetRecord.h"
 #include "CategoryRecord.h"
 #include "ExpenseStore.h"
 #include "Patience.h"
 #include "PreferencesStore.h"
 #include "QtPrinters.h"
+#include "QuickItems.h"
 #include "RouteHostWindow.h"
+#include "SQLiteDatabase.h"
 #include "TransactionRecord.h"
 
 #include <QQuickItem>
@@ -12,6 +15,9 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
 
 namespace {
 
@@ -53,9 +59,10 @@ protected:
         QQuickItem *item = focused();
         if (!item)
             return QStringLiteral("<none>");
-        if (!item->objectName().isEmpty())
-            return item->objectName();
         const QVariant title = item->property("title");
+        // The rows of the management screen by their titles too.
+        if (!item->objectName().isEmpty() && !(item->objectName().endsWith(u"Row"_qs) && title.isValid()))
+            return item->objectName();
         return title.isValid() ? QStringLiteral("row:") + title.toString()
                                : QString::fromLatin1(item->metaObject()->className());
     }
@@ -63,6 +70,13 @@ protected:
     void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
     {
         QTest::keyClick(m_window.get(), key, modifiers);
+        QTest::qWait(0);
+    }
+
+    void typeText(const QString &text)
+    {
+        for (const QChar c : text)
+            QTest::keyClick(m_window.get(), c.toLatin1());
         QTest::qWait(0);
     }
 
@@ -80,12 +94,57 @@ protected:
     int transactionCount() const { return int(m_store->transactions().size()); }
 
     // Tabs from the month's first arrow until `name` has the focus; false when Tab never gets there.
-    bool tabTo(const QString &name)
+    bool tabTo(const QString &name, Qt::Key key = Qt::Key_Tab, int limit = 30)
     {
-        for (int i = 0; i < 30 && focusName() != name; ++i)
-            press(Qt::Key_Tab);
+        for (int i = 0; i < limit && focusName() != name; ++i)
+            press(key);
         return focusName() == name;
     }
+
+    // A list's Tab stop is its current row: the row named `name` is a walk forward or back.
+    bool tabToRow(const QString &name, int limit = 30)
+    {
+        return tabTo(name, Qt::Key_Tab, limit) || tabTo(name, Qt::Key_Backtab, limit);
+    }
+
+    // Opens a screen by its method on the tracker and waits until the screen has the keyboard.
+    bool open(const char *method, const QString &routeName)
+    {
+        QMetaObject::invokeMethod(tracker(), method);
+        return routeComesTo(routeName)
+            && QTest::qWaitFor([&] { return focused() && focused() != m_window->contentItem(); }, patientMs);
+    }
+
+    // Whether the focused control shows its ring: a control's visual focus, else the ring it draws.
+    bool focusRingShown() const
+    {
+        QQuickItem *item = focused();
+        if (!item)
+            return false;
+        const QVariant visual = item->property("visualFocus");
+        if (visual.isValid())
+            return visual.toBool();
+        const QList<QQuickItem *> rings = itemsNamed(item, QStringLiteral("focusRing"));
+        return !rings.isEmpty() && rings.constFirst()->isVisible();
+    }
+
+    // What the store file holds: "<name> <amount>" per transaction.
+    QStringList storedTransactions() const
+    {
+        QString error;
+        SQLiteDatabase db = SQLiteDatabase::open(
+            m_folder.filePath(QStringLiteral("Pennyloft.store")), SQLiteDatabase::Mode::readOnly, &error);
+        EXPECT_TRUE(db.isValid()) << error.toStdString();
+        SQLiteStatement rows
+            = db.prepare("SELECT name || ' ' || amount FROM TransactionRecord ORDER BY id", &error);
+        EXPECT_TRUE(rows.isValid()) << error.toStdString();
+        QStringList lines;
+        while (rows.isValid() && rows.step() == SQLiteStatement::Step::row)
+            lines.append(rows.text(0));
+        return lines;
+    }
+
+    QDate selectedDate() const { return m_store->selectedDay().date(); }
 
     QQuickItem *m_host = nullptr;
 };
@@ -232,6 +291,288 @@ TEST_F(KeyboardFocusTest, ScreenHeadersBackIsATabStop)
     EXPECT_TRUE(tabTo(QStringLiteral("backButton")));
     press(Qt::Key_Space);
     EXPECT_TRUE(routeComesTo(QStringLiteral("calendar")));
+}
+
+// An edit opens as a new entry does, in the amount: typing replaces it, and Return saves it wherever the
+// keyboard is in the form.
+TEST_F(KeyboardFocusTest, AnEditFromARowByKeysSavesTheTypedAmountOnReturn)
+{
+    struct Case {
+        const char *where;
+        std::function<void()> moveTo;
+    };
+    const QList<Case> cases {
+        { "in the amount", [] {} },
+        { "on the chosen kind",
+            [&] { ASSERT_TRUE(tabTo(QStringLiteral("row:Expense"), Qt::Key_Backtab, 6)); } },
+        { "in the note", [&] { ASSERT_TRUE(tabTo(QStringLiteral("noteField"), Qt::Key_Tab, 20)); } },
+    };
+    int amount = 4;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.where);
+        ASSERT_TRUE(tabToRow(QStringLiteral("row:Coffee")));
+        press(Qt::Key_Return);
+        ASSERT_TRUE(routeComesTo(QStringLiteral("editor")));
+        ASSERT_TRUE(focusComesTo(QStringLiteral("amountField")));
+        const QString typed = QString::number(amount++) + QStringLiteral(".75");
+        typeText(typed);
+        c.moveTo();
+        press(Qt::Key_Return);
+        EXPECT_TRUE(routeComesTo(QStringLiteral("calendar")));
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] { return storedTransactions().contains(QStringLiteral("Coffee ") + typed); }, patientMs))
+            << storedTransactions().join(u'\n').toStdString();
+        // Back to the month's first arrow for the next case.
+        ASSERT_TRUE(tabTo(QStringLiteral("previousMonth")));
+    }
+}
+
+// The arrows move the day from the day (its rows, or Add while it has none), never from a control with a
+// meaning of its own.
+TEST_F(KeyboardFocusTest, TheArrowsMoveTheDayOnlyFromTheDay)
+{
+    const QDate today = selectedDate();
+    for (const char *control : { "todayButton", "manageButton", "accountMenu", "amountsEye" }) {
+        SCOPED_TRACE(control);
+        ASSERT_TRUE(tabTo(QString::fromLatin1(control)));
+        for (Qt::Key key : { Qt::Key_Right, Qt::Key_Left, Qt::Key_Down, Qt::Key_Up })
+            press(key);
+        press(Qt::Key_Right);
+        EXPECT_EQ(selectedDate(), today);
+        EXPECT_EQ(focusName(), QString::fromLatin1(control));
+    }
+    ASSERT_TRUE(tabToRow(QStringLiteral("row:Dinner")));
+    press(Qt::Key_Right);
+    EXPECT_EQ(selectedDate(), today.addDays(1));
+    ASSERT_TRUE(focusComesTo(QStringLiteral("addButton")));
+    press(Qt::Key_Left);
+    EXPECT_EQ(selectedDate(), today) << "Add stands for the empty day";
+}
+
+// Accounts & Categories, Budgets and Reports open with the keyboard on Back, its ring shown.
+TEST_F(KeyboardFocusTest, AScreenOpensWithTheFocusOnBackRinged)
+{
+    for (const char *button : { "budgetsButton", "reportsButton", "manageButton" }) {
+        SCOPED_TRACE(button);
+        ASSERT_TRUE(tabTo(QString::fromLatin1(button)));
+        press(Qt::Key_Return);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return route() != QStringLiteral("calendar"); }, patientMs));
+        EXPECT_TRUE(focusComesTo(QStringLiteral("backButton"))) << focusName().toStdString();
+        EXPECT_TRUE(focusRingShown());
+        press(Qt::Key_Escape);
+        ASSERT_TRUE(routeComesTo(QStringLiteral("calendar")));
+    }
+}
+
+// The "Clear <month>?" and erase cards give the keyboard back, ringed, to the button that asked for them,
+// whether Escape or Cancel closes them.
+TEST_F(KeyboardFocusTest, ClosingTheDataCardGivesTheFocusBackToTheButtonThatAskedForIt)
+{
+    ASSERT_TRUE(open("openManage", QStringLiteral("manage")));
+    struct Case {
+        const char *asker;
+        bool byEscape;
+    };
+    for (const Case c : { Case { "clearMonthButton", true }, Case { "clearMonthButton", false },
+             Case { "eraseButton", true }, Case { "eraseButton", false } }) {
+        SCOPED_TRACE(std::string(c.asker) + (c.byEscape ? " Escape" : " Cancel"));
+        ASSERT_TRUE(tabTo(QString::fromLatin1(c.asker), Qt::Key_Tab, 400));
+        press(Qt::Key_Space);
+        ASSERT_TRUE(focusComesTo(QStringLiteral("cancelButton")));
+        press(c.byEscape ? Qt::Key_Escape : Qt::Key_Space);
+        EXPECT_TRUE(focusComesTo(QString::fromLatin1(c.asker))) << focusName().toStdString();
+        EXPECT_TRUE(focusRingShown());
+        EXPECT_EQ(route(), QStringLiteral("manage"));
+        EXPECT_EQ(transactionCount(), 3);
+    }
+}
+
+// Three budgets, in the order the screen lists them.
+class BudgetFocusTest : public KeyboardFocusTest
+{
+protected:
+    void SetUp() override
+    {
+        KeyboardFocusTest::SetUp();
+        for (const char *name : { "Weekend Farmers Market and Artisan Bakery", "Coffee & Tea", "Rent" }) {
+            CategoryRecord *category
+                = m_store->addCategory(QString::fromUtf8(name), QStringLiteral("tag"), false);
+            ASSERT_TRUE(category);
+            ASSERT_TRUE(m_store->addBudget(category, dec("120"), true, std::nullopt));
+        }
+        ASSERT_TRUE(open("openManage", QStringLiteral("manage")));
+    }
+
+    QQuickItem *budgetCategoryMenuLabel() const
+    {
+        return itemNamed(m_window.get(), QStringLiteral("budgetCategoryLabel"));
+    }
+};
+
+// A budget deleted from its card leaves the keyboard on the budget that took its place, else the one before,
+// else the new budget's category menu.
+TEST_F(BudgetFocusTest, ABudgetDeletedFromItsCardLeavesTheFocusOnABudgetRow)
+{
+    struct Case {
+        const char *deleted;
+        const char *focusAfter;
+    };
+    for (const Case c : { Case { "Coffee & Tea", "row:Rent" },
+             Case { "Rent", "row:Weekend Farmers Market and Artisan Bakery" },
+             Case { "Weekend Farmers Market and Artisan Bakery", "budgetCategoryMenu" } }) {
+        SCOPED_TRACE(c.deleted);
+        const qsizetype before = m_store->budgets().size();
+        ASSERT_TRUE(tabToRow(QStringLiteral("row:") + QString::fromUtf8(c.deleted), 200));
+        press(Qt::Key_Return);
+        ASSERT_TRUE(focusComesTo(QStringLiteral("field"))) << "the card opens in its limit";
+        ASSERT_TRUE(tabTo(QStringLiteral("budgetDelete"), Qt::Key_Backtab, 3));
+        press(Qt::Key_Space);
+        press(Qt::Key_Space);
+        ASSERT_EQ(m_store->budgets().size(), before - 1);
+        EXPECT_TRUE(focusComesTo(QString::fromUtf8(c.focusAfter))) << focusName().toStdString();
+        EXPECT_TRUE(focusRingShown());
+    }
+}
+
+// Return in the card's limit saves it; Escape in the new budget's row closes the row, not the screen.
+TEST_F(BudgetFocusTest, ReturnInTheLimitSavesAndEscapeClosesTheNewBudgetRowFirst)
+{
+    ASSERT_TRUE(tabToRow(QStringLiteral("row:Rent"), 200));
+    press(Qt::Key_Return);
+    ASSERT_TRUE(focusComesTo(QStringLiteral("field")));
+    press(Qt::Key_A, Qt::ControlModifier);
+    typeText(QStringLiteral("95"));
+    press(Qt::Key_Return);
+    EXPECT_EQ(m_store->budgets().constLast()->monthlyLimit(), dec("95"));
+    EXPECT_TRUE(focusComesTo(QStringLiteral("row:Rent"))) << focusName().toStdString();
+
+    ASSERT_TRUE(tabTo(QStringLiteral("budgetCategoryMenu"), Qt::Key_Tab, 20));
+    press(Qt::Key_Space);
+    press(Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return budgetCategoryMenuLabel()->property("text") != QStringLiteral("Choose category…"); },
+        patientMs));
+    ASSERT_TRUE(tabTo(QStringLiteral("field"), Qt::Key_Tab, 3)) << "the limit";
+    typeText(QStringLiteral("30"));
+    press(Qt::Key_Escape);
+    EXPECT_EQ(route(), QStringLiteral("manage"));
+    EXPECT_EQ(budgetCategoryMenuLabel()->property("text"), QStringLiteral("Choose category…"));
+    EXPECT_TRUE(focusComesTo(QStringLiteral("budgetCategoryMenu"))) << focusName().toStdString();
+    EXPECT_EQ(m_store->budgets().size(), 3);
+    press(Qt::Key_Escape);
+    EXPECT_TRUE(routeComesTo(QStringLiteral("calendar")));
+}
+
+// Keys on a closed menu button open it or do nothing; typing never picks. Open, Home and End go to its ends.
+TEST_F(BudgetFocusTest, TypingOnAClosedMenuButtonPicksNothingAndHomeAndEndReachTheMenusEnds)
+{
+    for (const char *menu : { "budgetCategoryMenu", "symbolMenuButton", "kindMenuButton" }) {
+        SCOPED_TRACE(menu);
+        ASSERT_TRUE(tabTo(QString::fromLatin1(menu), Qt::Key_Tab, 200));
+        const QString category = budgetCategoryMenuLabel()->property("text").toString();
+        const int categories = int(m_store->categories().size());
+        typeText(QStringLiteral("gro e"));
+        EXPECT_EQ(focusName(), QString::fromLatin1(menu)) << "no menu opened";
+        EXPECT_EQ(budgetCategoryMenuLabel()->property("text").toString(), category);
+        EXPECT_EQ(int(m_store->categories().size()), categories);
+    }
+
+    QStringList picked;
+    ASSERT_TRUE(tabTo(QStringLiteral("budgetCategoryMenu"), Qt::Key_Backtab, 200));
+    for (Qt::Key key : { Qt::Key_End, Qt::Key_Home }) {
+        press(Qt::Key_Space);
+        press(Qt::Key_Down);
+        press(key);
+        press(Qt::Key_Return);
+        ASSERT_TRUE(focusComesTo(QStringLiteral("budgetCategoryMenu")));
+        picked << budgetCategoryMenuLabel()->property("text").toString();
+    }
+    QStringList offered;
+    for (const CategoryRecord *category : m_store->categories()) {
+        const bool budgeted = std::any_of(m_store->budgets().cbegin(), m_store->budgets().cend(),
+            [&](const BudgetRecord *budget) { return budget->category() == category; });
+        if (!category->isIncome() && !budgeted)
+            offered << category->name();
+    }
+    ASSERT_FALSE(offered.isEmpty());
+    EXPECT_EQ(picked, (QStringList { offered.constLast(), offered.constFirst() }));
+}
+
+// A row of exclusive chips is one Tab stop: Tab reaches its chosen chip, else its first, the arrows move
+// inside it and Space chooses; "New" stays a stop of its own. The rule form closes with the focus back on
+// what opened it, ringed.
+TEST_F(KeyboardFocusTest, AChipGroupIsOneTabStopAndTheArrowsMoveInsideIt)
+{
+    ASSERT_TRUE(open("openManage", QStringLiteral("manage")));
+    ASSERT_TRUE(tabTo(QStringLiteral("newRuleButton"), Qt::Key_Tab, 30));
+    press(Qt::Key_Space);
+    ASSERT_TRUE(focusComesTo(QStringLiteral("field"))) << "the rule's name";
+    ASSERT_TRUE(tabTo(QStringLiteral("ruleKind"), Qt::Key_Tab, 6));
+
+    // Kind, one category, one account, then Cancel.
+    QList<QQuickItem *> stops;
+    for (int i = 0; i < 3; ++i) {
+        press(Qt::Key_Tab);
+        stops << focused();
+    }
+    EXPECT_EQ(focusName(), QStringLiteral("ruleCancel"));
+    QQuickItem *categories = itemNamed(m_window.get(), QStringLiteral("ruleCategories"));
+    QQuickItem *accounts = itemNamed(m_window.get(), QStringLiteral("ruleAccounts"));
+    ASSERT_TRUE(categories && accounts);
+    EXPECT_TRUE(categories->isAncestorOf(stops.at(0)));
+    EXPECT_TRUE(accounts->isAncestorOf(stops.at(1)));
+
+    // Into the categories: Right moves, Space chooses, Tab leaves for the accounts and Shift+Tab comes back
+    // to the chosen chip.
+    press(Qt::Key_Backtab);
+    press(Qt::Key_Backtab);
+    QQuickItem *first = focused();
+    ASSERT_EQ(first, stops.at(0));
+    press(Qt::Key_Right);
+    press(Qt::Key_Right);
+    QQuickItem *third = focused();
+    ASSERT_NE(third, first);
+    ASSERT_TRUE(categories->isAncestorOf(third));
+    press(Qt::Key_Space);
+    EXPECT_TRUE(third->property("isSelected").toBool());
+    EXPECT_FALSE(first->property("isSelected").toBool());
+    press(Qt::Key_Tab);
+    EXPECT_TRUE(accounts->isAncestorOf(focused()));
+    press(Qt::Key_Backtab);
+    EXPECT_EQ(focused(), third);
+    press(Qt::Key_Home);
+    EXPECT_EQ(focused(), first);
+
+    press(Qt::Key_Escape);
+    EXPECT_EQ(route(), QStringLiteral("manage"));
+    EXPECT_TRUE(focusComesTo(QStringLiteral("newRuleButton"))) << focusName().toStdString();
+    EXPECT_TRUE(focusRingShown());
+}
+
+// In the editor too, the category chips are one stop before "New".
+TEST_F(KeyboardFocusTest, TheEditorsCategoryChipsAreOneTabStopBeforeNew)
+{
+    ASSERT_TRUE(tabTo(QStringLiteral("row:Coffee")));
+    press(Qt::Key_Return);
+    ASSERT_TRUE(routeComesTo(QStringLiteral("editor")));
+    QQuickItem *chips = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return (chips = itemNamed(m_window.get(), QStringLiteral("categoryChips"))); }));
+    ASSERT_TRUE(tabTo(QStringLiteral("dateButton"), Qt::Key_Tab, 10));
+    press(Qt::Key_Tab);
+    EXPECT_TRUE(chips->isAncestorOf(focused()));
+    press(Qt::Key_Tab);
+    EXPECT_EQ(focusName(), QStringLiteral("newCategoryChip"));
+    press(Qt::Key_Backtab);
+    press(Qt::Key_End);
+    QQuickItem *last = focused();
+    press(Qt::Key_Return);
+    EXPECT_TRUE(last->property("isSelected").toBool()) << "Return chooses a chip";
+    EXPECT_EQ(route(), QStringLiteral("editor"));
+    press(Qt::Key_Return);
+    EXPECT_TRUE(routeComesTo(QStringLiteral("calendar"))) << "and on the chosen one saves";
+    for (const TransactionRecord *transaction : m_store->transactions())
+        EXPECT_EQ(transaction->category() != nullptr, transaction->name() == QStringLiteral("Coffee"));
 }
 
 // The editor's kinds are Tab stops; the selected one's focus ring shows on its fill, the blue of Transfer

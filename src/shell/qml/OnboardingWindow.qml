@@ -377,7 +377,19 @@ Window {
                     radius: 4
                     color: launchAtLogin.checked ? OnboardingTheme.blue : Qt.rgba(1, 1, 1, 0.1)
                     border.width: launchAtLogin.checked ? 0 : 1
-                    border.color: launchAtLogin.visualFocus ? OnboardingTheme.blue : Qt.rgba(1, 1, 1, 0.3)
+                    border.color: Qt.rgba(1, 1, 1, 0.3)
+
+                    // The keyboard's ring, as wide as the other controls' and clear of the box, checked or not.
+                    Rectangle {
+                        objectName: "focusRing"
+                        anchors.fill: parent
+                        anchors.margins: -3
+                        radius: parent.radius + 3
+                        color: "transparent"
+                        border.width: 2
+                        border.color: "white"
+                        visible: launchAtLogin.visualFocus
+                    }
 
                     Shape {
                         anchors.fill: parent

@@ -31,24 +31,32 @@ Item {
     }
     Shortcut {
         sequence: "Left"
-        enabled: root.onCalendar
+        enabled: root.arrowsMoveDay
         onActivated: tracker.arrowKey(Qt.Key_Left)
     }
     Shortcut {
         sequence: "Right"
-        enabled: root.onCalendar
+        enabled: root.arrowsMoveDay
         onActivated: tracker.arrowKey(Qt.Key_Right)
     }
     Shortcut {
         sequence: "Up"
-        enabled: root.onCalendar
+        enabled: root.arrowsMoveDay
         onActivated: tracker.arrowKey(Qt.Key_Up)
     }
     Shortcut {
         sequence: "Down"
-        enabled: root.onCalendar
+        enabled: root.arrowsMoveDay
         onActivated: tracker.arrowKey(Qt.Key_Down)
     }
+
+    // The arrows move the day while the keyboard is on the calendar itself or on the day, not while it is on
+    // a control with a meaning of its own (a header or footer button, a menu, a field).
+    readonly property bool arrowsMoveDay: onCalendar && (!Window.activeFocusItem
+                                                         || Window.activeFocusItem === Window.contentItem
+                                                         || Window.activeFocusItem === root
+                                                         || Window.activeFocusItem === calendarRoute
+                                                         || calendarRoute.daySection.current.holdsDay(Window.activeFocusItem))
 
     // The keyboard comes back to the calendar where it left it: the control it was on, else the selected day.
     property Item calendarFocus: null
