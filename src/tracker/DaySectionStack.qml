@@ -53,6 +53,8 @@ Item {
                     required property DaySectionView modelData
                     sourceItem: modelData
                     hideSource: true
+                    // Upside down only for shaders; drawn in software, each new picture would be turned over.
+                    textureMirroring: ShaderEffectSource.NoMirroring
                     width: root.width
                     height: root.height
                     x: modelData.enabled ? root.enteringX : root.leavingX

@@ -14,7 +14,9 @@ Item {
     readonly property bool onCalendar: tracker.routeName === "calendar"
     // While a screen slides in or out, the calendar and the screen are each drawn into a picture and only the
     // pictures move and fade: a frame blends two images instead of drawing every item of both pages. Both
-    // animations start together and run as long, so the calendar's fade tells.
+    // animations start together and run as long, so the calendar's fade tells. The pictures are kept the
+    // right way up: one turned upside down is only for shaders, and software drawing would turn every new one
+    // over and back again.
     readonly property bool sliding: calendarRoute.opacity > 0 && calendarRoute.opacity < 1
 
     ExpenseTracker {
@@ -99,6 +101,7 @@ Item {
         // Shown as soon as it is the route, so that the keyboard can come back to it before it has faded in.
         visible: opacity > 0 || root.onCalendar
         layer.enabled: root.sliding
+        layer.textureMirroring: ShaderEffectSource.NoMirroring
 
         Behavior on opacity {
             NumberAnimation { duration: 250; easing.type: Easing.OutCubic }
@@ -120,6 +123,7 @@ Item {
         // A screen sliding away keeps neither the keyboard nor the pointer.
         enabled: !root.onCalendar
         layer.enabled: root.sliding
+        layer.textureMirroring: ShaderEffectSource.NoMirroring
 
         Behavior on x {
             NumberAnimation { duration: 250; easing.type: Easing.OutCubic }
