@@ -380,6 +380,17 @@ QImage DesktopSession::grab(const QRect &area)
     return image;
 }
 
+QImage DesktopSession::shootPanel(const QRect &panel, const QString &path, const QImage &before)
+{
+    movePointerOff(panel);
+    const std::optional<QImage> image = settledImage(panel, before);
+    EXPECT_TRUE(image) << path.toStdString() << ": the panel kept changing, or never changed";
+    if (!image)
+        return {};
+    EXPECT_TRUE(image->save(path)) << path.toStdString();
+    return *image;
+}
+
 std::optional<QImage> DesktopSession::settledImage(const QRect &area, const QImage &before, int timeoutMs)
 {
     // Still for this long means the slides and fades (a quarter of a second at most) are over.

@@ -104,6 +104,9 @@ public:
     // shows something: a busy app may take longer than that moment to draw its first new frame.
     static std::optional<QImage> settledImage(
         const QRect &area, const QImage &before = {}, int timeoutMs = patientMs);
+    // Saves `panel` at `path` once it shows something else than `before` (when given) and has settled, the
+    // pointer away so that no tooltip covers it; gives what was saved (a null image when it never settled).
+    static QImage shootPanel(const QRect &panel, const QString &path, const QImage &before = {});
     // Types `text` as the keyboard would.
     static void type(const QString &text);
     // Saves the whole screen as it is now.

@@ -65,14 +65,7 @@ bool looksAlike(const QImage &a, const QImage &b)
 // pointer away; gives what was saved.
 QImage shoot(const QRect &panel, const QString &name, const QImage &before = {})
 {
-    // No tooltip over what is shown.
-    DesktopSession::movePointerOff(panel);
-    const std::optional<QImage> image = DesktopSession::settledImage(panel, before);
-    EXPECT_TRUE(image) << name.toStdString() << ": the panel kept changing, or never changed";
-    if (!image)
-        return {};
-    EXPECT_TRUE(image->save(screenshots + QLatin1Char('/') + name));
-    return *image;
+    return DesktopSession::shootPanel(panel, screenshots + QLatin1Char('/') + name, before);
 }
 
 using DashboardEndToEnd = DesktopTest;

@@ -87,13 +87,7 @@ void seedLedger(const DesktopSession &session)
 // pointer away; gives what was saved.
 QImage shoot(const QRect &panel, const QString &name, const QImage &before = {})
 {
-    DesktopSession::movePointerOff(panel);
-    const std::optional<QImage> image = DesktopSession::settledImage(panel, before);
-    EXPECT_TRUE(image) << name.toStdString() << ": the panel kept changing, or never changed";
-    if (!image)
-        return {};
-    EXPECT_TRUE(image->save(screenshots + QLatin1Char('/') + name));
-    return *image;
+    return DesktopSession::shootPanel(panel, screenshots + QLatin1Char('/') + name, before);
 }
 
 // Turns the mouse wheel over `point`, `notches` towards the end of the page.
