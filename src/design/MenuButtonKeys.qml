@@ -16,8 +16,10 @@ QtObject {
     function press(event) {
         if (event.key === Qt.Key_Space) {
             event.accepted = true
+            // Only the one Space among typed letters: a second in a row is meant, and opens the menu.
             if (!typing)
                 openRequested()
+            typing = false
         } else if (printable(event.text) && !(event.modifiers & (Qt.ControlModifier | Qt.AltModifier))) {
             event.accepted = true
             typing = true

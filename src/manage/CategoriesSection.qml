@@ -196,6 +196,8 @@ ColumnLayout {
 
         implicitHeight: 24
         activeFocusOnTab: true
+        // The menu is declared in the face, but the focus goes back to the button when it closes.
+        onMenuChanged: if (menu) menu.returnFocusTo = button
         Accessible.role: Accessible.ComboBox
         Accessible.name: accessibleName
         Keys.onPressed: event => menuKeys.press(event)

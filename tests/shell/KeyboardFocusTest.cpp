@@ -463,7 +463,8 @@ TEST_F(BudgetFocusTest, ReturnInTheLimitSavesAndEscapeClosesTheNewBudgetRowFirst
     EXPECT_TRUE(routeComesTo(QStringLiteral("calendar")));
 }
 
-// Keys on a closed menu button open it or do nothing; typing never picks. Open, Home and End go to its ends.
+// Keys on a closed menu button open it or do nothing; typing never picks, and only a Space right after
+// another opens it then. Open, Home and End go to its ends.
 TEST_F(BudgetFocusTest, TypingOnAClosedMenuButtonPicksNothingAndHomeAndEndReachTheMenusEnds)
 {
     for (const char *menu : { "budgetCategoryMenu", "symbolMenuButton", "kindMenuButton" }) {
@@ -475,6 +476,15 @@ TEST_F(BudgetFocusTest, TypingOnAClosedMenuButtonPicksNothingAndHomeAndEndReachT
         EXPECT_EQ(focusName(), QString::fromLatin1(menu)) << "no menu opened";
         EXPECT_EQ(budgetCategoryMenuLabel()->property("text").toString(), category);
         EXPECT_EQ(int(m_store->categories().size()), categories);
+        // A Space right after the letters is one more typed; a second in a row is meant: it opens the menu,
+        // and Escape closes it again.
+        press(Qt::Key_Space);
+        EXPECT_EQ(focusName(), QString::fromLatin1(menu)) << "no menu opened";
+        press(Qt::Key_Space);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return focusName() != QString::fromLatin1(menu); }, patientMs))
+            << "the menu opened";
+        press(Qt::Key_Escape);
+        ASSERT_TRUE(focusComesTo(QString::fromLatin1(menu))) << "the focus is back on the button";
     }
 
     QStringList picked;
