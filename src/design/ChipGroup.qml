@@ -2,8 +2,9 @@ import QtQml
 import QtQuick
 
 // A row of exclusive chips that is one Tab stop, as a radio group is: Tab reaches its chosen chip (else its
-// first), the arrow keys, Home and End move between its chips, and Space or Return chooses. Each chip of the group names it as its `group`; a chip of the row that names no
-// group (a "New" chip) stays a Tab stop of its own.
+// first), the arrow keys, Home and End move between its chips, and Space or Return chooses. Each chip of the
+// group names it as its `group`; a chip of the row that names no group (a "New" chip) stays a Tab stop of its
+// own.
 QtObject {
     id: group
 
