@@ -171,17 +171,19 @@ protected:
         return atPrompt([](const QString &window) {
             run(u"xdotool"_qs, { u"key"_qs, u"--window"_qs, window, u"ctrl+a"_qs });
             run(u"xdotool"_qs, { u"type"_qs, u"--window"_qs, window, u"locked"_qs });
-            run(u"xdotool"_qs, { u"key"_qs, u"--window"_qs, window, u"Return"_qs });
+            closeWith(u"Return"_qs);
         });
     }
 
     // Cancels the unlock prompt, as a person who does not want to unlock the keyring would.
     static bool dismissPrompt()
     {
-        return atPrompt([](const QString &window) {
-            run(u"xdotool"_qs, { u"key"_qs, u"--window"_qs, window, u"Escape"_qs });
-        });
+        return atPrompt([](const QString &) { closeWith(u"Escape"_qs); });
     }
+
+    // The key that closes the prompt goes to it as the focused window: sent to the prompt by name, xdotool lost
+    // the window on the press and never released the key, which then repeated into every later test's window.
+    static void closeWith(const QString &keyName) { run(u"xdotool"_qs, { u"key"_qs, keyName }); }
 
     // Waits for the desktop's unlock prompt and does `act` to it until the prompt goes. The test's own event
     // loop runs meanwhile.
