@@ -2,6 +2,7 @@
 
 #include "AppBus.h"
 #include "AppState.h"
+#include "FreedMemory.h"
 #include "Log.h"
 #include "PanelPlacement.h"
 #include "QmlWindow.h"
@@ -22,8 +23,6 @@
 #include <chrono>
 #include <cstdlib>
 #include <utility>
-
-#include <malloc.h>
 
 namespace {
 
@@ -182,8 +181,7 @@ void MenuBarSurface::giveBackMemory()
     QQmlEngine &engine = m_appState->engine();
     engine.collectGarbage();
     engine.trimComponentCache();
-    malloc_trim(0);
-    qCDebug(Log::app, "Gave back the memory of the screen left");
+    FreedMemory::giveBack([] { qCDebug(Log::app, "Gave back the memory of the screen left"); });
 }
 
 void MenuBarSurface::toggle()

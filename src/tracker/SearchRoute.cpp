@@ -4,13 +4,12 @@
 #include "CurrencyRules.h"
 #include "ExpenseStore.h"
 #include "ExpenseTracker.h"
+#include "FreedMemory.h"
 #include "HeldRecords.h"
 #include "Log.h"
 #include "MoneyFormat.h"
 #include "PersonFilterMenu.h"
 #include "TransactionRecord.h"
-
-#include <malloc.h>
 
 namespace {
 
@@ -50,8 +49,7 @@ SearchRoute::SearchRoute(ExpenseTracker &tracker)
         m_searched = false;
         if (const ExpenseStore *store = m_tracker.store())
             store->releaseSearchIndex();
-        malloc_trim(0);
-        qCDebug(Log::app, "Let go of the search index");
+        FreedMemory::giveBack([] { qCDebug(Log::app, "Let go of the search index"); });
     });
 }
 

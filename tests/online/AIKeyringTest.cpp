@@ -181,8 +181,9 @@ protected:
         return atPrompt([](const QString &) { closeWith(u"Escape"_qs); });
     }
 
-    // The key that closes the prompt goes to it as the focused window: sent to the prompt by name, xdotool lost
-    // the window on the press and never released the key, which then repeated into every later test's window.
+    // The key that closes the prompt goes to it as the focused window: sent to the prompt by name, xdotool
+    // lost the window on the press and never released the key, which then repeated into every later test's
+    // window.
     static void closeWith(const QString &keyName) { run(u"xdotool"_qs, { u"key"_qs, keyName }); }
 
     // Waits for the desktop's unlock prompt and does `act` to it until the prompt goes. The test's own event
