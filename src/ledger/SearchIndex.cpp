@@ -6,8 +6,12 @@
 #include "SearchFolding.h"
 #include "TransactionRecord.h"
 
+#include <QThread>
+#include <QThreadPool>
+
 #include <algorithm>
 #include <cstring>
+#include <latch>
 
 namespace {
 
@@ -20,6 +24,20 @@ constexpr qsizetype abandonCheck = 4096;
 // How many transactions a chunk holds: enough that a million make a few hundred, few enough that making one
 // again after a change takes a moment.
 constexpr qsizetype chunkRows = 4096;
+
+// How many transactions' chunks are made at once: a few milliseconds' work for the threads together, so that
+// a slice of time ends near its deadline.
+constexpr qsizetype jobBatchRows = 8 * chunkRows;
+
+// The threads that read the records for chunks; the main thread reads a share too.
+QThreadPool &readers()
+{
+    struct Readers : QThreadPool {
+        Readers() { setMaxThreadCount(std::max(QThread::idealThreadCount() - 1, 1)); }
+    };
+    static Readers pool;
+    return pool;
+}
 
 QString nameOf(const Record *record)
 {
@@ -118,7 +136,7 @@ QList<TransactionRecord *> SearchIndex::find(
         const Links links = chunk.linksOf(row);
         return (!filters.account || links[accountLink] == account)
             && (filters.person.filterCase() == PersonFilter::Case::all
-                || links[personLink]
+                || links[SearchIndex::personLink]
                     == (filters.person.filterCase() == PersonFilter::Case::selfOnly ? 0 : person));
     };
     qsizetype visited = 0;
@@ -289,7 +307,14 @@ bool SearchIndexer::walk(const std::optional<std::chrono::steady_clock::time_poi
     Making &making = *m_making;
     const qsizetype count = making.transactions.size();
     TransactionRecord *const *list = making.transactions.constData();
-    const auto late = [&deadline] { return deadline && std::chrono::steady_clock::now() >= *deadline; };
+    const auto late = [&] {
+        if (making.jobRows >= jobBatchRows)
+            makeJobs();
+        if (!deadline || std::chrono::steady_clock::now() < *deadline)
+            return false;
+        makeJobs();
+        return true;
+    };
     while (making.next < count) {
         const auto reusable = making.reusable.find(list[making.next]);
         // A chunk is asked whether it is stale when it is come to: a change may have come since the walk
@@ -323,6 +348,7 @@ bool SearchIndexer::walk(const std::optional<std::chrono::steady_clock::time_poi
         }
     }
     flush(count);
+    makeJobs();
     return true;
 }
 
@@ -365,28 +391,71 @@ void SearchIndexer::flush(qsizetype to)
     if (rows <= 0)
         return;
     const qsizetype pieces = (rows + chunkRows - 1) / chunkRows;
-    for (qsizetype piece = 0; piece < pieces; ++piece)
-        making.chunks.push_back(makeChunk(
-            making.pendingFrom + rows * piece / pieces, making.pendingFrom + rows * (piece + 1) / pieces));
+    for (qsizetype piece = 0; piece < pieces; ++piece) {
+        Job &job = making.jobs.emplace_back();
+        job.chunk = std::make_shared<Chunk>();
+        job.from = making.pendingFrom + rows * piece / pieces;
+        job.to = making.pendingFrom + rows * (piece + 1) / pieces;
+        making.chunks.push_back(job.chunk);
+    }
+    making.jobRows += rows;
     making.pendingFrom = to;
 }
 
-std::shared_ptr<const SearchIndex::Chunk> SearchIndexer::makeChunk(qsizetype from, qsizetype to)
+void SearchIndexer::makeJobs()
 {
-    auto chunk = std::make_shared<Chunk>();
-    chunk->madeAt = m_changeCount;
-    const auto rows = static_cast<size_t>(to - from);
-    TransactionRecord *const *list = m_making->transactions.constData();
-    chunk->records.assign(list + from, list + to);
-    chunk->unfolded.reserve(rows);
-    chunk->links.reserve(rows);
-    chunk->kinds.reserve(rows);
-    chunk->amounts.reserve(rows);
-    for (qsizetype at = from; at < to; ++at) {
+    Making &making = *m_making;
+    std::vector<Job> &jobs = making.jobs;
+    if (jobs.empty())
+        return;
+    TransactionRecord *const *list = making.transactions.constData();
+    // The main thread takes the first job and waits for the others; nothing changes a record meanwhile.
+    std::latch done(std::ptrdiff_t(jobs.size() - 1));
+    for (size_t at = 1; at < jobs.size(); ++at) {
+        readers().start([&job = jobs[at], list, &done] {
+            read(job, list);
+            done.count_down();
+        });
+    }
+    read(jobs.front(), list);
+    done.wait();
+    for (Job &job : jobs) {
+        Chunk &chunk = *job.chunk;
+        chunk.madeAt = m_changeCount;
+        chunk.links.reserve(job.links.size());
+        for (const auto &links : job.links) {
+            const Links codes { codeFor(
+                                    static_cast<const CategoryRecord *>(links[SearchIndex::categoryLink])),
+                codeFor(static_cast<const AccountRecord *>(links[SearchIndex::accountLink])),
+                codeFor(static_cast<const AccountRecord *>(links[SearchIndex::transferTargetLink])),
+                codeFor(static_cast<const PersonRecord *>(links[SearchIndex::personLink])) };
+            SearchIndex::NarrowLinks &narrow = chunk.links.emplace_back();
+            for (size_t link = 0; link < codes.size(); ++link) {
+                narrow[link]
+                    = codes[link] < SearchIndex::wideCode ? quint16(codes[link]) : SearchIndex::wideCode;
+                if (codes[link] >= SearchIndex::wideCode)
+                    chunk.wideLinks[chunk.links.size() - 1] = codes;
+            }
+        }
+    }
+    jobs.clear();
+    making.jobRows = 0;
+}
+
+void SearchIndexer::read(Job &job, TransactionRecord *const *list)
+{
+    Chunk &chunk = *job.chunk;
+    const auto rows = static_cast<size_t>(job.to - job.from);
+    chunk.records.assign(list + job.from, list + job.to);
+    chunk.unfolded.reserve(rows);
+    chunk.kinds.reserve(rows);
+    chunk.amounts.reserve(rows);
+    job.links.reserve(rows);
+    for (qsizetype at = job.from; at < job.to; ++at) {
         // The records lie in no order the list follows: the fields read of each are asked for some places
         // ahead, and only those, since reading a large ledger's records is most of the time spent here.
         constexpr qsizetype ahead = 16;
-        if (at + ahead < to) {
+        if (at + ahead < job.to) {
             const TransactionRecord::Fields &later = list[at + ahead]->m_fields;
             const auto *first = reinterpret_cast<const char *>(&later.name);
             const auto *last = reinterpret_cast<const char *>(&later.person + 1) - 1;
@@ -396,22 +465,14 @@ std::shared_ptr<const SearchIndex::Chunk> SearchIndexer::makeChunk(qsizetype fro
         }
         const TransactionRecord *transaction = list[at];
         const TransactionRecord::Fields &fields = transaction->m_fields;
-        chunk->unfolded.emplace_back(fields.name, fields.note);
-        const Links links { codeFor(fields.category), codeFor(fields.account), codeFor(fields.transferTarget),
-            codeFor(fields.person) };
-        SearchIndex::NarrowLinks &narrow = chunk->links.emplace_back();
-        for (size_t link = 0; link < links.size(); ++link) {
-            narrow[link] = links[link] < SearchIndex::wideCode ? quint16(links[link]) : SearchIndex::wideCode;
-            if (links[link] >= SearchIndex::wideCode)
-                chunk->wideLinks[chunk->links.size() - 1] = links;
-        }
-        chunk->kinds.push_back(static_cast<quint8>(transaction->kindValue()));
+        chunk.unfolded.emplace_back(fields.name, fields.note);
+        job.links.push_back({ fields.category, fields.account, fields.transferTarget, fields.person });
+        chunk.kinds.push_back(static_cast<quint8>(transaction->kindValue()));
         const std::optional<quint64> amount = fields.amount.packed();
-        chunk->amounts.push_back(amount.value_or(SearchIndex::wideAmount));
+        chunk.amounts.push_back(amount.value_or(SearchIndex::wideAmount));
         if (!amount)
-            chunk->wideAmounts.emplace(chunk->amounts.size() - 1, fields.amount);
+            chunk.wideAmounts.emplace(chunk.amounts.size() - 1, fields.amount);
     }
-    return chunk;
 }
 
 template<class Linked> SearchIndexer::Code SearchIndexer::codeFor(const Linked *record)

@@ -123,6 +123,17 @@ private:
     using Code = SearchIndex::Code;
     using Links = SearchIndex::Links;
 
+    // Chunks to make, in the list's order. What they take of the records is read by several threads at once
+    // while the main thread waits for them, so that no record changes meanwhile: a large ledger's records lie
+    // all over memory, and one thread reading them waits on memory most of the time. Their links are then
+    // numbered on the main thread, which owns the table.
+    struct Job {
+        std::shared_ptr<Chunk> chunk;
+        qsizetype from = 0;
+        qsizetype to = 0;
+        std::vector<std::array<const Record *, 4>> links;
+    };
+
     // The index being made, kept between slices of time. It is finished and put in use even when the list
     // or a record changed meanwhile, as the index of the revision it began at: the next one is made of its
     // chunks but those a change came after.
@@ -137,6 +148,9 @@ private:
         qsizetype pendingFrom = 0;
         // The chunks of the index before, by their first transaction.
         std::unordered_map<const TransactionRecord *, std::shared_ptr<const Chunk>> reusable;
+        // Chunks in `chunks` not made yet, and how many transactions they hold.
+        std::vector<Job> jobs;
+        qsizetype jobRows = 0;
     };
 
     void start(const QList<TransactionRecord *> &transactions, quint64 revision);
@@ -146,9 +160,11 @@ private:
     void finish();
     // A transaction of the chunk changed after it was made.
     bool isStale(const Chunk &chunk) const;
-    // The pending transactions in chunks.
+    // Puts the pending transactions in chunks to make.
     void flush(qsizetype to);
-    std::shared_ptr<const Chunk> makeChunk(qsizetype from, qsizetype to);
+    // Makes the chunks put to make.
+    void makeJobs();
+    static void read(Job &job, TransactionRecord *const *list);
     template<class Linked> Code codeFor(const Linked *record);
     std::shared_ptr<const std::vector<SearchIndex::Linked>> linkedNames();
 
