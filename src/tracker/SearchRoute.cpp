@@ -15,6 +15,7 @@ namespace {
 
 // The main thread's time a search may spend at once making ready what it reads.
 constexpr std::chrono::milliseconds indexSlice { 8 };
+constexpr std::chrono::milliseconds sliceRest { 1 };
 
 // How long what searches read is kept once the route is left: long enough for a search left for a moment
 // (a result edited, the panel shown again), not for the whole run of an app that sits in the tray.
@@ -66,7 +67,7 @@ void SearchRoute::setSearchText(const QString &text)
         return;
     m_searchText = text;
     if (m_tracker.isStarted())
-        m_typed.start();
+        m_typed.start(0);
     emit changed();
 }
 
@@ -225,9 +226,10 @@ void SearchRoute::refresh(const CurrencyRules &rules)
     }
     m_searching = true;
     m_listedWith = rules;
-    // What the search reads is made ready a slice at a time, the keys typed meanwhile read in between.
+    // What the search reads is made ready a slice at a time, the keys typed meanwhile read in between. The
+    // thread rests a moment between slices, waiting for events as when idle, rather than going on at once.
     if (!store.prepareSearchIndex(indexSlice)) {
-        m_typed.start();
+        m_typed.start(sliceRest);
         return;
     }
     ExpenseStore::PreparedSearch search = prepare();
@@ -244,7 +246,7 @@ void SearchRoute::refresh(const CurrencyRules &rules)
                 // The ledger changed since it was searched, and the matches may show what the change undid:
                 // it is searched again (at the latest on the next turn, if the change's refresh is later).
                 if (m_tracker.store()->revision() != revision) {
-                    m_typed.start();
+                    m_typed.start(0);
                     return;
                 }
                 list(std::move(found), *m_listedWith);
