@@ -154,9 +154,8 @@ FocusScope {
     }
 
     // The sections below what the page first shows are built as they come near it, like the rows, and all
-    // of them once the page first moves: a screen opened for its accounts, people and rules builds no budget,
-    // category or data control, and from the first scroll on the page is laid out whole, as far down as it
-    // goes.
+    // of them once the page first moves or the keyboard leaves Back: a screen opened for its accounts, people
+    // and rules builds no budget, category or data control, and from then on the page is laid out whole.
     readonly property bool sectionsBuilt: budgets.active && categories.active && dataBlock.active
     function buildSections() {
         budgets.active = true
