@@ -1,8 +1,8 @@
 import QtQuick
 import QtQuick.Layouts
 
-// A row of one of the screen's lists, built once it comes near what the page shows and kept from then on: a
-// ledger's long lists build only the rows a person scrolls to. Until then it takes the row's usual height; a
+// A row of one of the screen's lists, or one of its lower sections, built once it comes near what the page
+// shows and kept from then on: a ledger's long lists build only the rows a person scrolls to. Until then it takes the row's usual height; a
 // row that turns out taller or shorter above what the page shows moves the page with it, so what is in view
 // stays where it is.
 Loader {

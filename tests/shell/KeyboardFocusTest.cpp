@@ -387,6 +387,55 @@ TEST_F(KeyboardFocusTest, ClosingTheDataCardGivesTheFocusBackToTheButtonThatAske
     }
 }
 
+// Accounts and people enough that the budgets, the categories and the data block lie well below what the
+// management screen first shows.
+class LongManagePageFocusTest : public KeyboardFocusTest
+{
+protected:
+    void SetUp() override
+    {
+        KeyboardFocusTest::SetUp();
+        for (int i = 1; i <= 14; ++i) {
+            ASSERT_TRUE(
+                m_store->addAccount(QStringLiteral("Joint household savings account number %1").arg(i),
+                    dec("250"), std::nullopt));
+            ASSERT_TRUE(
+                m_store->addPerson(QStringLiteral("Cousin from the northern side of the family %1").arg(i)));
+        }
+        ASSERT_TRUE(open("openManage", QStringLiteral("manage")));
+        ASSERT_TRUE(focusComesTo(QStringLiteral("backButton")));
+    }
+};
+
+// From Back, where the screen opens, Shift+Tab goes round to "Erase all data…" at the page's end, and Tab
+// walks down through the rules into the budgets and the categories.
+TEST_F(LongManagePageFocusTest, TabAndShiftTabFromBackReachTheSectionsBelowTheView)
+{
+    press(Qt::Key_Backtab);
+    EXPECT_TRUE(focusComesTo(QStringLiteral("eraseButton"))) << focusName().toStdString();
+    press(Qt::Key_Tab);
+    EXPECT_TRUE(focusComesTo(QStringLiteral("backButton"))) << focusName().toStdString();
+    EXPECT_TRUE(tabTo(QStringLiteral("budgetCategoryMenu"), Qt::Key_Tab, 200)) << focusName().toStdString();
+    EXPECT_TRUE(tabTo(QStringLiteral("symbolMenuButton"), Qt::Key_Tab, 200)) << focusName().toStdString();
+}
+
+// End, from Back, shows the page's very end: "Erase all data…" at the bottom of the view.
+TEST_F(LongManagePageFocusTest, EndFromBackShowsThePagesEnd)
+{
+    QQuickItem *scroll = itemNamed(m_window.get(), QStringLiteral("manageScroll"));
+    ASSERT_TRUE(scroll);
+    press(Qt::Key_End);
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            QQuickItem *erase = itemNamed(m_window.get(), QStringLiteral("eraseButton"));
+            const qreal end = scroll->property("contentHeight").toReal() - scroll->height();
+            return erase && scroll->property("contentY").toReal() == end
+                && erase->mapToItem(scroll, QPointF(0, erase->height())).y() <= scroll->height();
+        },
+        patientMs))
+        << scroll->property("contentY").toReal() << " of " << scroll->property("contentHeight").toReal();
+}
+
 // Three budgets, in the order the screen lists them.
 class BudgetFocusTest : public KeyboardFocusTest
 {
