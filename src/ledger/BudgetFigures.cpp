@@ -27,6 +27,8 @@ Decimal BudgetFigures::spent(
 {
     if (!budget || !budget->category())
         return {};
+    if (m_countsMonthsOnce)
+        return spentByBudget(month, app).value(budget);
     const QString currency = budget->currencyCode().value_or(app.value_or(QString()));
     Decimal total;
     // The category first: it rules out nearly every transaction at the cost of a comparison.
@@ -37,6 +39,43 @@ Decimal BudgetFigures::spent(
             total += transaction->amount();
     }
     return total;
+}
+
+BudgetFigures BudgetFigures::everyBudget() const
+{
+    BudgetFigures figures(m_store);
+    figures.m_countsMonthsOnce = true;
+    return figures;
+}
+
+const QHash<const BudgetRecord *, Decimal> &BudgetFigures::spentByBudget(
+    const QDateTime &month, const std::optional<QString> &app) const
+{
+    if (const auto found = m_spentByMonth.constFind(month); found != m_spentByMonth.cend())
+        return *found;
+    QMultiHash<const CategoryRecord *, std::pair<const BudgetRecord *, QString>> byCategory;
+    for (const BudgetRecord *budget : m_store.budgets()) {
+        if (budget && budget->category())
+            byCategory.insert(
+                budget->category(), { budget, budget->currencyCode().value_or(app.value_or(QString())) });
+    }
+    QHash<const BudgetRecord *, Decimal> &spent = m_spentByMonth[month];
+    if (byCategory.isEmpty())
+        return spent;
+    // In the month's order, as each budget's own pass adds them.
+    for (const TransactionRecord *transaction : m_store.transactionsInMonth(month)) {
+        if (transaction->kindValue() != TransactionKind::expense)
+            continue;
+        auto [at, end] = byCategory.equal_range(transaction->category());
+        if (at == end)
+            continue;
+        const QString currency = ReportSeries::spendingCurrency(transaction, app);
+        for (; at != end; ++at) {
+            if (at->second == currency)
+                spent[at->first] += transaction->amount();
+        }
+    }
+    return spent;
 }
 
 Decimal BudgetFigures::effectiveLimit(
@@ -86,15 +125,17 @@ Decimal BudgetFigures::warningShare()
 int BudgetFigures::budgetsAtOrBeyond(
     const Decimal &share, const QDateTime &month, const std::optional<QString> &app) const
 {
+    const BudgetFigures each = everyBudget();
     return int(std::count_if(m_store.budgets().cbegin(), m_store.budgets().cend(),
-        [&](const BudgetRecord *budget) { return standing(budget, month, app).isAtOrBeyond(share); }));
+        [&](const BudgetRecord *budget) { return each.standing(budget, month, app).isAtOrBeyond(share); }));
 }
 
 bool BudgetFigures::anyBudgetAtOrBeyond(
     const Decimal &share, const QDateTime &month, const std::optional<QString> &app) const
 {
+    const BudgetFigures each = everyBudget();
     return std::any_of(m_store.budgets().cbegin(), m_store.budgets().cend(),
-        [&](const BudgetRecord *budget) { return standing(budget, month, app).isAtOrBeyond(share); });
+        [&](const BudgetRecord *budget) { return each.standing(budget, month, app).isAtOrBeyond(share); });
 }
 
 bool BudgetFigures::hasBudget(const CategoryRecord *category, const std::optional<QString> &currencyCode,

@@ -4,6 +4,7 @@
 #include "ExpenseStore.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QString>
 
 #include <optional>
@@ -36,5 +37,12 @@ public:
         const std::optional<QString> &app) const;
 
 private:
+    // Weighs every budget in turn: each month's spending is counted once, in one pass, for all the budgets.
+    BudgetFigures everyBudget() const;
+    const QHash<const BudgetRecord *, Decimal> &spentByBudget(
+        const QDateTime &month, const std::optional<QString> &app) const;
+
     const ExpenseStore &m_store;
+    bool m_countsMonthsOnce = false;
+    mutable QHash<QDateTime, QHash<const BudgetRecord *, Decimal>> m_spentByMonth;
 };

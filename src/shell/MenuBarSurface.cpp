@@ -20,6 +20,7 @@
 
 #include <xcb/xcb.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <utility>
@@ -32,8 +33,11 @@ constexpr int iconLookMs = 25;
 constexpr qint64 iconStillMs = 75;
 // A tray host that never places the icon does not keep the panel away for longer.
 constexpr int iconWaitLimitMs = 3000;
-// While the panel is shown under the icon: seldom enough to cost nothing, soon enough to be seen to follow.
+// While the panel is shown under the icon: soon enough to be seen to follow. Each look asks the X server, and
+// the app's every look wakes two threads: while the icon stays put the looks space out, up to the calm
+// interval, and a move brings them back.
 constexpr int iconFollowMs = 200;
+constexpr int iconFollowCalmMs = 1000;
 
 } // namespace
 
@@ -226,7 +230,9 @@ void MenuBarSurface::followIcon()
         return;
     }
     const std::optional<QRect> icon = settled(m_tray ? m_tray->geometry() : QRect());
-    if (!icon || icon == m_panelIcon)
+    const bool still = icon && icon == m_panelIcon;
+    m_iconFollow.setInterval(still ? std::min(m_iconFollow.interval() * 2, iconFollowCalmMs) : iconFollowMs);
+    if (!icon || still)
         return;
     qCDebug(Log::app, "The tray icon moved to %d,%d: the panel follows", icon->x(), icon->y());
     position();
@@ -268,7 +274,7 @@ void MenuBarSurface::position()
     m_panelIcon = icon;
     m_panel->setPosition(m_panelPlacedAt);
     if (icon && !m_iconFollow.isActive())
-        m_iconFollow.start();
+        m_iconFollow.start(iconFollowMs);
 }
 
 bool MenuBarSurface::panelHoldsInputFocus() const

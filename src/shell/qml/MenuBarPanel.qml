@@ -27,13 +27,8 @@ Window {
     GlassSurface {
         anchors.fill: parent
         cornerRadius: 16
-
-        Rectangle {
-            anchors.fill: parent
-            radius: 16
-            color: SystemColors.windowBackground
-            opacity: 0.88
-        }
+        veil: SystemColors.windowBackground
+        veilOpacity: 0.88
 
         ColumnLayout {
             anchors.fill: parent
