@@ -29,16 +29,7 @@ Decimal BudgetFigures::spent(
         return {};
     if (m_countsMonthsOnce)
         return spentByBudget(month, app).value(budget);
-    const QString currency = budget->currencyCode().value_or(app.value_or(QString()));
-    Decimal total;
-    // The category first: it rules out nearly every transaction at the cost of a comparison.
-    for (const TransactionRecord *transaction : m_store.transactionsInMonth(month)) {
-        if (transaction->category() == budget->category()
-            && transaction->kindValue() == TransactionKind::expense
-            && ReportSeries::spendingCurrency(transaction, app) == currency)
-            total += transaction->amount();
-    }
-    return total;
+    return spentIn({ budget }, month, app).value(budget);
 }
 
 BudgetFigures BudgetFigures::everyBudget() const
@@ -53,21 +44,27 @@ const QHash<const BudgetRecord *, Decimal> &BudgetFigures::spentByBudget(
 {
     if (const auto found = m_spentByMonth.constFind(month); found != m_spentByMonth.cend())
         return *found;
+    return *m_spentByMonth.insert(month,
+        spentIn(
+            QList<const BudgetRecord *>(m_store.budgets().cbegin(), m_store.budgets().cend()), month, app));
+}
+
+QHash<const BudgetRecord *, Decimal> BudgetFigures::spentIn(const QList<const BudgetRecord *> &budgets,
+    const QDateTime &month, const std::optional<QString> &app) const
+{
     QMultiHash<const CategoryRecord *, std::pair<const BudgetRecord *, QString>> byCategory;
-    for (const BudgetRecord *budget : m_store.budgets()) {
+    for (const BudgetRecord *budget : budgets) {
         if (budget && budget->category())
             byCategory.insert(
                 budget->category(), { budget, budget->currencyCode().value_or(app.value_or(QString())) });
     }
-    QHash<const BudgetRecord *, Decimal> &spent = m_spentByMonth[month];
+    QHash<const BudgetRecord *, Decimal> spent;
     if (byCategory.isEmpty())
         return spent;
-    // In the month's order, as each budget's own pass adds them.
+    // The category first: it rules out nearly every transaction at the cost of a look-up.
     for (const TransactionRecord *transaction : m_store.transactionsInMonth(month)) {
-        if (transaction->kindValue() != TransactionKind::expense)
-            continue;
         auto [at, end] = byCategory.equal_range(transaction->category());
-        if (at == end)
+        if (at == end || transaction->kindValue() != TransactionKind::expense)
             continue;
         const QString currency = ReportSeries::spendingCurrency(transaction, app);
         for (; at != end; ++at) {

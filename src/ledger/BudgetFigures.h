@@ -41,6 +41,9 @@ private:
     BudgetFigures everyBudget() const;
     const QHash<const BudgetRecord *, Decimal> &spentByBudget(
         const QDateTime &month, const std::optional<QString> &app) const;
+    // What each of the budgets spent in the month: one pass over the month's transactions, in its order.
+    QHash<const BudgetRecord *, Decimal> spentIn(const QList<const BudgetRecord *> &budgets,
+        const QDateTime &month, const std::optional<QString> &app) const;
 
     const ExpenseStore &m_store;
     bool m_countsMonthsOnce = false;
