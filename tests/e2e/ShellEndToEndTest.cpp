@@ -163,6 +163,47 @@ TEST_F(ShellEndToEnd, TrayPanelShortcutAndSecondLaunch)
     EXPECT_GT(quickAdd, shown) << "the panel is shown first, then the new expense is asked for";
 }
 
+// The desktop entry's "New expense" at a first start: the panel stays on the new expense, and the welcome
+// card, which would take the focus and so hide the panel, opens once the panel is put away.
+TEST_F(ShellEndToEnd, AFirstStartOnANewExpenseKeepsThePanelAndWelcomesAfterIt)
+{
+    const QString welcomeTitle = QStringLiteral("Welcome to Pennyloft");
+    DesktopSession session;
+    ASSERT_TRUE(session.trayRuns());
+    session.launch({ QStringLiteral("--quick-add") });
+    ASSERT_TRUE(session.waitForOutput(QStringLiteral("Route editor"))) << session.errorOutput().toStdString();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return session.errorOutput().contains(QStringLiteral("onboarding waits"))
+                || session.visibleWindow(welcomeTitle);
+        },
+        patientMs))
+        << session.errorOutput().toStdString();
+    EXPECT_TRUE(session.errorOutput().contains(
+        QStringLiteral("The panel is shown: onboarding waits until it is put away")))
+        << session.errorOutput().toStdString();
+    EXPECT_FALSE(session.visibleWindow(welcomeTitle).has_value()) << session.windowTree().toStdString();
+    const std::optional<QRect> panel = session.visibleWindow(panelTitle);
+    ASSERT_TRUE(panel) << session.errorOutput().toStdString() << session.windowTree().toStdString();
+    const std::optional<QImage> editor = DesktopSession::settledImage(*panel);
+    ASSERT_TRUE(editor);
+
+    // The keys go to the new expense.
+    DesktopSession::type(QStringLiteral("12.50"));
+    ASSERT_TRUE(DesktopSession::settledImage(*panel, *editor)) << "the amount is typed into the panel";
+    DesktopSession::screenshot(screenshots + QStringLiteral("/first-start-new-expense.png"));
+    EXPECT_TRUE(session.visibleWindow(panelTitle).has_value());
+    EXPECT_FALSE(session.errorOutput().contains(QStringLiteral("The panel lost the focus")))
+        << session.errorOutput().toStdString();
+
+    ASSERT_TRUE(session.clickTrayIcon()) << session.errorOutput().toStdString();
+    ASSERT_TRUE(session.waitForWindow(panelTitle, false));
+    ASSERT_TRUE(session.waitForWindow(welcomeTitle, true))
+        << "the welcome card opens once the panel is away\n"
+        << session.errorOutput().toStdString();
+    DesktopSession::screenshot(screenshots + QStringLiteral("/first-start-welcome-after-panel.png"));
+}
+
 TEST_F(ShellEndToEnd, WithoutATrayThePanelIsAWindowAndClosingItKeepsTheAppRunning)
 {
     DesktopSession session(false);
