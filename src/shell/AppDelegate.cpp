@@ -36,7 +36,10 @@ void AppDelegate::applicationDidFinishLaunching()
     registerHotKey();
     QTimer::singleShot(launchPauseMs, this, [this] {
         if (!m_appState->preferences()->hasCompletedOnboarding()) {
-            m_appState->showOnboarding();
+            // The welcome card would take the focus, and the panel hides when it loses it: a first start
+            // asked to open on a new expense keeps it, and the card comes once the panel is put away.
+            if (m_appState->whenPanelPutAway([this] { m_appState->showOnboarding(); }))
+                qCDebug(Log::app, "The panel is shown: onboarding waits until it is put away");
         } else {
             qCDebug(Log::app, "Onboarding completed before: not shown");
             m_appState->presentWhatsNewIfUpdated();

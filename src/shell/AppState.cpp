@@ -166,6 +166,14 @@ void AppState::showPrimarySurface()
         m_surfaces.front()->show();
 }
 
+bool AppState::whenPanelPutAway(std::function<void()> then)
+{
+    if (!m_surfaces.empty())
+        return m_surfaces.front()->whenPutAway(std::move(then));
+    then();
+    return false;
+}
+
 void AppState::applyAppearance()
 {
     if (!qApp)

@@ -16,6 +16,7 @@
 #include <QPointer>
 #include <QtQml/qqmlregistration.h>
 
+#include <functional>
 #include <future>
 #include <memory>
 #include <optional>
@@ -97,6 +98,9 @@ public:
     Q_INVOKABLE void showWhatsNew();
     void presentWhatsNewIfUpdated();
     void showOnboarding();
+    // Runs `then` once the panel is put away (at once when it is not shown), e.g. so that a window taking the
+    // focus does not hide a panel the user is working in. Gives whether `then` waits.
+    bool whenPanelPutAway(std::function<void()> then);
     Q_INVOKABLE void showFeedback();
     // The footer's settings button and the tray menu: the Settings window on its General tab.
     Q_INVOKABLE void showSettings();

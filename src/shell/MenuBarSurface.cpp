@@ -102,6 +102,7 @@ void MenuBarSurface::start(AppState &appState)
 
 void MenuBarSurface::stop()
 {
+    m_whenPutAway.clear();
     m_iconWatch.stop();
     m_iconFollow.stop();
     m_panelIcon.reset();
@@ -168,6 +169,16 @@ void MenuBarSurface::show()
     m_panel->raise();
     m_panel->requestActivate();
     AppBus::instance().postPanelShown();
+}
+
+bool MenuBarSurface::whenPutAway(std::function<void()> then)
+{
+    if (m_ordinaryWindow || !(isPanelVisible() || m_showWaitsForIcon)) {
+        then();
+        return false;
+    }
+    m_whenPutAway.push_back(std::move(then));
+    return true;
 }
 
 void MenuBarSurface::routeScreenChanged()
@@ -339,6 +350,16 @@ QQuickWindow *MenuBarSurface::makePanel()
         QQmlProperty(m_routeLoader, QStringLiteral("item"))
             .connectNotifySignal(this, staticMetaObject.indexOfSlot("routeScreenChanged()"));
     }
+    // After the hide has run its course: what waited may open a window of its own.
+    m_observers << connect(
+        panel, &QWindow::visibleChanged, this,
+        [this](bool visible) {
+            if (!visible && !isPanelVisible()) {
+                for (const auto &then : std::exchange(m_whenPutAway, {}))
+                    then();
+            }
+        },
+        Qt::QueuedConnection);
     // Dismissing does not count as a hide for the click guard: a click right after reopens the panel.
     m_observers << connect(&AppBus::instance(), &AppBus::dismissPanel, this, [this] {
         if (isPanelVisible())

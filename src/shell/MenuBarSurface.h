@@ -11,8 +11,10 @@
 #include <QRect>
 #include <QTimer>
 
+#include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class QMenu;
 class QSystemTrayIcon;
@@ -32,6 +34,7 @@ public:
     void stop() override;
     void show() override;
     void toggle() override;
+    bool whenPutAway(std::function<void()> then) override;
 
     // The tray icon was clicked: toggles, unless the panel hid itself a moment ago.
     void statusItemClicked();
@@ -88,4 +91,5 @@ private:
     QMetaObject::Connection m_firstFrameObserver;
     QPointer<QObject> m_routeLoader;
     QTimer m_memoryTrim;
+    std::vector<std::function<void()>> m_whenPutAway;
 };

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <functional>
+
 class AppState;
 
 // One user-interface surface of the application, kept in AppState's surfaces.
@@ -19,4 +21,7 @@ public:
     virtual void show() = 0;
     // Hide the content when it is on screen, else show it.
     virtual void toggle() = 0;
+    // Runs `then` once the content is off screen with no show of it waiting: at once when it is, or when the
+    // content never hides by itself. Gives whether `then` waits.
+    virtual bool whenPutAway(std::function<void()> then) = 0;
 };

@@ -14,6 +14,8 @@
 #include <QStyleHints>
 #include <QThreadPool>
 
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <optional>
 
@@ -85,6 +87,12 @@ SingleInstance::Request readOptions(const QCoreApplication &app)
     const QCommandLineOption quickAdd(
         QStringLiteral("quick-add"), QStringLiteral("Open the panel on a new expense."));
     parser.addOption(quickAdd);
+    // Qt's own answer to a mistyped option is the one line; the usage says what would have been right.
+    if (!parser.parse(QCoreApplication::arguments())) {
+        std::fprintf(stderr, "%s: %s\n\n%s", qUtf8Printable(QCoreApplication::applicationName()),
+            qUtf8Printable(parser.errorText()), qUtf8Printable(parser.helpText()));
+        std::exit(2);
+    }
     parser.process(app);
     return parser.isSet(quickAdd) ? SingleInstance::Request::QuickAdd : SingleInstance::Request::Show;
 }
@@ -101,6 +109,23 @@ bool asksOnlyForText(int argc, char *argv[])
     return false;
 }
 
+// Whether X11, the platform the application runs on unless told otherwise, has no display to reach: Qt
+// would end the process with advice to reinstall it.
+bool noDisplay(int argc, char *argv[])
+{
+    const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
+    if ((!platform.isEmpty() && !platform.startsWith("xcb")) || !qEnvironmentVariableIsEmpty("DISPLAY")
+        || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+        return false;
+    for (int i = 1; i < argc; ++i) {
+        for (const char *option : { "-platform", "--platform", "-display", "--display" }) {
+            if (std::strcmp(argv[i], option) == 0)
+                return false;
+        }
+    }
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -109,12 +134,16 @@ int main(int argc, char *argv[])
     // A second launch hands over before it builds anything: the running one shows its panel that much sooner.
     if (const auto request = plainRequest(argc, argv); request && SingleInstance::handOverAtOnce(*request))
         return 0;
-    if (asksOnlyForText(argc, argv)) {
+    if (const bool withoutDisplay = noDisplay(argc, argv); withoutDisplay || asksOnlyForText(argc, argv)) {
         // The application object needs a display; a core one is enough to print the text.
         const QCoreApplication reader(argc, argv);
         nameTheApplication();
         readOptions(reader);
-        return 0;
+        if (!withoutDisplay)
+            return 0;
+        std::fprintf(stderr, "%s: no display to show the panel on: DISPLAY is not set\n",
+            qUtf8Printable(QCoreApplication::applicationName()));
+        return 1;
     }
     preferSoftwareRenderer();
     QApplication app(argc, argv);

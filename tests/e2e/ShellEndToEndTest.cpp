@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QJsonValue>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -33,24 +34,63 @@ int categoryCount(const QString &storeFile)
 }
 
 // The help and the version need no display: they answer on a machine without one (over ssh, in a build).
-TEST(ShellWithoutADisplay, HelpAndVersionAnswer)
+// Anything else says what is wrong instead of Qt's advice to reinstall the application.
+TEST(ShellWithoutADisplay, HelpAndVersionAnswerAndAnythingElseSaysWhy)
 {
+    QTemporaryDir home;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     for (const char *name : { "DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "XDG_SESSION_TYPE" })
         environment.remove(QString::fromLatin1(name));
-    const auto run = [&](const char *option) {
+    // No running app of the user's own is asked to show its panel.
+    for (const char *name : { "HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_RUNTIME_DIR" })
+        environment.insert(QString::fromLatin1(name), home.path());
+    struct Answer {
+        int exitCode;
+        QString output;
+        QString error;
+    };
+    const auto run = [&](const QStringList &arguments) {
         QProcess app;
         app.setProcessEnvironment(environment);
-        app.start(QStringLiteral(PENNYLOFT_EXECUTABLE), { QString::fromLatin1(option) });
-        EXPECT_TRUE(app.waitForFinished(patientMs)) << option;
-        EXPECT_EQ(app.exitStatus(), QProcess::NormalExit) << option;
-        EXPECT_EQ(app.exitCode(), 0) << option << ": " << app.readAllStandardError().toStdString();
-        return QString::fromUtf8(app.readAllStandardOutput());
+        app.start(QStringLiteral(PENNYLOFT_EXECUTABLE), arguments);
+        EXPECT_TRUE(app.waitForFinished(patientMs)) << arguments.join(u' ').toStdString();
+        EXPECT_EQ(app.exitStatus(), QProcess::NormalExit) << arguments.join(u' ').toStdString();
+        return Answer { app.exitCode(), QString::fromUtf8(app.readAllStandardOutput()),
+            QString::fromUtf8(app.readAllStandardError()) };
     };
-    const QString help = run("--help");
-    EXPECT_TRUE(help.contains(QStringLiteral("--quick-add"))) << help.toStdString();
-    EXPECT_TRUE(help.contains(QStringLiteral("Open the panel on a new expense."))) << help.toStdString();
-    EXPECT_EQ(run("--version"), QStringLiteral("Pennyloft 0.1.0 (1)\n"));
+    const Answer help = run({ QStringLiteral("--help") });
+    EXPECT_EQ(help.exitCode, 0) << help.error.toStdString();
+    EXPECT_TRUE(help.output.contains(QStringLiteral("--quick-add"))) << help.output.toStdString();
+    EXPECT_TRUE(help.output.contains(QStringLiteral("Open the panel on a new expense.")))
+        << help.output.toStdString();
+    const Answer version = run({ QStringLiteral("--version") });
+    EXPECT_EQ(version.exitCode, 0) << version.error.toStdString();
+    EXPECT_EQ(version.output, QStringLiteral("Pennyloft 0.1.0 (1)\n"));
+
+    const struct {
+        QStringList arguments;
+        int exitCode;
+        QStringList said;
+    } cases[] = {
+        { { QStringLiteral("--quick-ad") }, 2,
+            { QStringLiteral("Pennyloft: Unknown option 'quick-ad'."), QStringLiteral("Usage: "),
+                QStringLiteral("Open the panel on a new expense.") } },
+        { { QStringLiteral("--quick-add"), QStringLiteral("-x") }, 2,
+            { QStringLiteral("Unknown option 'x'."), QStringLiteral("Usage: ") } },
+        { {}, 1, { QStringLiteral("Pennyloft: no display to show the panel on: DISPLAY is not set\n") } },
+        { { QStringLiteral("--quick-add") }, 1, { QStringLiteral("no display to show the panel on") } },
+    };
+    for (const auto &c : cases) {
+        const std::string name = c.arguments.join(u' ').toStdString();
+        const Answer answer = run(c.arguments);
+        EXPECT_EQ(answer.exitCode, c.exitCode) << name << ": " << answer.error.toStdString();
+        for (const QString &text : c.said)
+            EXPECT_TRUE(answer.error.contains(text)) << name << ": " << answer.error.toStdString();
+        EXPECT_FALSE(answer.error.contains(QStringLiteral("Reinstalling"))) << name;
+        EXPECT_TRUE(answer.output.isEmpty()) << name << ": " << answer.output.toStdString();
+    }
+    EXPECT_TRUE(QDir(home.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).isEmpty())
+        << "nothing is made without a display";
 }
 
 using ShellEndToEnd = DesktopTest;
@@ -121,6 +161,47 @@ TEST_F(ShellEndToEnd, TrayPanelShortcutAndSecondLaunch)
     const auto quickAdd = after.indexOf(QStringLiteral("Posted PennyloftQuickAddExpense"));
     EXPECT_GE(shown, 0);
     EXPECT_GT(quickAdd, shown) << "the panel is shown first, then the new expense is asked for";
+}
+
+// The desktop entry's "New expense" at a first start: the panel stays on the new expense, and the welcome
+// card, which would take the focus and so hide the panel, opens once the panel is put away.
+TEST_F(ShellEndToEnd, AFirstStartOnANewExpenseKeepsThePanelAndWelcomesAfterIt)
+{
+    const QString welcomeTitle = QStringLiteral("Welcome to Pennyloft");
+    DesktopSession session;
+    ASSERT_TRUE(session.trayRuns());
+    session.launch({ QStringLiteral("--quick-add") });
+    ASSERT_TRUE(session.waitForOutput(QStringLiteral("Route editor"))) << session.errorOutput().toStdString();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return session.errorOutput().contains(QStringLiteral("onboarding waits"))
+                || session.visibleWindow(welcomeTitle);
+        },
+        patientMs))
+        << session.errorOutput().toStdString();
+    EXPECT_TRUE(session.errorOutput().contains(
+        QStringLiteral("The panel is shown: onboarding waits until it is put away")))
+        << session.errorOutput().toStdString();
+    EXPECT_FALSE(session.visibleWindow(welcomeTitle).has_value()) << session.windowTree().toStdString();
+    const std::optional<QRect> panel = session.visibleWindow(panelTitle);
+    ASSERT_TRUE(panel) << session.errorOutput().toStdString() << session.windowTree().toStdString();
+    const std::optional<QImage> editor = DesktopSession::settledImage(*panel);
+    ASSERT_TRUE(editor);
+
+    // The keys go to the new expense.
+    DesktopSession::type(QStringLiteral("12.50"));
+    ASSERT_TRUE(DesktopSession::settledImage(*panel, *editor)) << "the amount is typed into the panel";
+    DesktopSession::screenshot(screenshots + QStringLiteral("/first-start-new-expense.png"));
+    EXPECT_TRUE(session.visibleWindow(panelTitle).has_value());
+    EXPECT_FALSE(session.errorOutput().contains(QStringLiteral("The panel lost the focus")))
+        << session.errorOutput().toStdString();
+
+    ASSERT_TRUE(session.clickTrayIcon()) << session.errorOutput().toStdString();
+    ASSERT_TRUE(session.waitForWindow(panelTitle, false));
+    ASSERT_TRUE(session.waitForWindow(welcomeTitle, true))
+        << "the welcome card opens once the panel is away\n"
+        << session.errorOutput().toStdString();
+    DesktopSession::screenshot(screenshots + QStringLiteral("/first-start-welcome-after-panel.png"));
 }
 
 TEST_F(ShellEndToEnd, WithoutATrayThePanelIsAWindowAndClosingItKeepsTheAppRunning)
