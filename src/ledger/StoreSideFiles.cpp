@@ -94,8 +94,18 @@ bool hasLoggedTransactions(const QString &storePath)
     return log.exists() && log.size() > logHeaderSize;
 }
 
+bool isIndexInUse(const QString &storePath)
+{
+    return indexInUse(indexPath(storePath));
+}
+
 QString release(const QString &storePath)
 {
+    // SQLite makes the log and its index beside the store file, and removes them: in a folder that may only
+    // be read, no change could be saved.
+    const QString folder = QFileInfo(storePath).absolutePath();
+    if (!mayWrite(folder))
+        return QStringLiteral("The folder %1 can't be written").arg(QDir::toNativeSeparators(folder));
     const QString log = logPath(storePath);
     const QString index = indexPath(storePath);
     const bool staleLog = QFileInfo::exists(log) && !mayWrite(log);
