@@ -9,6 +9,7 @@
 #include <QDirIterator>
 #include <QRegularExpression>
 #include <QSignalSpy>
+#include <QTemporaryFile>
 
 #include <linux/capability.h>
 #include <sys/syscall.h>
@@ -838,6 +839,69 @@ INSTANTIATE_TEST_SUITE_P(Store, ReadOnlyPlace,
         ReadOnlyPlaceCase { "InAFolderThatMayOnlyBeReadWithAJournalHoldingRows", true, true },
         ReadOnlyPlaceCase { "ItselfWithAJournalHoldingRows", false, true }),
     [](const auto &testCase) { return std::string(testCase.param.name); });
+
+// A repair of a journal copies it beside the store before the copy replaces it. What a kill during the copy
+// left goes at the next opening; a file that only looks like it is left alone.
+TEST_F(StoreFixture, TheCopyOfAJournalThatAKilledRepairLeftGoesAtTheNextOpening)
+{
+    open()->addPerson(QStringLiteral("Anna"));
+    leaveInTheLog(storePath(),
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 200) "
+        "INSERT INTO PersonRecord (id, name, createdAt) "
+        "SELECT 100 + i, 'Member ' || i || ' of the Riverside Allotment Society committee', 1710000000000 "
+        "FROM n");
+    ASSERT_FALSE(HasFatalFailure());
+    const QByteArray log = fileBytes(storePath() + u"-wal"_qs);
+    ASSERT_GT(log.size(), 8192);
+    // Made as the repair makes its copy, killed halfway through and before the first byte.
+    QStringList copies;
+    for (const QByteArray &part : { log.left(log.size() / 2), QByteArray() }) {
+        QTemporaryFile copy(storePath() + u"-wal.XXXXXX"_qs);
+        ASSERT_TRUE(copy.open());
+        ASSERT_EQ(copy.write(part), part.size());
+        copy.setAutoRemove(false);
+        copies.append(copy.fileName());
+    }
+    // Files that only look like such a copy.
+    const auto owner = QFile::ReadOwner | QFile::WriteOwner;
+    struct Beside {
+        const char *name;
+        QByteArray bytes;
+        QFile::Permissions permissions;
+    };
+    const QList<Beside> kept {
+        // The user's own copy of the journal, made with `cp`.
+        { "Pennyloft.store-wal.backup", log, readWrite },
+        // Named as a copy, but no journal.
+        { "Pennyloft.store-wal.RtYuIo", "Shopping list for the weekend at the lake house", owner },
+        // Other names.
+        { "Pennyloft.store-wal.aQxTb", log.left(4096), owner },
+        { "Pennyloft.store-wal.aQxTbe1", log.left(4096), owner },
+        { "Pennyloft.store-wal.aQ-Tbe", log.left(4096), owner },
+        { "Pennyloft.store-wal-aQxTbe", log.left(4096), owner },
+        { "Other.store-wal.aQxTbe", log.left(4096), owner },
+    };
+    for (const Beside &file : kept) {
+        QFile made(folderPath(QString::fromLatin1(file.name)));
+        ASSERT_TRUE(made.open(QIODevice::WriteOnly));
+        ASSERT_EQ(made.write(file.bytes), file.bytes.size());
+        made.close();
+        ASSERT_TRUE(made.setPermissions(file.permissions));
+    }
+    // A link named as a copy is not one, nor is a folder.
+    ASSERT_TRUE(QFile::link(copies.first(), folderPath(u"Pennyloft.store-wal.LnKabc"_qs)));
+    ASSERT_TRUE(QDir().mkdir(folderPath(u"Pennyloft.store-wal.FoLder"_qs)));
+
+    const auto store = open();
+    EXPECT_TRUE(store->dataFileWarning().isEmpty()) << store->dataFileProblem().toStdString();
+    EXPECT_EQ(store->people().size(), 201);
+    for (const QString &copy : copies)
+        EXPECT_FALSE(QFileInfo::exists(copy)) << copy.toStdString();
+    for (const Beside &file : kept)
+        EXPECT_TRUE(fileBytes(folderPath(QString::fromLatin1(file.name))) == file.bytes) << file.name;
+    EXPECT_TRUE(QFileInfo(folderPath(u"Pennyloft.store-wal.LnKabc"_qs)).isSymLink());
+    EXPECT_TRUE(QFileInfo(folderPath(u"Pennyloft.store-wal.FoLder"_qs)).isDir());
+}
 
 // A journal that may only be read while another program has the store open is that program's to use: the
 // store reads, says at once that nothing will be saved and why, and changes nothing.
