@@ -349,13 +349,16 @@ constexpr qint64 maxReaders = 4;
 
 // A file kept in write-ahead-log mode (bytes 18 and 19 of its header are 2) whose log is gone holds all its
 // rows itself, and no program writes it: one that did would have made the log. Reading it as it stands
-// makes no log and no index beside it, which a refused file, or one that may only be read, must not gain.
-// A log that holds no transaction counts as none beside a file that nobody may write.
-SQLiteDatabase::Mode readingMode(const QString &path, bool fileMayBeWritten)
+// makes no log and no index beside it, which a refused file, or one that will not be written, must not gain.
+// Beside a file that will not be written, a log and index another program uses are read as it writes them;
+// otherwise a log that holds no transaction counts as none, and one that does is indexed in memory.
+SQLiteDatabase::Mode readingMode(const QString &path, bool mayBeWritten)
 {
-    if (fileMayBeWritten ? QFileInfo::exists(StoreSideFiles::logPath(path))
-                         : StoreSideFiles::hasLoggedTransactions(path))
+    const bool hasLog = QFileInfo::exists(StoreSideFiles::logPath(path));
+    if (hasLog && (mayBeWritten || StoreSideFiles::isIndexInUse(path)))
         return SQLiteDatabase::Mode::readOnly;
+    if (StoreSideFiles::hasLoggedTransactions(path))
+        return SQLiteDatabase::Mode::unshared;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return SQLiteDatabase::Mode::readOnly;
@@ -420,7 +423,7 @@ std::unique_ptr<ModelContext> ModelContext::open(
         if (fileMayBeWritten)
             context->m_readOnlyReason = StoreSideFiles::release(path);
         const bool mayWrite = fileMayBeWritten && context->m_readOnlyReason.isEmpty();
-        context->m_readingMode = readingMode(path, fileMayBeWritten);
+        context->m_readingMode = readingMode(path, mayWrite);
         SQLiteDatabase reader = openReader(path, context->m_readingMode, lockTimeout, error);
         if (!reader.isValid())
             return nullptr;

@@ -28,9 +28,14 @@ SQLiteDatabase SQLiteDatabase::open(const QString &path, Mode mode, QString *err
 {
     int flags = SQLITE_OPEN_NOMUTEX;
     QByteArray name = path.toUtf8();
+    const char *vfs = nullptr;
     switch (mode) {
     case Mode::readOnly:
         flags |= SQLITE_OPEN_READONLY;
+        break;
+    case Mode::unshared:
+        flags |= SQLITE_OPEN_READONLY;
+        vfs = "unix-none";
         break;
     case Mode::unchanging:
         flags |= SQLITE_OPEN_READONLY | SQLITE_OPEN_URI;
@@ -44,14 +49,21 @@ SQLiteDatabase SQLiteDatabase::open(const QString &path, Mode mode, QString *err
         break;
     }
     SQLiteDatabase database;
-    const int result = sqlite3_open_v2(name.constData(), &database.m_db, flags, nullptr);
+    const int result = sqlite3_open_v2(name.constData(), &database.m_db, flags, vfs);
     if (result != SQLITE_OK) {
         if (error)
             *error = database.m_db ? database.lastError() : QString::fromUtf8(sqlite3_errstr(result));
         database.close();
-    } else {
-        sqlite3_extended_result_codes(database.m_db, 1);
+        return database;
     }
+    sqlite3_extended_result_codes(database.m_db, 1);
+    // Without locks the connection may hold the file exclusively, and so keeps the log's index in its own
+    // memory rather than in a file beside it; closing leaves the log as it is rather than moving it into the
+    // file.
+    if (mode == Mode::unshared
+        && (sqlite3_db_config(database.m_db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr) != SQLITE_OK
+            || !database.exec("PRAGMA locking_mode = EXCLUSIVE", error)))
+        database.close();
     return database;
 }
 

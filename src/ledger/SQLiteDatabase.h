@@ -14,7 +14,9 @@ class SQLiteDatabase
 public:
     // `unchanging` reads a file that nobody writes meanwhile: read-only, taking no locks and making none of
     // the companion files SQLite keeps beside a file it reads (a write-ahead log and its index).
-    enum class Mode { readOnly, unchanging, readWrite, readWriteCreate };
+    // `unshared` reads a file and its write-ahead log that no other program has open: read-only, taking no
+    // locks and keeping the log's index in the connection's own memory, so that nothing is made beside them.
+    enum class Mode { readOnly, unchanging, unshared, readWrite, readWriteCreate };
 
     SQLiteDatabase() = default;
     SQLiteDatabase(SQLiteDatabase &&other) noexcept;

@@ -17,9 +17,13 @@ QString indexPath(const QString &storePath);
 // Whether a log beside the store holds anything to read.
 bool hasLoggedTransactions(const QString &storePath);
 
+// Whether another program's connection uses the log through the index beside the store.
+bool isIndexInUse(const QString &storePath);
+
 // Makes the side files of a store file that may be written writable again, while no other program uses the
 // store: the index goes (SQLite makes it anew from the log), the log is replaced by a writable copy of itself
-// (an empty one goes). Why they stay unwritable when they do; empty when every side file may be written.
+// (an empty one goes), and what a repair killed while copying the log left goes. Why they stay unwritable
+// when they do, or the store's folder may only be read; empty when every side file may be written.
 QString release(const QString &storePath);
 
 } // namespace StoreSideFiles

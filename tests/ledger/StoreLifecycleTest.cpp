@@ -9,6 +9,7 @@
 #include <QDirIterator>
 #include <QRegularExpression>
 #include <QSignalSpy>
+#include <QTemporaryFile>
 
 #include <linux/capability.h>
 #include <sys/syscall.h>
@@ -537,6 +538,16 @@ private:
 const auto readOnly = QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther;
 const auto readWrite = readOnly | QFile::WriteOwner;
 
+// Saves a transaction into a store that says nothing against saving.
+void expectToSaveATransaction(ExpenseStore &store)
+{
+    EXPECT_TRUE(store.dataFileWarning().isEmpty()) << store.dataFileProblem().toStdString();
+    EXPECT_TRUE(store.addTransaction(QStringLiteral("Train ticket to the coast for the long weekend"),
+        dec("38.40"), TransactionKind::expense, {}, utc(2024, 3, 14), nullptr, store.accounts().first(),
+        nullptr, nullptr))
+        << store.lastSaveError().toStdString();
+}
+
 // A store file made read-only after a clean quit (nothing beside it), as this release writes it or as the
 // first schema did (its budgets without the month they were made in).
 struct ReadOnlyCase {
@@ -598,14 +609,7 @@ TEST_P(ReadOnlyStore, ReadsWholeSaysAtOnceThatNothingSavesLeavesNothingBesideItA
     EXPECT_EQ(filesUnder(m_folder.path()), files) << "nothing is made beside it";
 
     ASSERT_TRUE(QFile::setPermissions(storePath(), readWrite));
-    {
-        const auto store = open();
-        EXPECT_TRUE(store->dataFileWarning().isEmpty()) << store->dataFileProblem().toStdString();
-        EXPECT_TRUE(store->addTransaction(QStringLiteral("Train ticket to the coast for the long weekend"),
-            dec("38.40"), TransactionKind::expense, {}, utc(2024, 3, 14), nullptr, store->accounts().first(),
-            nullptr, nullptr))
-            << store->lastSaveError().toStdString();
-    }
+    expectToSaveATransaction(*open());
     EXPECT_EQ(names(open()->transactions()),
         strings({ "Train ticket to the coast for the long weekend",
             "Weekly groceries at the farmers' market on the square" }));
@@ -614,6 +618,23 @@ TEST_P(ReadOnlyStore, ReadsWholeSaysAtOnceThatNothingSavesLeavesNothingBesideItA
 INSTANTIATE_TEST_SUITE_P(Store, ReadOnlyStore,
     ::testing::Values(ReadOnlyCase { "OfThisRelease", false }, ReadOnlyCase { "OfTheFirstSchema", true }),
     [](const auto &testCase) { return std::string(testCase.param.name); });
+
+// What a kill leaves after `sql` was saved: the file as it was, and the change in its journal only.
+void leaveInTheLog(const QString &path, const char *sql)
+{
+    const QString image = path + QStringLiteral(".image");
+    {
+        QString error;
+        SQLiteDatabase writer = SQLiteDatabase::open(path, SQLiteDatabase::Mode::readWrite, &error);
+        ASSERT_TRUE(writer.exec("PRAGMA wal_autocheckpoint = 0", &error)) << error.toStdString();
+        ASSERT_TRUE(writer.exec(sql, &error)) << error.toStdString();
+        ASSERT_TRUE(QFile::copy(path, image));
+        ASSERT_TRUE(QFile::copy(path + u"-wal"_qs, image + u"-wal"_qs));
+    }
+    removeStore(path);
+    ASSERT_TRUE(QFile::rename(image, path));
+    ASSERT_TRUE(QFile::rename(image + u"-wal"_qs, path + u"-wal"_qs));
+}
 
 // Side files beside a store file that may be written, which SQLite may only read: they never stop a save, and
 // what they hold is kept.
@@ -663,23 +684,224 @@ INSTANTIATE_TEST_SUITE_P(Store, StaleSideFile,
         // A journal holding a change that never reached the file (the app ended before), made read-only.
         StaleSideFiles { "AJournalHoldingATransaction",
             [](const QString &path) {
-                const QString image = path + QStringLiteral(".image");
-                {
-                    SQLiteDatabase writer
-                        = SQLiteDatabase::open(path, SQLiteDatabase::Mode::readWrite, nullptr);
-                    ASSERT_TRUE(
-                        writer.exec("PRAGMA wal_autocheckpoint = 0; INSERT INTO PersonRecord (id, name, "
-                                    "createdAt) VALUES (99, 'Carla', 1710000000000)"));
-                    ASSERT_TRUE(QFile::copy(path, image));
-                    ASSERT_TRUE(QFile::copy(path + u"-wal"_qs, image + u"-wal"_qs));
-                }
-                removeStore(path);
-                ASSERT_TRUE(QFile::rename(image, path));
-                ASSERT_TRUE(QFile::rename(image + u"-wal"_qs, path + u"-wal"_qs));
+                leaveInTheLog(path,
+                    "INSERT INTO PersonRecord (id, name, createdAt) VALUES (99, 'Carla', 1710000000000)");
                 ASSERT_TRUE(QFile::setPermissions(path + u"-wal"_qs, readOnly));
             },
             "Carla,Anna" }),
     [](const auto &testCase) { return std::string(testCase.param.name); });
+
+// Sets a folder's mode for as long as it lives, and puts the mode it had back.
+class FolderMode
+{
+public:
+    FolderMode(const QString &folder, QFile::Permissions permissions)
+        : m_folder(folder)
+        , m_saved(QFile::permissions(folder))
+    {
+        m_set = QFile::setPermissions(folder, permissions);
+    }
+    ~FolderMode() { QFile::setPermissions(m_folder, m_saved); }
+    FolderMode(const FolderMode &) = delete;
+    FolderMode &operator=(const FolderMode &) = delete;
+
+    bool isSet() const { return m_set; }
+
+private:
+    QString m_folder;
+    QFile::Permissions m_saved;
+    bool m_set = false;
+};
+
+// A store file that may only be read where it is: in a folder that may only be read (the file itself may
+// be written), or read-only itself; with nothing beside it, or with a journal holding rows that never
+// reached the file (the app was killed).
+struct ReadOnlyPlaceCase {
+    const char *name;
+    bool folderReadOnly;
+    bool logHoldsRows;
+};
+
+class ReadOnlyPlace : public StoreFixture, public ::testing::WithParamInterface<ReadOnlyPlaceCase>
+{
+protected:
+    // A ledger as a person keeps it: accounts in three currencies, people, a budget and 300 transactions
+    // over a year, saved and closed.
+    void writeLedger() const
+    {
+        {
+            const auto store = open();
+            store->addAccount(QStringLiteral("Joint account at the Cooperative Savings Bank"), dec("1520.75"),
+                QStringLiteral("EUR"));
+            store->addAccount(QStringLiteral("Travel card from the Northern Credit Union branch"), dec("300"),
+                QStringLiteral("USD"));
+            store->addAccount(QStringLiteral("Everyday current account with the Royal Mutual Bank"),
+                dec("88.10"), QStringLiteral("GBP"));
+            store->addPerson(QStringLiteral("Anna"));
+            store->addPerson(QStringLiteral("Ben"));
+            store->addBudget(store->categories().first(), 300, true, QStringLiteral("EUR"));
+        }
+        setUserVersion(storePath(),
+            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 300) "
+            "INSERT INTO TransactionRecord (id, name, amount, kind, note, date, category, account, person) "
+            "SELECT i, 'Weekly groceries at the farmers'' market on the square, visit ' || i, "
+            "(i % 90) || '.' || (10 + i % 90), CASE i % 7 WHEN 0 THEN 'income' ELSE 'expense' END, "
+            "'apples, bread', 1704067200000 + i * 100000000, 1 + i % 5, 1 + i % 3, "
+            "CASE i % 4 WHEN 0 THEN 1 + i % 2 END FROM n");
+    }
+
+    // What the store reads from a copy of the files, which leaves the files themselves as they are.
+    QStringList readFromACopy() const
+    {
+        QTemporaryDir elsewhere;
+        const QString copy = elsewhere.filePath(QStringLiteral("Pennyloft.store"));
+        for (const char *suffix : { "", "-wal" }) {
+            if (QFileInfo::exists(storePath() + QLatin1String(suffix))) {
+                EXPECT_TRUE(QFile::copy(storePath() + QLatin1String(suffix), copy + QLatin1String(suffix)));
+            }
+        }
+        ExpenseStore::Options at = options();
+        at.storeURL = copy;
+        return describe(*std::make_unique<ExpenseStore>(at));
+    }
+};
+
+TEST_P(ReadOnlyPlace, ShowsEveryRecordSaysWhyNothingSavesAndMakesNothingBesideIt)
+{
+    writeLedger();
+    if (GetParam().logHoldsRows) {
+        leaveInTheLog(storePath(),
+            "WITH RECURSIVE n(i) AS (SELECT 301 UNION ALL SELECT i + 1 FROM n WHERE i < 420) "
+            "INSERT INTO TransactionRecord (id, name, amount, kind, note, date, category, account) "
+            "SELECT i, 'Dinner with the neighbours at the harbour restaurant, evening ' || i, "
+            "(i % 70) || '.50', 'expense', '', 1704067200000 + i * 90000000, 7, 1 + i % 3 FROM n; "
+            "INSERT INTO PersonRecord (id, name, createdAt) "
+            "VALUES (3, 'Carla of the Riverside Allotment Society committee', 1710000000000)");
+        ASSERT_FALSE(HasFatalFailure());
+    }
+    const QStringList written = readFromACopy();
+    ASSERT_EQ(
+        written.filter(QRegularExpression(QStringLiteral("^T"))).size(), GetParam().logHoldsRows ? 420 : 300);
+    const QStringList files = filesUnder(m_folder.path());
+    ASSERT_EQ(files.size(), GetParam().logHoldsRows ? 2 : 1) << files.join(u' ').toStdString();
+    QList<QByteArray> bytes;
+    for (const QString &file : files)
+        bytes.append(fileBytes(m_folder.filePath(file)));
+
+    const PermissionsApply asAnyUser;
+    if (!asAnyUser.holds())
+        GTEST_SKIP() << "root's power over file modes could not be set aside here";
+    {
+        std::optional<FolderMode> folder;
+        if (GetParam().folderReadOnly) {
+            folder.emplace(m_folder.path(),
+                QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther
+                    | QFile::ExeOther);
+            ASSERT_TRUE(folder->isSet());
+        } else {
+            for (const QString &file : files)
+                ASSERT_TRUE(QFile::setPermissions(m_folder.filePath(file), readOnly));
+        }
+        LogCapture log;
+        {
+            const auto store = open();
+            EXPECT_EQ(store->dataFileWarning(),
+                QStringLiteral("Your data file is read-only — changes won't be saved."));
+            EXPECT_EQ(store->dataFileProblem(),
+                GetParam().folderReadOnly ? QStringLiteral("The folder %1 can't be written")
+                                                .arg(QFileInfo(storePath()).absolutePath())
+                                          : QFileInfo(storePath()).absoluteFilePath());
+            EXPECT_EQ(describe(*store), written);
+            EXPECT_FALSE(store->addPerson(QStringLiteral("Dieter")));
+            EXPECT_EQ(filesUnder(m_folder.path()), files) << "nothing is made beside it while it is open";
+        }
+        const QStringList errors = log.messages(QtCriticalMsg);
+        ASSERT_FALSE(errors.isEmpty());
+        EXPECT_TRUE(errors.first().startsWith(QStringLiteral("The data file is read-only")))
+            << errors.first().toStdString();
+        EXPECT_EQ(filesUnder(m_folder.path()), files) << "nothing is left beside it";
+        for (qsizetype i = 0; i < files.size(); ++i)
+            EXPECT_TRUE(fileBytes(m_folder.filePath(files[i])) == bytes[i]) << files[i].toStdString();
+        for (const QString &file : files)
+            ASSERT_TRUE(QFile::setPermissions(m_folder.filePath(file), readWrite));
+    }
+
+    // Once it may be written, it saves, and nothing it held is lost.
+    expectToSaveATransaction(*open());
+    const QStringList now = reloaded();
+    EXPECT_EQ(now.size(), written.size() + 1);
+    for (const QString &line : written)
+        EXPECT_TRUE(now.contains(line)) << line.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Store, ReadOnlyPlace,
+    ::testing::Values(ReadOnlyPlaceCase { "InAFolderThatMayOnlyBeRead", true, false },
+        ReadOnlyPlaceCase { "InAFolderThatMayOnlyBeReadWithAJournalHoldingRows", true, true },
+        ReadOnlyPlaceCase { "ItselfWithAJournalHoldingRows", false, true }),
+    [](const auto &testCase) { return std::string(testCase.param.name); });
+
+// A repair of a journal copies it beside the store before the copy replaces it. What a kill during the copy
+// left goes at the next opening; a file that only looks like it is left alone.
+TEST_F(StoreFixture, TheCopyOfAJournalThatAKilledRepairLeftGoesAtTheNextOpening)
+{
+    open()->addPerson(QStringLiteral("Anna"));
+    leaveInTheLog(storePath(),
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 200) "
+        "INSERT INTO PersonRecord (id, name, createdAt) "
+        "SELECT 100 + i, 'Member ' || i || ' of the Riverside Allotment Society committee', 1710000000000 "
+        "FROM n");
+    ASSERT_FALSE(HasFatalFailure());
+    const QByteArray log = fileBytes(storePath() + u"-wal"_qs);
+    ASSERT_GT(log.size(), 8192);
+    // Made as the repair makes its copy, killed halfway through and before the first byte.
+    QStringList copies;
+    for (const QByteArray &part : { log.left(log.size() / 2), QByteArray() }) {
+        QTemporaryFile copy(storePath() + u"-wal.XXXXXX"_qs);
+        ASSERT_TRUE(copy.open());
+        ASSERT_EQ(copy.write(part), part.size());
+        copy.setAutoRemove(false);
+        copies.append(copy.fileName());
+    }
+    // Files that only look like such a copy.
+    const auto owner = QFile::ReadOwner | QFile::WriteOwner;
+    struct Beside {
+        const char *name;
+        QByteArray bytes;
+        QFile::Permissions permissions;
+    };
+    const QList<Beside> kept {
+        // The user's own copy of the journal, made with `cp`.
+        { "Pennyloft.store-wal.backup", log, readWrite },
+        // Named as a copy, but no journal.
+        { "Pennyloft.store-wal.RtYuIo", "Shopping list for the weekend at the lake house", owner },
+        // Other names.
+        { "Pennyloft.store-wal.aQxTb", log.left(4096), owner },
+        { "Pennyloft.store-wal.aQxTbe1", log.left(4096), owner },
+        { "Pennyloft.store-wal.aQ-Tbe", log.left(4096), owner },
+        { "Pennyloft.store-wal-aQxTbe", log.left(4096), owner },
+        { "Other.store-wal.aQxTbe", log.left(4096), owner },
+    };
+    for (const Beside &file : kept) {
+        QFile made(folderPath(QString::fromLatin1(file.name)));
+        ASSERT_TRUE(made.open(QIODevice::WriteOnly));
+        ASSERT_EQ(made.write(file.bytes), file.bytes.size());
+        made.close();
+        ASSERT_TRUE(made.setPermissions(file.permissions));
+    }
+    // A link named as a copy is not one, nor is a folder.
+    ASSERT_TRUE(QFile::link(copies.first(), folderPath(u"Pennyloft.store-wal.LnKabc"_qs)));
+    ASSERT_TRUE(QDir().mkdir(folderPath(u"Pennyloft.store-wal.FoLder"_qs)));
+
+    const auto store = open();
+    EXPECT_TRUE(store->dataFileWarning().isEmpty()) << store->dataFileProblem().toStdString();
+    EXPECT_EQ(store->people().size(), 201);
+    for (const QString &copy : copies)
+        EXPECT_FALSE(QFileInfo::exists(copy)) << copy.toStdString();
+    for (const Beside &file : kept)
+        EXPECT_TRUE(fileBytes(folderPath(QString::fromLatin1(file.name))) == file.bytes) << file.name;
+    EXPECT_TRUE(QFileInfo(folderPath(u"Pennyloft.store-wal.LnKabc"_qs)).isSymLink());
+    EXPECT_TRUE(QFileInfo(folderPath(u"Pennyloft.store-wal.FoLder"_qs)).isDir());
+}
 
 // A journal that may only be read while another program has the store open is that program's to use: the
 // store reads, says at once that nothing will be saved and why, and changes nothing.
