@@ -3,6 +3,7 @@
 #include "AccountRecord.h"
 #include "BudgetRecord.h"
 #include "CategoryRecord.h"
+#include "FreedMemory.h"
 #include "Log.h"
 #include "PersonRecord.h"
 #include "RecurringRule.h"
@@ -14,9 +15,6 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QStringList>
-
-#include <malloc.h>
-
 
 #include <algorithm>
 #include <future>
@@ -476,7 +474,8 @@ void ModelContext::compactAfterAnUnfinishedErase(const QString &path)
 {
     // An erase that could not rebuild the file left it mostly free pages, or larger than what it holds (when
     // only the journal holds it rebuilt): either is little to rebuild.
-    const auto number = [this](const char *sql) { return m_db.queryText(sql).value_or(u"0"_qs).toLongLong(); };
+    const auto number
+        = [this](const char *sql) { return m_db.queryText(sql).value_or(u"0"_qs).toLongLong(); };
     const qint64 pages = number("PRAGMA page_count");
     if (2 * number("PRAGMA freelist_count") <= pages
         && QFileInfo(path).size() <= pages * number("PRAGMA page_size"))
@@ -985,9 +984,10 @@ bool ModelContext::eraseAll(QString *error)
 
 void ModelContext::releaseErasedTransactions()
 {
-    releaseRoom(m_erased);
-    // The records' blocks went with their last record; what the allocator still holds of the rest goes too.
-    malloc_trim(0);
+    // Freed on a thread of their own: nothing reaches them any more. Their blocks go with their last record;
+    // what the allocator still holds of the rest goes too.
+    auto erased = std::make_shared<Records>(std::exchange(m_erased, {}));
+    FreedMemory::freeAndGiveBack([erased] { releaseRoom(*erased); });
 }
 
 bool ModelContext::write(QString *error)
@@ -1074,8 +1074,8 @@ bool ModelContext::awaitReaders(QString *error)
         return false;
     const std::optional<QString> version = m_db.queryText("PRAGMA user_version", error);
     if (!version
-        || !m_db.exec(QByteArray("PRAGMA user_version = " + version->toLatin1() + "; COMMIT").constData(),
-            error)) {
+        || !m_db.exec(
+            QByteArray("PRAGMA user_version = " + version->toLatin1() + "; COMMIT").constData(), error)) {
         m_db.exec("ROLLBACK");
         return false;
     }

@@ -77,8 +77,8 @@ public:
     bool eraseAll(QString *error);
     // Why what the last erase deleted is still in the file or beside it; empty when it is not.
     QString erasedDataLeft() const { return m_erasedDataLeft; }
-    // Frees the transactions the last eraseAll() took out, and gives their memory back to the system. A
-    // pointer to one of them dangles afterwards: called once nothing holds one.
+    // Frees the transactions the last eraseAll() took out, and gives their memory back to the system, on a
+    // thread of its own. A pointer to one of them dangles afterwards: called once nothing holds one.
     void releaseErasedTransactions();
     // Moves everything written so far from the journal into the file, so the file stands alone.
     bool checkpoint(QString *error);

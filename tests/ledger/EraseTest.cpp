@@ -55,15 +55,16 @@ const QString &ledgerFile()
             store.addAccount(marked("Pounds left over from the London trip %1"), dec("140.55"), u"GBP"_qs),
         };
         PersonRecord *person = store.addPerson(marked("Margarethe von Hohenstein-Albrecht %1"));
-        CategoryRecord *hobby = store.addCategory(marked("Model railway and %1 workshop supplies"),
-            QStringLiteral("tag"), false);
+        CategoryRecord *hobby = store.addCategory(
+            marked("Model railway and %1 workshop supplies"), QStringLiteral("tag"), false);
         store.addBudget(hobby, dec("120"), true, u"EUR"_qs);
         store.addRecurringRule(marked("Rent for the flat on Rosenthaler Strasse %1"), dec("980"),
-            TransactionKind::expense, marked("Paid to %1 Property Management"), RecurringFrequency::monthly, 1,
-            utc(2024, 1, 1), store.categories().first(), accounts[1], utc(2024, 3, 15));
+            TransactionKind::expense, marked("Paid to %1 Property Management"), RecurringFrequency::monthly,
+            1, utc(2024, 1, 1), store.categories().first(), accounts[1], utc(2024, 3, 15));
         for (int i = 0; i < 300; ++i)
             store.addTransaction(marked("Weekly groceries at the %1 farmers market, stall %2").arg(i),
-                Decimal::fromString(QStringLiteral("%1.%2").arg(12 + i % 80).arg(i % 100, 2, 10, QLatin1Char('0')))
+                Decimal::fromString(
+                    QStringLiteral("%1.%2").arg(12 + i % 80).arg(i % 100, 2, 10, QLatin1Char('0')))
                     .value(),
                 TransactionKind::expense, marked("Receipt kept in the %1 folder, number %2").arg(i),
                 utc(2023, 1 + i % 12, 1 + i % 28), i % 3 == 0 ? hobby : store.categories().at(i % 40),
@@ -134,8 +135,8 @@ TEST_P(WhileAnotherProgramReads, NothingIsErasedAndOnceItIsDoneEverythingIs)
 }
 
 INSTANTIATE_TEST_SUITE_P(Erase, WhileAnotherProgramReads,
-    ::testing::Values(ReaderCase { "TheFileAlone", false },
-        ReaderCase { "ATransactionStillInTheJournal", true }),
+    ::testing::Values(
+        ReaderCase { "TheFileAlone", false }, ReaderCase { "ATransactionStillInTheJournal", true }),
     [](const auto &testCase) { return std::string(testCase.param.name); });
 
 TEST_F(EraseFixture, WaitsForAReaderThatFinishesWithinTheLockTimeout)
@@ -250,7 +251,8 @@ public:
     // Fills it with a file of its own until `bytes` are left free.
     testing::AssertionResult leaveFree(qint64 bytes)
     {
-        struct statvfs disk {};
+        struct statvfs disk {
+        };
         if (::statvfs(m_path.toLocal8Bit().constData(), &disk) != 0)
             return testing::AssertionFailure() << "statvfs failed";
         const qint64 available = static_cast<qint64>(disk.f_bavail) * static_cast<qint64>(disk.f_frsize);
@@ -336,11 +338,13 @@ TEST_P(OnANearlyFullDisk, ErasesNothingOrLeavesNothingOnceRoomIsMade)
         EXPECT_EQ(store->categories().size(), 43);
         EXPECT_TRUE(store->erasedDataLeft().isEmpty());
     }
-    EXPECT_TRUE(outcomes.count("nothing erased") && outcomes.count("erased")) << "the steps went from one to the other";
+    EXPECT_TRUE(outcomes.count("nothing erased") && outcomes.count("erased"))
+        << "the steps went from one to the other";
 }
 
 INSTANTIATE_TEST_SUITE_P(Erase, OnANearlyFullDisk,
-    ::testing::Values(DiskCase { "RoomMadeBeforeItCloses", true }, DiskCase { "RoomMadeOnlyBeforeItOpens", false }),
+    ::testing::Values(
+        DiskCase { "RoomMadeBeforeItCloses", true }, DiskCase { "RoomMadeOnlyBeforeItOpens", false }),
     [](const auto &testCase) { return std::string(testCase.param.name); });
 
 } // namespace
