@@ -2,9 +2,12 @@
 #include "DataBlock.h"
 #include "ExpenseStore.h"
 #include "ExpenseTracker.h"
+#include "FreedMemory.h"
 #include "ManagedLedger.h"
 #include "ManagementScreen.h"
 #include "PreferencesStore.h"
+#include "SearchRoute.h"
+#include "TransactionListModel.h"
 #include "UserDefaults.h"
 
 #include <QCoreApplication>
@@ -15,6 +18,7 @@
 
 #include <malloc.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <vector>
@@ -24,7 +28,8 @@
 // run over a ledger of its own. The time runs until the screen has read everything the change makes it show
 // again (as in bench_clear_month) and the tracker's refresh that follows, in the next turn of the event loop,
 // has run. Prints the time beside its target and the process's resident memory: with an empty ledger opened
-// as at a first start, with the whole ledger open, and once it is erased.
+// as at a first start, with the whole ledger open, and once it is erased and what was freed given back on its
+// own thread; once more after a search over the whole ledger.
 namespace {
 
 using namespace BenchFigures;
@@ -65,15 +70,34 @@ struct Erasure {
     qsizetype erased;
     double openMiB;
     double erasedMiB;
+    bool searched;
 };
 std::vector<Erasure> erasures;
 double emptyMiB = 0;
 
-void BM_EraseAll(benchmark::State &state)
+// A search for "e", matching nearly every transaction, run until its results are in; then the management
+// screen opens, as the panel goes from one to the other.
+void search(ManagedLedger &ledger)
+{
+    ExpenseTracker &tracker = *ledger.tracked.tracker;
+    tracker.openSearch();
+    SearchRoute &route = *tracker.searchRoute();
+    route.setSearchText(QStringLiteral("e"));
+    QElapsedTimer waited;
+    waited.start();
+    while ((route.searching() || route.results()->rowCount() == 0) && waited.elapsed() < 600'000)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    tracker.openManage();
+    QCoreApplication::processEvents();
+}
+
+void eraseAll(benchmark::State &state, bool searchFirst)
 {
     for (auto _ : state) {
         auto ledger = std::make_unique<ManagedLedger>(shape);
         QCoreApplication::processEvents();
+        if (searchFirst)
+            search(*ledger);
         ExpenseStore &store = *ledger->tracked.store;
         const qsizetype all = store.transactions().size();
         const double openMiB = residentMiB();
@@ -87,7 +111,10 @@ void BM_EraseAll(benchmark::State &state)
         QCoreApplication::processEvents();
         const double ms = static_cast<double>(timer.nsecsElapsed()) / 1e6;
         state.SetIterationTime(ms / 1e3);
-        erasures.push_back({ ms, threadCPUms() - cpuBefore, all, openMiB, residentMiB() });
+        const double cpuMs = threadCPUms() - cpuBefore;
+        // The erased records are freed, and the memory given back, on a thread of their own.
+        FreedMemory::waitUntilGivenBack();
+        erasures.push_back({ ms, cpuMs, all, openMiB, residentMiB(), searchFirst });
         if (store.hasTransactions()
             || ledger->screen->data()->message() != QStringLiteral("All data cleared."))
             state.SkipWithError("the ledger was not erased");
@@ -96,7 +123,18 @@ void BM_EraseAll(benchmark::State &state)
         malloc_trim(0);
     }
 }
+
+void BM_EraseAll(benchmark::State &state)
+{
+    eraseAll(state, false);
+}
 BENCHMARK(BM_EraseAll)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+
+void BM_EraseAllAfterASearch(benchmark::State &state)
+{
+    eraseAll(state, true);
+}
+BENCHMARK(BM_EraseAllAfterASearch)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
@@ -120,8 +158,11 @@ int main(int argc, char **argv)
     for (const Erasure &run : erasures) {
         std::printf(
             "  erased %lld transactions in %.1f ms (%.1f ms on the processor); resident %.0f MiB with "
-            "the ledger open, %.0f MiB once erased\n",
-            static_cast<long long>(run.erased), run.ms, run.cpuMs, run.openMiB, run.erasedMiB);
+            "the ledger open, %.0f MiB once erased%s\n",
+            static_cast<long long>(run.erased), run.ms, run.cpuMs, run.openMiB, run.erasedMiB,
+            run.searched ? " (searched first)" : "");
+        if (run.searched)
+            continue;
         times.push_back(run.ms);
         cpuTimes.push_back(run.cpuMs);
     }
@@ -131,5 +172,14 @@ int main(int argc, char **argv)
     report("the same, on the processor (median)", median(cpuTimes), 1000, "ms");
     std::printf("  resident with an empty ledger, opened first: %.0f MiB; after the first erase: %.0f MiB\n",
         emptyMiB, erasures.front().erasedMiB);
+    double mostErased = 0;
+    for (const Erasure &run : erasures) {
+        if (run.searched)
+            report("resident once erased after a search, to an empty ledger's", run.erasedMiB / emptyMiB, 1.5,
+                "x");
+        else
+            mostErased = std::max(mostErased, run.erasedMiB);
+    }
+    report("resident once erased (most), to an empty ledger's", mostErased / emptyMiB, 1.5, "x");
     return 0;
 }

@@ -5,18 +5,44 @@
 
 namespace FreedMemory {
 
-void giveBack(std::function<void()> then)
+namespace {
+
+// Lives to the end of the process, whose exit waits for a trim under way.
+QThreadPool &trimmer()
 {
-    // Lives to the end of the process, whose exit waits for a trim under way.
     struct Trimmer : QThreadPool {
         Trimmer() { setMaxThreadCount(1); }
     };
     static Trimmer trimmer;
-    trimmer.start([then = std::move(then)] {
+    return trimmer;
+}
+
+void start(std::function<void()> free, std::function<void()> then)
+{
+    trimmer().start([free = std::move(free), then = std::move(then)] {
+        if (free)
+            free();
         malloc_trim(0);
         if (then)
             then();
     });
+}
+
+} // namespace
+
+void giveBack(std::function<void()> then)
+{
+    start({}, std::move(then));
+}
+
+void freeAndGiveBack(std::function<void()> free)
+{
+    start(std::move(free), {});
+}
+
+void waitUntilGivenBack()
+{
+    trimmer().waitForDone();
 }
 
 } // namespace FreedMemory

@@ -873,13 +873,20 @@ bool ExpenseStore::clearAllData()
         m_searchIndexer = std::make_unique<SearchIndexer>();
     }
     settle(erased, error);
-    const bool seeded = seedDefaultCategoriesIfNeeded();
+    // Defaults that cannot be saved now (a full disk) are put back at the next start; what was erased stays
+    // erased, and is said to be.
+    seedDefaultCategoriesIfNeeded();
     refresh();
     if (erased) {
         emit transactionsErased();
         m_context->releaseErasedTransactions();
     }
-    return erased && seeded;
+    return erased;
+}
+
+QString ExpenseStore::erasedDataLeft() const
+{
+    return m_context->erasedDataLeft();
 }
 
 // Recurring rules

@@ -258,9 +258,12 @@ public:
     bool remove(RecurringRule *rule);
     // Deletes the month's transactions, keeping rule-made days from being made again; the number deleted.
     std::optional<int> clearMonth(const QDateTime &month);
-    // Deletes every record, then puts the default categories back. The transactions are freed once
-    // transactionsErased() has been heard.
+    // Deletes every record, then puts the default categories back; true once everything is deleted. The
+    // transactions are freed once transactionsErased() has been heard.
     bool clearAllData();
+    // Why what the last erase deleted is still in the store file, to be removed when the store closes or
+    // is next opened; empty when nothing of it is.
+    QString erasedDataLeft() const;
 
     // Makes the transactions that active rules with an account owe up to the day of asOf, each once: a day is
     // done when it is suppressed, is the occurrence day of one of the rule's transactions or holds one.

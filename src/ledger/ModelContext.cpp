@@ -3,6 +3,7 @@
 #include "AccountRecord.h"
 #include "BudgetRecord.h"
 #include "CategoryRecord.h"
+#include "FreedMemory.h"
 #include "Log.h"
 #include "PersonRecord.h"
 #include "RecurringRule.h"
@@ -14,8 +15,6 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QStringList>
-
-#include <malloc.h>
 
 #include <algorithm>
 #include <future>
@@ -395,7 +394,17 @@ SQLiteStatement rangeOfTransactions(
 
 } // namespace
 
-ModelContext::~ModelContext() = default;
+ModelContext::~ModelContext()
+{
+    if (m_erasedDataLeft.isEmpty())
+        return;
+    QString failure;
+    if (compact(&failure))
+        qCInfo(Log::app(), "The erased data file was compacted as it closed");
+    else
+        qCWarning(Log::app(), "The erased data file could not be compacted as it closed: %s",
+            qUtf8Printable(failure));
+}
 
 std::unique_ptr<ModelContext> ModelContext::inMemory(QString *error)
 {
@@ -459,7 +468,29 @@ std::unique_ptr<ModelContext> ModelContext::open(
     // A file from an older release gets what this one stores beside the records it holds.
     if (!isNew && !StoreSchema::upgrade(db, context->m_fileVersion, error))
         return nullptr;
+    if (!isNew)
+        context->compactAfterAnUnfinishedErase(path);
     return context;
+}
+
+void ModelContext::compactAfterAnUnfinishedErase(const QString &path)
+{
+    // An erase that could not rebuild the file left it mostly free pages, or larger than what it holds (when
+    // only the journal holds it rebuilt): either is little to rebuild.
+    const auto number
+        = [this](const char *sql) { return m_db.queryText(sql).value_or(u"0"_qs).toLongLong(); };
+    const qint64 pages = number("PRAGMA page_count");
+    if (2 * number("PRAGMA freelist_count") <= pages
+        && QFileInfo(path).size() <= pages * number("PRAGMA page_size"))
+        return;
+    QString failure;
+    if (compact(&failure)) {
+        qCInfo(Log::app(), "Compacted the data file an erase left unfinished");
+    } else {
+        qCWarning(Log::app(), "The data file an erase left unfinished could not be compacted: %s",
+            qUtf8Printable(failure));
+        m_erasedDataLeft = failure;
+    }
 }
 
 bool ModelContext::read(SQLiteDatabase &reader, const QString &path, std::chrono::milliseconds lockTimeout,
@@ -894,6 +925,12 @@ bool ModelContext::save(QString *error)
 
 bool ModelContext::eraseAll(QString *error)
 {
+    QString failure;
+    if (!awaitReaders(&failure)) {
+        if (error)
+            *error = failure;
+        return false;
+    }
     // Without its foreign keys SQLite empties a table in one step rather than row by row; no link can be
     // left dangling, since every table is emptied. Nor are the freed pages overwritten one by one: the file
     // is rebuilt without them below. Both settings change only outside a transaction.
@@ -904,7 +941,6 @@ bool ModelContext::eraseAll(QString *error)
     sql += " COMMIT;";
     const QByteArray restore = "PRAGMA foreign_keys = ON; PRAGMA secure_delete = "
         + m_db.queryText("PRAGMA secure_delete").value_or(u"1"_qs).toLatin1();
-    QString failure;
     bool erased = m_db.exec("PRAGMA foreign_keys = OFF; PRAGMA secure_delete = OFF", &failure);
     if (erased && !m_db.exec(sql.constData(), &failure)) {
         m_db.exec("ROLLBACK");
@@ -916,12 +952,12 @@ bool ModelContext::eraseAll(QString *error)
             *error = failure;
         return false;
     }
-    // Nothing of what was erased stays in the file or its journal: the file is made anew at the size of what
-    // is left, and the journal emptied. The erase stands when this cannot be done (a reader of another
-    // program keeps the journal); the freed pages are reused as the file grows again.
-    QString compaction;
-    if (!m_db.exec("VACUUM", &compaction) || !checkpoint(&compaction))
-        qCWarning(Log::app(), "The erased data file could not be compacted: %s", qUtf8Printable(compaction));
+    // The erase stands when the file cannot be rebuilt (a nearly full disk); it is said to be unfinished,
+    // and finished when the context closes or the file is next opened.
+    if (!compact(&failure)) {
+        qCWarning(Log::app(), "The erased data file could not be compacted: %s", qUtf8Printable(failure));
+        m_erasedDataLeft = failure;
+    }
 
     // The transactions leave last made first, so that each leaves its links' lists at their ends.
     auto &transactions = m_owned[index(RecordType::transaction)];
@@ -951,9 +987,10 @@ bool ModelContext::eraseAll(QString *error)
 
 void ModelContext::releaseErasedTransactions()
 {
-    releaseRoom(m_erased);
-    // The records' blocks went with their last record; what the allocator still holds of the rest goes too.
-    malloc_trim(0);
+    // Freed on a thread of their own: nothing reaches them any more. Their blocks go with their last record;
+    // what the allocator still holds of the rest goes too.
+    auto erased = std::make_shared<Records>(std::exchange(m_erased, {}));
+    FreedMemory::freeAndGiveBack([erased] { releaseRoom(*erased); });
 }
 
 bool ModelContext::write(QString *error)
@@ -1031,6 +1068,32 @@ void ModelContext::rollBack()
     }
 }
 
+bool ModelContext::awaitReaders(QString *error)
+{
+    // A program reading the file keeps the state it reads in the file until it is done, erased or not. Only
+    // a checkpoint of a change waits for every such reader (one of the file as last checkpointed reads
+    // nothing of an empty journal): the schema version is written again as it is, and checkpointed.
+    if (!m_db.exec("BEGIN IMMEDIATE", error))
+        return false;
+    const std::optional<QString> version = m_db.queryText("PRAGMA user_version", error);
+    if (!version
+        || !m_db.exec(
+            QByteArray("PRAGMA user_version = " + version->toLatin1() + "; COMMIT").constData(), error)) {
+        m_db.exec("ROLLBACK");
+        return false;
+    }
+    return checkpoint(error);
+}
+
+bool ModelContext::compact(QString *error)
+{
+    // The journal is emptied first: on a nearly full disk its room is what the rebuilt file needs.
+    if (!checkpoint(error) || !m_db.exec("VACUUM", error) || !checkpoint(error))
+        return false;
+    m_erasedDataLeft.clear();
+    return true;
+}
+
 bool ModelContext::checkpoint(QString *error)
 {
     SQLiteStatement statement = m_db.prepare("PRAGMA wal_checkpoint(TRUNCATE)", error);
@@ -1044,7 +1107,7 @@ bool ModelContext::checkpoint(QString *error)
     // The first column says whether the checkpoint was blocked before it finished.
     if (statement.int64(0) != 0) {
         if (error)
-            *error = QStringLiteral("the journal could not be written into the file");
+            *error = QStringLiteral("another program is using the file");
         return false;
     }
     return true;

@@ -69,9 +69,16 @@ public:
     // the file refuses, none of it (changes not yet saved stay as they were). The observer hears of it once,
     // with no record. The erased transactions stay allocated until releaseErasedTransactions(); the other
     // records, few as they are, stay for the whole run, as deleted records do.
+    // Once it has erased, nothing of what it deleted is left in the file or beside it, unless
+    // erasedDataLeft() says why: the file could not be rebuilt without it (its disk full, say). It is rebuilt
+    // then when the context closes, or else when the file is next opened, before anything else is written.
+    // While another program reads the file, which keeps what it reads in it, it waits for it as for a lock,
+    // then erases nothing.
     bool eraseAll(QString *error);
-    // Frees the transactions the last eraseAll() took out, and gives their memory back to the system. A
-    // pointer to one of them dangles afterwards: called once nothing holds one.
+    // Why what the last erase deleted is still in the file or beside it; empty when it is not.
+    QString erasedDataLeft() const { return m_erasedDataLeft; }
+    // Frees the transactions the last eraseAll() took out, and gives their memory back to the system, on a
+    // thread of its own. A pointer to one of them dangles afterwards: called once nothing holds one.
     void releaseErasedTransactions();
     // Moves everything written so far from the journal into the file, so the file stands alone.
     bool checkpoint(QString *error);
@@ -131,6 +138,13 @@ private:
     using RowIndex = std::array<QHash<qint64, Record *>, 6>;
     using Records = std::vector<std::unique_ptr<Record>>;
 
+    // Waits, as for a lock, until no other program reads an older state of the file than the current one.
+    bool awaitReaders(QString *error);
+    // Rebuilds the file without its free pages, and empties the journal.
+    bool compact(QString *error);
+    // Before anything else is written to a file opened again.
+    void compactAfterAnUnfinishedErase(const QString &path);
+
     bool read(SQLiteDatabase &reader, const QString &path, std::chrono::milliseconds lockTimeout,
         bool *isEmpty, QString *error);
     bool readAll(
@@ -151,6 +165,7 @@ private:
     // log holds nothing.
     SQLiteDatabase::Mode m_readingMode = SQLiteDatabase::Mode::readOnly;
     QString m_readOnlyReason;
+    QString m_erasedDataLeft;
     // The schema version of the file as it was read.
     int m_fileVersion = 0;
     std::array<SQLiteStatement, 6> m_insertStatements;

@@ -229,6 +229,9 @@ void TransactionRecord::leave(Link link)
     list->m_items[slot] = last;
     last->m_linkSlots[link] = slot;
     list->m_items.removeLast();
+    // Emptied, as an erase of everything leaves them all, a list gives back the room it had made.
+    if (list->m_items.isEmpty())
+        list->m_items = {};
     m_linkSlots[link] = -1;
 }
 

@@ -115,7 +115,13 @@ void DataBlock::confirm()
             setMessage(store.saveFailureMessage());
         break;
     case PendingClear::everything:
-        setMessage(store.clearAllData() ? QStringLiteral("All data cleared.") : store.saveFailureMessage());
+        if (!store.clearAllData())
+            setMessage(store.saveFailureMessage());
+        else if (store.erasedDataLeft().isEmpty())
+            setMessage(QStringLiteral("All data cleared."));
+        else
+            setMessage(u"Everything was deleted, but your data file still holds it (" + store.erasedDataLeft()
+                + u"). Pennyloft removes it when it quits or starts next.");
         break;
     case PendingClear::none:
         return;

@@ -1,0 +1,350 @@
+#include "Patience.h"
+#include "QtPrinters.h"
+#include "StoreFixture.h"
+
+#include <QDirIterator>
+
+#include <sys/mount.h>
+#include <sys/statvfs.h>
+
+#include <future>
+#include <set>
+#include <thread>
+
+// "Erase all" deletes everything or nothing, and once it says everything is deleted no byte of what was
+// deleted is left in the store file or beside it. Every text of the ledger carries a marker that is looked
+// for in the files' bytes.
+namespace {
+
+const QByteArray marker = QByteArrayLiteral("Quetzal-7731");
+
+QString marked(const char *text)
+{
+    return QString::fromUtf8(text).arg(QString::fromLatin1(marker));
+}
+
+// How often the marker occurs in the store file and the files SQLite keeps beside it (its journal, log and
+// log index).
+int markersBeside(const QString &storePath)
+{
+    const QFileInfo store(storePath);
+    int count = 0;
+    QDirIterator files(store.absolutePath(), { store.fileName() + u'*' }, QDir::Files | QDir::Hidden);
+    while (files.hasNext())
+        count += static_cast<int>(fileBytes(files.next()).count(marker));
+    return count;
+}
+
+// A ledger as people keep one, in three currencies, written once for the whole run and copied where a test
+// needs it: a save at a time, it takes a while to write.
+const QString &ledgerFile()
+{
+    static QTemporaryDir folder;
+    static const QString path = [] {
+        const QString file = folder.filePath(QStringLiteral("ledger.store"));
+        ExpenseStore::Options options;
+        options.storeURL = file;
+        options.now = utc(2024, 3, 15);
+        options.clock = Clock::fixed(utc(2024, 3, 15));
+        options.calendar = Calendar(QTimeZone::utc());
+        options.locale = QLocale(QLocale::English, QLocale::UnitedStates);
+        ExpenseStore store(options);
+        const QList<AccountRecord *> accounts {
+            store.addAccount(marked("Everyday checking at the %1 Credit Union"), dec("1250.00"), u"USD"_qs),
+            store.addAccount(marked("Savings for the summer house in Brittany %1"), dec("8000"), u"EUR"_qs),
+            store.addAccount(marked("Pounds left over from the London trip %1"), dec("140.55"), u"GBP"_qs),
+        };
+        PersonRecord *person = store.addPerson(marked("Margarethe von Hohenstein-Albrecht %1"));
+        CategoryRecord *hobby = store.addCategory(
+            marked("Model railway and %1 workshop supplies"), QStringLiteral("tag"), false);
+        store.addBudget(hobby, dec("120"), true, u"EUR"_qs);
+        store.addRecurringRule(marked("Rent for the flat on Rosenthaler Strasse %1"), dec("980"),
+            TransactionKind::expense, marked("Paid to %1 Property Management"), RecurringFrequency::monthly,
+            1, utc(2024, 1, 1), store.categories().first(), accounts[1], utc(2024, 3, 15));
+        for (int i = 0; i < 300; ++i)
+            store.addTransaction(marked("Weekly groceries at the %1 farmers market, stall %2").arg(i),
+                Decimal::fromString(
+                    QStringLiteral("%1.%2").arg(12 + i % 80).arg(i % 100, 2, 10, QLatin1Char('0')))
+                    .value(),
+                TransactionKind::expense, marked("Receipt kept in the %1 folder, number %2").arg(i),
+                utc(2023, 1 + i % 12, 1 + i % 28), i % 3 == 0 ? hobby : store.categories().at(i % 40),
+                accounts[i % 3], nullptr, i % 7 == 0 ? person : nullptr);
+        return file;
+    }();
+    return path;
+}
+
+class EraseFixture : public StoreFixture
+{
+protected:
+    EraseFixture() { EXPECT_TRUE(QFile::copy(ledgerFile(), storePath())); }
+};
+
+// Another program in the middle of reading the store, as an `sqlite3` shell after `BEGIN; SELECT …`.
+class Reader
+{
+public:
+    explicit Reader(const QString &path)
+    {
+        QString error;
+        m_db = SQLiteDatabase::open(path, SQLiteDatabase::Mode::readWrite, &error);
+        EXPECT_TRUE(m_db.exec("BEGIN", &error)) << error.toStdString();
+        EXPECT_TRUE(m_db.queryText("SELECT max(name) FROM sqlite_master", &error)) << error.toStdString();
+    }
+    ~Reader() { finish(); }
+    void finish() { m_db.exec("COMMIT"); }
+
+private:
+    SQLiteDatabase m_db;
+};
+
+struct ReaderCase {
+    const char *name;
+    // Whether the store's journal holds a transaction the reader reads, or it reads the file alone.
+    bool readsTheJournal;
+};
+
+class WhileAnotherProgramReads : public EraseFixture, public ::testing::WithParamInterface<ReaderCase>
+{
+};
+
+TEST_P(WhileAnotherProgramReads, NothingIsErasedAndOnceItIsDoneEverythingIs)
+{
+    auto store = open();
+    if (GetParam().readsTheJournal) {
+        ASSERT_TRUE(store->addPerson(marked("Cousin Bartholomew from %1")));
+    }
+    const QStringList before = describe(*store);
+    {
+        Reader reader(storePath());
+        EXPECT_FALSE(store->clearAllData());
+        EXPECT_EQ(store->lastSaveError(), u"another program is using the file"_qs);
+        EXPECT_EQ(describe(*store), before);
+    }
+    EXPECT_EQ(reloaded(), before);
+
+    EXPECT_TRUE(store->clearAllData()) << store->lastSaveError().toStdString();
+    EXPECT_TRUE(store->erasedDataLeft().isEmpty()) << store->erasedDataLeft().toStdString();
+    EXPECT_EQ(markersBeside(storePath()), 0);
+    store.reset();
+    EXPECT_EQ(markersBeside(storePath()), 0);
+    store = open();
+    EXPECT_FALSE(store->hasTransactions());
+    EXPECT_EQ(store->categories().size(), 43);
+    EXPECT_EQ(markersBeside(storePath()), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Erase, WhileAnotherProgramReads,
+    ::testing::Values(
+        ReaderCase { "TheFileAlone", false }, ReaderCase { "ATransactionStillInTheJournal", true }),
+    [](const auto &testCase) { return std::string(testCase.param.name); });
+
+TEST_F(EraseFixture, WaitsForAReaderThatFinishesWithinTheLockTimeout)
+{
+    ExpenseStore::Options patient = options();
+    patient.lockTimeout = std::chrono::milliseconds(patientMs);
+    ExpenseStore store(patient);
+    auto reader = std::make_unique<Reader>(storePath());
+    // Finished from another thread once the erase is under way, waiting for it.
+    auto finished = std::async(std::launch::async, [&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        reader->finish();
+    });
+    EXPECT_TRUE(store.clearAllData()) << store.lastSaveError().toStdString();
+    finished.get();
+    EXPECT_TRUE(store.erasedDataLeft().isEmpty());
+    EXPECT_EQ(markersBeside(storePath()), 0);
+}
+
+// What an erase whose compaction failed leaves in the file, as an earlier release left it on a full disk:
+// every row deleted, their pages free but not overwritten. Rebuilt in the journal too, when a reader kept
+// that from reaching the file; the reader's connection then stays, idle, so the log is not written back
+// when the writer closes.
+struct UnfinishedErase {
+    UnfinishedErase(const QString &path, bool rebuiltInTheJournal)
+    {
+        QString error;
+        SQLiteDatabase writer = SQLiteDatabase::open(path, SQLiteDatabase::Mode::readWrite, &error);
+        QStringList tables;
+        SQLiteStatement names = writer.prepare("SELECT name FROM sqlite_master WHERE type = 'table'", &error);
+        while (names.isValid() && names.step() == SQLiteStatement::Step::row)
+            tables.append(names.text(0));
+        names = {};
+        QByteArray sql = "PRAGMA foreign_keys = OFF; PRAGMA secure_delete = OFF; BEGIN;";
+        for (const QString &table : tables)
+            sql += " DELETE FROM " + table.toLatin1() + ';';
+        sql += " COMMIT";
+        EXPECT_TRUE(writer.exec(sql.constData(), &error)) << error.toStdString();
+        if (rebuiltInTheJournal) {
+            idle = SQLiteDatabase::open(path, SQLiteDatabase::Mode::readWrite, &error);
+            EXPECT_TRUE(idle.exec("BEGIN", &error) && idle.queryText("SELECT count(*) FROM sqlite_master"));
+            EXPECT_TRUE(writer.exec("VACUUM", &error)) << error.toStdString();
+            idle.exec("COMMIT");
+        }
+    }
+    SQLiteDatabase idle;
+};
+
+struct UnfinishedCase {
+    const char *name;
+    bool rebuiltInTheJournal;
+    // Whether another program reads the file while the store opens it, and so keeps it from being rebuilt
+    // until the store closes.
+    bool readWhileOpening;
+};
+
+class OpeningAFileAnEraseLeftUnfinished : public EraseFixture,
+                                          public ::testing::WithParamInterface<UnfinishedCase>
+{
+};
+
+TEST_P(OpeningAFileAnEraseLeftUnfinished, RemovesWhatWasErasedBeforeAnythingElse)
+{
+    {
+        const UnfinishedErase erase(storePath(), GetParam().rebuiltInTheJournal);
+        ASSERT_GT(markersBeside(storePath()), 0);
+        auto reader = GetParam().readWhileOpening ? std::make_unique<Reader>(storePath()) : nullptr;
+        auto store = open();
+        EXPECT_FALSE(store->hasTransactions());
+        EXPECT_EQ(store->categories().size(), 43);
+        if (reader) {
+            EXPECT_EQ(store->erasedDataLeft(), u"another program is using the file"_qs);
+            reader.reset();
+        } else {
+            EXPECT_TRUE(store->erasedDataLeft().isEmpty()) << store->erasedDataLeft().toStdString();
+            EXPECT_EQ(markersBeside(storePath()), 0);
+        }
+    }
+    EXPECT_EQ(markersBeside(storePath()), 0) << "once closed";
+    EXPECT_TRUE(open()->erasedDataLeft().isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Erase, OpeningAFileAnEraseLeftUnfinished,
+    ::testing::Values(UnfinishedCase { "ItsRowsDeletedAndTheirPagesKept", false, false },
+        UnfinishedCase { "RebuiltOnlyInItsJournal", true, false },
+        UnfinishedCase { "WhileAnotherProgramReadsIt", false, true }),
+    [](const auto &testCase) { return std::string(testCase.param.name); });
+
+// A file system of its own, small enough to be filled, mounted while it lives.
+class SmallDisk
+{
+public:
+    explicit SmallDisk(const QString &path)
+        : m_path(path)
+    {
+        QDir().mkpath(path);
+        m_mounted = ::mount("tmpfs", path.toLocal8Bit().constData(), "tmpfs", MS_NOSUID | MS_NODEV,
+                        "size=2m,mode=0700")
+            == 0;
+    }
+    ~SmallDisk()
+    {
+        if (m_mounted)
+            ::umount2(m_path.toLocal8Bit().constData(), MNT_DETACH);
+    }
+    SmallDisk(const SmallDisk &) = delete;
+    SmallDisk &operator=(const SmallDisk &) = delete;
+
+    bool mounted() const { return m_mounted; }
+    QString filePath(const QString &name) const { return m_path + u'/' + name; }
+
+    // Fills it with a file of its own until `bytes` are left free.
+    testing::AssertionResult leaveFree(qint64 bytes)
+    {
+        struct statvfs disk {
+        };
+        if (::statvfs(m_path.toLocal8Bit().constData(), &disk) != 0)
+            return testing::AssertionFailure() << "statvfs failed";
+        const qint64 available = static_cast<qint64>(disk.f_bavail) * static_cast<qint64>(disk.f_frsize);
+        QFile filler(fillerPath());
+        if (available < bytes || !filler.open(QIODevice::WriteOnly)
+            || filler.write(QByteArray(available - bytes, '\0')) != available - bytes)
+            return testing::AssertionFailure() << "could not leave " << bytes << " bytes of " << available;
+        return testing::AssertionSuccess();
+    }
+    void makeRoom() { QFile::remove(fillerPath()); }
+    void empty()
+    {
+        for (const QString &name : QDir(m_path).entryList(QDir::Files | QDir::Hidden))
+            QFile::remove(filePath(name));
+    }
+
+private:
+    QString fillerPath() const { return filePath(QStringLiteral("filler")); }
+
+    QString m_path;
+    bool m_mounted = false;
+};
+
+struct DiskCase {
+    const char *name;
+    // Whether room is made on the disk before the store closes, or only before it is opened again.
+    bool roomBeforeClosing;
+};
+
+class OnANearlyFullDisk : public EraseFixture, public ::testing::WithParamInterface<DiskCase>
+{
+};
+
+// From no room at all to enough, a page at a time, the erase meets every step it can fail at: the deletion
+// itself, the rebuilding of the file without what was deleted, putting back the default categories.
+TEST_P(OnANearlyFullDisk, ErasesNothingOrLeavesNothingOnceRoomIsMade)
+{
+    SmallDisk disk(folderPath(QStringLiteral("disk")));
+    if (!disk.mounted())
+        GTEST_SKIP() << "a small file system of its own needs the right to mount one";
+    ExpenseStore::Options onDisk = options();
+    onDisk.storeURL = disk.filePath(QStringLiteral("Pennyloft.store"));
+    const QString path = *onDisk.storeURL;
+    std::set<std::string> outcomes;
+    for (qint64 free = 0; free <= 160 * 1024; free += 4096) {
+        SCOPED_TRACE(free);
+        disk.empty();
+        ASSERT_TRUE(QFile::copy(ledgerFile(), path));
+        auto store = std::make_unique<ExpenseStore>(onDisk);
+        const QStringList before = describe(*store);
+        ASSERT_EQ(store->transactions().size(), 303);
+        ASSERT_TRUE(disk.leaveFree(free));
+
+        if (!store->clearAllData() && store->hasTransactions()) {
+            outcomes.insert("nothing erased");
+            EXPECT_FALSE(store->lastSaveError().isEmpty());
+            EXPECT_EQ(describe(*store), before);
+            disk.makeRoom();
+            store.reset();
+            EXPECT_EQ(describe(ExpenseStore(onDisk)), before);
+            continue;
+        }
+        EXPECT_FALSE(store->hasTransactions());
+        EXPECT_TRUE(store->accounts().isEmpty());
+        const bool left = !store->erasedDataLeft().isEmpty();
+        if (left)
+            outcomes.insert("erased, said to be still in the file");
+        else
+            outcomes.insert("erased");
+        if (!left) {
+            EXPECT_EQ(markersBeside(path), 0) << "said to be done";
+        }
+        if (GetParam().roomBeforeClosing)
+            disk.makeRoom();
+        store.reset();
+        if (GetParam().roomBeforeClosing || !left) {
+            EXPECT_EQ(markersBeside(path), 0) << "once closed";
+        }
+        disk.makeRoom();
+        store = std::make_unique<ExpenseStore>(onDisk);
+        EXPECT_EQ(markersBeside(path), 0) << "once opened again";
+        EXPECT_FALSE(store->hasTransactions());
+        EXPECT_EQ(store->categories().size(), 43);
+        EXPECT_TRUE(store->erasedDataLeft().isEmpty());
+    }
+    EXPECT_TRUE(outcomes.count("nothing erased") && outcomes.count("erased"))
+        << "the steps went from one to the other";
+}
+
+INSTANTIATE_TEST_SUITE_P(Erase, OnANearlyFullDisk,
+    ::testing::Values(
+        DiskCase { "RoomMadeBeforeItCloses", true }, DiskCase { "RoomMadeOnlyBeforeItOpens", false }),
+    [](const auto &testCase) { return std::string(testCase.param.name); });
+
+} // namespace
