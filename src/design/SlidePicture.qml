@@ -1,15 +1,15 @@
 import QtQuick
 
-// While `active`, the page is drawn into a picture that stands in its place, where it lies and as opaque as it
-// is: a frame of a slide then moves an image instead of drawing every item of the page. Software drawing shows
-// a new picture only the frame after it was drawn, blank before that, so the page shows itself until then.
-// The picture stays the right way up in every renderer as long as its mirroring is left as it is.
+// While `active`, the page is drawn into a picture that stands in its place, where it lies and as opaque
+// as it is: a frame of a slide then moves an image instead of drawing every item of the page. Software
+// drawing shows a new picture only the frame after it was drawn, blank before that, so the page shows
+// itself until then. The picture stays the right way up in every renderer as long as its mirroring is left
+// as it is.
 Item {
     id: root
 
     required property Item page
     property bool active: false
-    readonly property bool drawn: picture.drawn
 
     // Until drawn, the picture lies in this empty place and shows nowhere; it is opaque meanwhile, since a
     // transparent picture is never drawn.

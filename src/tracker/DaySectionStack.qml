@@ -25,8 +25,9 @@ Item {
 
     // As a slide starts, each page is drawn once into a picture made for that slide, and only the pictures
     // move: a frame moves two images instead of every row. Once settled the day's page shows itself again,
-    // live. Only that page takes the pointer and the keyboard. Whether a page is the day's is read from
-    // `current`: `enabled` is off for both while a screen covers the calendar, which is to keep its day.
+    // live. Only that page takes the pointer and the keyboard. Which page is the day's is read from
+    // `current`, not `enabled`: both are disabled while a screen slides over the calendar, which keeps
+    // its day.
     property bool sliding: false
 
     DaySectionView {

@@ -21,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -55,15 +56,13 @@ private:
 };
 
 // Where a page lay in a frame and how opaque it was.
-struct PagePlace
-{
+struct PagePlace {
     QQuickItem *page;
     QPointF position;
     qreal opacity;
 };
 
-struct Frame
-{
+struct Frame {
     int ms;
     QImage image;
     QList<PagePlace> places;
@@ -74,10 +73,10 @@ struct Frame
 double differingShare(const QImage &frame, const QImage &expected)
 {
     const QSize small = frame.size() / 4;
-    const QImage a = frame.convertToFormat(QImage::Format_RGB32).scaled(small, Qt::IgnoreAspectRatio,
-        Qt::SmoothTransformation);
-    const QImage b = expected.convertToFormat(QImage::Format_RGB32).scaled(small, Qt::IgnoreAspectRatio,
-        Qt::SmoothTransformation);
+    const QImage a = frame.convertToFormat(QImage::Format_RGB32)
+                         .scaled(small, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    const QImage b = expected.convertToFormat(QImage::Format_RGB32)
+                         .scaled(small, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     int differing = 0;
     for (int y = 0; y < small.height(); ++y) {
         const auto *lineA = reinterpret_cast<const QRgb *>(a.constScanLine(y));
@@ -106,13 +105,14 @@ protected:
         PersonRecord *partner = m_store->addPerson(QStringLiteral("Alexandra Konstantinopoulou-Whitfield"));
         const char *currencies[] = { "USD", "EUR", "GBP" };
         for (int i = 0; i < 3; ++i) {
-            AccountRecord *account = m_store->addAccount(
-                QStringLiteral("Everyday Checking Account at First Bank %1").arg(i), dec("2500"),
-                QString::fromLatin1(currencies[i]));
+            AccountRecord *account
+                = m_store->addAccount(QStringLiteral("Everyday Checking Account at First Bank %1").arg(i),
+                    dec("2500"), QString::fromLatin1(currencies[i]));
             for (int day = 0; day < 2; ++day)
-                m_store->addTransaction(QStringLiteral("Weekly groceries at the farmers' market on Main %1").arg(i),
-                    dec(day == 0 ? "84.20" : "12.75"), TransactionKind::expense, {}, m_day.addDays(day), groceries,
-                    account, nullptr, i == 1 ? partner : nullptr);
+                m_store->addTransaction(
+                    QStringLiteral("Weekly groceries at the farmers' market on Main %1").arg(i),
+                    dec(day == 0 ? "84.20" : "12.75"), TransactionKind::expense, {}, m_day.addDays(day),
+                    groceries, account, nullptr, i == 1 ? partner : nullptr);
         }
         m_store->select(m_day);
 
@@ -124,9 +124,9 @@ protected:
         ASSERT_NO_FATAL_FAILURE(showRouteHost());
         // As the panel's surface.
         m_window->setColor(SystemColors::instance().windowBackground());
-        const QSGRendererInterface::GraphicsApi expected = qEnvironmentVariable("QSG_RHI_BACKEND") == u"opengl"
-            ? QSGRendererInterface::OpenGL
-            : QSGRendererInterface::Software;
+        const QSGRendererInterface::GraphicsApi expected
+            = qEnvironmentVariable("QSG_RHI_BACKEND") == u"opengl" ? QSGRendererInterface::OpenGL
+                                                                   : QSGRendererInterface::Software;
         ASSERT_EQ(m_window->rendererInterface()->graphicsApi(), expected) << "the renderer asked for";
         auto *host = m_window->findChild<QQuickItem *>(QStringLiteral("host"));
         ASSERT_TRUE(host);
@@ -227,7 +227,8 @@ protected:
         const char *slideName)
     {
         for (const Frame &frame : frames)
-            expectLooksLike(frame.image, expected(frame), QStringLiteral("%1-%2ms").arg(QLatin1String(slideName)).arg(frame.ms));
+            expectLooksLike(frame.image, expected(frame),
+                QStringLiteral("%1-%2ms").arg(QLatin1String(slideName)).arg(frame.ms));
     }
 
     void expectLooksLike(const QImage &drawn, const QImage &expected, const QString &name)
@@ -277,7 +278,8 @@ TEST_P(SlideFrameTest, EveryFrameOfAScreenSlideShowsBothPagesTheRightWayUp)
     };
     Frame settled { 0, m_window->grabWindow(), { { m_calendar, {}, 1 } } };
     // The calendar by itself is what the panel shows.
-    expectLooksLike(settled.image, compose({ { m_calendar, calendar } })(settled), QStringLiteral("calendar"));
+    expectLooksLike(
+        settled.image, compose({ { m_calendar, calendar } })(settled), QStringLiteral("calendar"));
     ASSERT_FALSE(HasFailure());
 
     const QList<Frame> in = slide([&] { QMetaObject::invokeMethod(m_tracker, "openManage"); },
@@ -303,9 +305,9 @@ TEST_P(SlideFrameTest, EveryFrameOfADaySlideShowsBothDaysTheRightWayUp)
     ASSERT_FALSE(leavingDay.isNull());
     const QRectF area = m_dayStack->mapRectToScene(QRectF(0, 0, m_dayStack->width(), m_dayStack->height()));
 
-    const QList<Frame> frames = slide(
-        [&] { QMetaObject::invokeMethod(m_tracker, "arrowKey", Q_ARG(int, Qt::Key_Right)); },
-        [&] { return dayStackSliding(); }, [&] { return dayPlaces(); });
+    const QList<Frame> frames
+        = slide([&] { QMetaObject::invokeMethod(m_tracker, "arrowKey", Q_ARG(int, Qt::Key_Right)); },
+            [&] { return dayStackSliding(); }, [&] { return dayPlaces(); });
     EXPECT_GT(frames.size(), 6) << "the slide is seen in steps";
     ASSERT_NO_FATAL_FAILURE(settle());
     const QImage comingDay = still(coming);
