@@ -1,4 +1,5 @@
 import QtQuick
+import Pennyloft.Design
 import Pennyloft.Tracker
 
 // Each newly selected day's section slides in from the side the selection travelled to, while the previous
@@ -22,9 +23,11 @@ Item {
     readonly property real enteringX: Math.round((fromTrailing ? 1 : -1) * width * (1 - progress))
     readonly property real leavingX: Math.round((fromTrailing ? -1 : 1) * width * progress)
 
-    // The pages never move. As a slide starts, each is drawn once into a picture made for that slide, and
-    // only the pictures move: a frame moves two images instead of every row. Once settled the day's page
-    // shows itself again, live. Only that page takes the pointer and the keyboard.
+    // As a slide starts, each page is drawn once into a picture made for that slide, and only the pictures
+    // move: a frame moves two images instead of every row. Once settled the day's page shows itself again,
+    // live. Only that page takes the pointer and the keyboard. Which page is the day's is read from
+    // `current`, not `enabled`: both are disabled while a screen slides over the calendar, which keeps
+    // its day.
     property bool sliding: false
 
     DaySectionView {
@@ -32,36 +35,28 @@ Item {
         objectName: "firstDayPage"
         width: root.width
         height: root.height
+        x: root.current === first ? root.enteringX : root.leavingX
+        opacity: root.current === first ? root.progress : 1 - root.progress
         enabled: root.current === first
-        visible: enabled || root.sliding
+        visible: root.current === first || root.sliding
     }
     DaySectionView {
         id: second
         objectName: "secondDayPage"
         width: root.width
         height: root.height
+        x: root.current === second ? root.enteringX : root.leavingX
+        opacity: root.current === second ? root.progress : 1 - root.progress
         enabled: root.current === second
-        visible: enabled || root.sliding
+        visible: root.current === second || root.sliding
     }
-    Loader {
+    SlidePicture {
+        page: first
         active: root.sliding
-        sourceComponent: Item {
-            Repeater {
-                model: [first, second]
-
-                ShaderEffectSource {
-                    required property DaySectionView modelData
-                    sourceItem: modelData
-                    hideSource: true
-                    // Upside down only for shaders; drawn in software, each new picture would be turned over.
-                    textureMirroring: ShaderEffectSource.NoMirroring
-                    width: root.width
-                    height: root.height
-                    x: modelData.enabled ? root.enteringX : root.leavingX
-                    opacity: modelData.enabled ? root.progress : 1 - root.progress
-                }
-            }
-        }
+    }
+    SlidePicture {
+        page: second
+        active: root.sliding
     }
 
     NumberAnimation {

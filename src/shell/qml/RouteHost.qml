@@ -14,9 +14,7 @@ Item {
     readonly property bool onCalendar: tracker.routeName === "calendar"
     // While a screen slides in or out, the calendar and the screen are each drawn into a picture and only the
     // pictures move and fade: a frame blends two images instead of drawing every item of both pages. Both
-    // animations start together and run as long, so the calendar's fade tells. The pictures are kept the
-    // right way up: one turned upside down is only for shaders, and software drawing would turn every new one
-    // over and back again.
+    // animations start together and run as long, so the calendar's fade tells.
     readonly property bool sliding: calendarRoute.opacity > 0 && calendarRoute.opacity < 1
 
     ExpenseTracker {
@@ -100,8 +98,6 @@ Item {
         opacity: root.onCalendar ? 1 : 0
         // Shown as soon as it is the route, so that the keyboard can come back to it before it has faded in.
         visible: opacity > 0 || root.onCalendar
-        layer.enabled: root.sliding
-        layer.textureMirroring: ShaderEffectSource.NoMirroring
 
         Behavior on opacity {
             NumberAnimation { duration: 250; easing.type: Easing.OutCubic }
@@ -122,8 +118,6 @@ Item {
         visible: loadedRoute !== ""
         // A screen sliding away keeps neither the keyboard nor the pointer.
         enabled: !root.onCalendar
-        layer.enabled: root.sliding
-        layer.textureMirroring: ShaderEffectSource.NoMirroring
 
         Behavior on x {
             NumberAnimation { duration: 250; easing.type: Easing.OutCubic }
@@ -158,6 +152,15 @@ Item {
             objectName: "routeLoader"
             anchors.fill: parent
         }
+    }
+
+    SlidePicture {
+        page: calendarRoute
+        active: root.sliding
+    }
+    SlidePicture {
+        page: screen
+        active: root.sliding
     }
 
     readonly property var screens: ({
