@@ -45,12 +45,13 @@ BudgetsOverviewModel::State BudgetsOverviewModel::figures() const
     state.title
         = u"Budgets · " + CalendarGrid::monthTitle(month, store.calendar(), tracker.calendarSymbols());
     for (const BudgetRecord *budget : store.budgets()) {
-        // Each budget speaks its own code, however many currencies the accounts use.
-        const QString currency = budget->currencyCode().value_or(appCurrency);
+        // Each budget speaks its own code, however many currencies the accounts use: the one it had that
+        // month.
+        const ExpenseStore::BudgetStanding standing = store.standing(budget, month, appCurrency);
+        const QString currency = standing.currencyCode.value_or(appCurrency);
         const auto money
             = [&](const Decimal &amount) { return MoneyFormat::string(amount, currency, locale); };
-        const ExpenseStore::BudgetStanding standing = store.standing(budget, month, appCurrency);
-        const Decimal carry = standing.limit - budget->monthlyLimit();
+        const Decimal carry = standing.limit - standing.monthlyLimit;
         const CategoryRecord *category = budget->category();
 
         Row row;

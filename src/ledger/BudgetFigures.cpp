@@ -18,6 +18,17 @@ std::optional<QString> budgetCurrency(const BudgetRecord *budget, const std::opt
 
 } // namespace
 
+QDate BudgetFigures::firstDayOf(const QDateTime &month) const
+{
+    const QDate day = m_store.calendar().dateOf(month);
+    return day.isValid() ? QDate(day.year(), day.month(), 1) : day;
+}
+
+BudgetRecord::Period BudgetFigures::periodOf(const BudgetRecord *budget, const QDateTime &month) const
+{
+    return budget->periodOf(firstDayOf(month));
+}
+
 BudgetFigures::BudgetFigures(const ExpenseStore &store)
     : m_store(store)
 { }
@@ -54,9 +65,10 @@ QHash<const BudgetRecord *, Decimal> BudgetFigures::spentIn(const QList<const Bu
 {
     QMultiHash<const CategoryRecord *, std::pair<const BudgetRecord *, QString>> byCategory;
     for (const BudgetRecord *budget : budgets) {
+        // Each month counts in the currency the budget had then.
         if (budget && budget->category())
-            byCategory.insert(
-                budget->category(), { budget, budget->currencyCode().value_or(app.value_or(QString())) });
+            byCategory.insert(budget->category(),
+                { budget, periodOf(budget, month).currencyCode.value_or(app.value_or(QString())) });
     }
     QHash<const BudgetRecord *, Decimal> spent;
     if (byCategory.isEmpty())
@@ -80,13 +92,14 @@ Decimal BudgetFigures::effectiveLimit(
 {
     if (!budget)
         return {};
-    const Decimal limit = budget->monthlyLimit();
+    const BudgetRecord::Period period = periodOf(budget, month);
+    const Decimal limit = period.monthlyLimit;
     if (!budget->carriesOver())
         return limit;
-    // The month before the budget was made left nothing unspent: it had no budget.
-    const QDate day = m_store.calendar().dateOf(month);
-    const QDate made = budget->createdMonth();
-    if (made.isValid() && day.isValid() && QDate(day.year(), day.month(), 1) <= made)
+    // The month before the budget was made left nothing unspent: it had no budget; nor in its old currency
+    // anything the new one could count. So the month before is always one of the same period.
+    const QDate day = firstDayOf(month);
+    if (period.from.isValid() && day.isValid() && day <= period.from)
         return limit;
     const std::optional<QDateTime> previous = m_store.calendar().addingMonths(month, -1);
     if (!previous)
@@ -100,6 +113,11 @@ BudgetFigures::Standing BudgetFigures::standing(
     const BudgetRecord *budget, const QDateTime &month, const std::optional<QString> &app) const
 {
     Standing standing;
+    if (budget) {
+        const BudgetRecord::Period period = periodOf(budget, month);
+        standing.currencyCode = period.currencyCode;
+        standing.monthlyLimit = period.monthlyLimit;
+    }
     standing.spent = spent(budget, month, app);
     standing.limit = effectiveLimit(budget, month, app);
     if (standing.limit > Decimal()) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "BudgetRecord.h"
 #include "Decimal.h"
 #include "ExpenseStore.h"
 
@@ -9,12 +10,11 @@
 
 #include <optional>
 
-class BudgetRecord;
 class CategoryRecord;
 
 // How far the store's budgets have come in a month. `app` is the code an account without one of its own
 // counts in, as the store settled it (none: the empty code); a budget counts only the spending in its own
-// code, else in that one.
+// code, else in that one. Each month counts in the currency and against the limit the budget had in it.
 class BudgetFigures
 {
 public:
@@ -37,6 +37,8 @@ public:
         const std::optional<QString> &app) const;
 
 private:
+    QDate firstDayOf(const QDateTime &month) const;
+    BudgetRecord::Period periodOf(const BudgetRecord *budget, const QDateTime &month) const;
     // Weighs every budget in turn: each month's spending is counted once, in one pass, for all the budgets.
     BudgetFigures everyBudget() const;
     const QHash<const BudgetRecord *, Decimal> &spentByBudget(

@@ -4,6 +4,7 @@
 #include "Record.h"
 
 #include <QDate>
+#include <QList>
 #include <QString>
 
 #include <optional>
@@ -38,6 +39,28 @@ public:
     QDate createdMonth() const { return m_fields.createdMonth; }
     void setCreatedMonth(QDate month);
 
+    // A run of months counted in one currency against one limit.
+    struct Period {
+        // Its first month (first day); invalid for the first period of a budget stored before that was kept.
+        QDate from;
+        // None: the app currency of the day.
+        std::optional<QString> currencyCode;
+        Decimal monthlyLimit;
+        friend bool operator==(const Period &, const Period &) = default;
+    };
+    // The periods a currency change ended, oldest first; the current one runs from createdMonth().
+    QList<Period> earlierPeriods() const { return m_fields.earlierPeriods; }
+    void setEarlierPeriods(const QList<Period> &periods);
+    // The period a month (its first day) falls in; a month before the first period gets the first.
+    Period periodOf(QDate month) const;
+    // Ends the current period, which keeps its currency and limit, before `month`: the budget starts anew
+    // then. Nothing ends when the current period began in that month or later.
+    void startAnew(QDate month);
+    // For a budget without a code of its own, the app currency it counts in since its current period began;
+    // none when that is not known yet.
+    std::optional<QString> appCurrency() const { return m_fields.appCurrency; }
+    void setAppCurrency(const std::optional<QString> &code);
+
 private:
     struct Fields {
         Decimal monthlyLimit;
@@ -45,6 +68,8 @@ private:
         std::optional<QString> currencyCode;
         CategoryRecord *category = nullptr;
         QDate createdMonth;
+        QList<Period> earlierPeriods;
+        std::optional<QString> appCurrency;
     };
 
     std::unique_ptr<RecordSnapshot> snapshot() const override;

@@ -624,6 +624,7 @@ AccountRecord *ExpenseStore::addAccount(
 {
     auto *account = m_context->insert(std::make_unique<AccountRecord>(
         trimmedText(name), startingBalance, codeOrNone(currencyCode), m_clock.now()));
+    markAppCurrencyMoves();
     return save() ? account : nullptr;
 }
 
@@ -635,6 +636,7 @@ bool ExpenseStore::update(AccountRecord *account, const QString &name, const Dec
     account->setName(trimmedText(name));
     account->setStartingBalance(startingBalance);
     account->setCurrencyCode(codeOrNone(currencyCode));
+    markAppCurrencyMoves();
     return save();
 }
 
@@ -655,6 +657,7 @@ bool ExpenseStore::remove(AccountRecord *account)
     if (!owns(account) || keepsHistory(account))
         return false;
     m_context->remove(account);
+    markAppCurrencyMoves();
     return save();
 }
 
@@ -696,6 +699,8 @@ BudgetRecord *ExpenseStore::addBudget(CategoryRecord *category, const Decimal &m
     auto *budget = m_context->insert(
         std::make_unique<BudgetRecord>(category, monthlyLimit, carriesOver, currencyCode));
     budget->setCreatedMonth(thisMonth());
+    if (!budget->currencyCode())
+        budget->setAppCurrency(countingCurrency(m_appCurrency));
     return save() ? budget : nullptr;
 }
 
@@ -713,10 +718,42 @@ void ExpenseStore::changeCurrency(BudgetRecord *budget, const std::optional<QStr
     const auto counted
         = [&app](const std::optional<QString> &c) { return c.value_or(app.value_or(QString())); };
     // Amounts are never converted, so what the old currency left unspent cannot carry into the new one: the
-    // budget starts anew this month, as if made in it (never earlier than it was made).
+    // budget starts anew this month, as if made in it (never earlier than it was made). The months before
+    // keep the currency and limit they had.
     if (counted(code) != counted(budget->currencyCode()))
-        budget->setCreatedMonth(std::max(thisMonth(), budget->createdMonth()));
+        budget->startAnew(thisMonth());
+    if (code != budget->currencyCode())
+        budget->setAppCurrency(code ? std::nullopt : app);
     budget->setCurrencyCode(code);
+}
+
+void ExpenseStore::followAppCurrency(const QString &appCurrency)
+{
+    m_appCurrency = appCurrency;
+    // A file only read is shown as it stands.
+    if (m_context->isReadOnly() || !markAppCurrencyMoves())
+        return;
+    save();
+}
+
+bool ExpenseStore::markAppCurrencyMoves()
+{
+    if (!m_appCurrency)
+        return false;
+    // The accounts as they are about to be saved, not as last listed.
+    const std::optional<QString> app
+        = sharedCurrency(m_context->records<AccountRecord>()).value_or(*m_appCurrency);
+    bool marked = false;
+    for (BudgetRecord *budget : m_context->records<BudgetRecord>()) {
+        if (budget->currencyCode() || budget->appCurrency() == app)
+            continue;
+        // One whose currency is not known yet (stored before it was kept) takes this one as it stands.
+        if (budget->appCurrency())
+            budget->startAnew(thisMonth());
+        budget->setAppCurrency(app);
+        marked = true;
+    }
+    return marked;
 }
 
 bool ExpenseStore::updateMonthlyLimit(BudgetRecord *budget, const Decimal &monthlyLimit)
@@ -749,8 +786,9 @@ bool ExpenseStore::update(BudgetRecord *budget, const Decimal &monthlyLimit,
 {
     if (!owns(budget))
         return false;
-    budget->setMonthlyLimit(monthlyLimit);
+    // The period a change of currency ends keeps the limit it had.
     changeCurrency(budget, currencyCode, appCurrency);
+    budget->setMonthlyLimit(monthlyLimit);
     return save();
 }
 
@@ -912,8 +950,13 @@ void ExpenseStore::materializeRecurringRules(const QDateTime &asOf)
 
 std::optional<QString> ExpenseStore::sharedAccountCurrency() const
 {
+    return sharedCurrency(m_accounts);
+}
+
+std::optional<QString> ExpenseStore::sharedCurrency(const QList<AccountRecord *> &accounts)
+{
     std::optional<QString> shared;
-    for (const AccountRecord *account : m_accounts) {
+    for (const AccountRecord *account : accounts) {
         const std::optional<QString> code = account->currencyCode();
         if (!code || code->isEmpty() || (shared && *shared != *code))
             return std::nullopt;

@@ -237,10 +237,17 @@ public:
         const std::optional<QString> &currencyCode);
     bool updateMonthlyLimit(BudgetRecord *budget, const Decimal &monthlyLimit);
     // A change of the currency the budget counts in (its code, else the app currency) starts it anew: the
-    // month of the change counts as the month it was made, so nothing carries into it.
+    // month of the change counts as the month it was made, so nothing carries into it. The months before keep
+    // the currency and limit they had.
     bool updateCurrencyCode(BudgetRecord *budget, const std::optional<QString> &currencyCode,
         const std::optional<QString> &appCurrency);
     bool updateCarriesOver(BudgetRecord *budget, bool carriesOver);
+    // The app currency as the preference resolves it, told at start and whenever the preference changes. A
+    // budget without a code of its own counts in it (or in the code every account shares, as the app does),
+    // and starts anew in the month that currency moves, by the preference or by an account's code: nothing
+    // unspent in the old one carries into the new. Saves only when a budget started anew; a file only read
+    // is left as it is.
+    void followAppCurrency(const QString &appCurrency);
     // The limit and the code together, in one save.
     bool update(BudgetRecord *budget, const Decimal &monthlyLimit, const std::optional<QString> &currencyCode,
         const std::optional<QString> &appCurrency);
@@ -277,6 +284,10 @@ public:
 
     // How far a budget has come in a month, in its own code.
     struct BudgetStanding {
+        // The code the month counts in (none: the app currency) and its limit before carry-over: those the
+        // budget had in that month.
+        std::optional<QString> currencyCode;
+        Decimal monthlyLimit;
         Decimal spent;
         // The effective limit.
         Decimal limit;
@@ -295,8 +306,8 @@ public:
     // The month's expenses in the budget's category and currency; 0 for a budget without a category.
     Decimal spent(
         const BudgetRecord *budget, const QDateTime &month, const std::optional<QString> &appCurrency) const;
-    // The limit, plus what the previous month left of its plain limit when the budget carries over; nothing
-    // carries into the month the budget was made in (or one before it).
+    // The limit the budget had in the month, plus what the previous month left of it when the budget carries
+    // over; nothing carries into the month the budget was made in or changed its currency in (or one before).
     Decimal effectiveLimit(
         const BudgetRecord *budget, const QDateTime &month, const std::optional<QString> &appCurrency) const;
     BudgetStanding standing(
@@ -387,6 +398,10 @@ private:
     QDate thisMonth() const;
     void changeCurrency(BudgetRecord *budget, const std::optional<QString> &currencyCode,
         const std::optional<QString> &appCurrency);
+    // Starts anew the budgets without a code of their own whose counting currency has moved, unsaved; whether
+    // any budget was written.
+    bool markAppCurrencyMoves();
+    static std::optional<QString> sharedCurrency(const QList<AccountRecord *> &accounts);
     void setDisplayedMonth(const QDateTime &month);
     void setSelectedDay(const QDateTime &day);
     void setLastSelectionDirection(TravelDirection direction);
@@ -416,6 +431,9 @@ private:
     QDateTime m_displayedMonth;
     QDateTime m_selectedDay;
     TravelDirection m_lastSelectionDirection = TravelDirection::forward;
+
+    // The app currency followAppCurrency() was last told; none before.
+    std::optional<QString> m_appCurrency;
 
     QString m_dataFileWarning;
     QString m_dataFileProblem;

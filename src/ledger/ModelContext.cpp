@@ -117,6 +117,25 @@ public:
         return result;
     }
 
+    // A budget's earlier periods, as bindFields writes them.
+    QList<BudgetRecord::Period> periods(int column)
+    {
+        QList<BudgetRecord::Period> result;
+        if (m_row.isNull(column))
+            return result;
+        for (const QString &entry : m_row.text(column).split(QLatin1Char(';'))) {
+            const QStringList fields = entry.split(QLatin1Char(','));
+            const QDate from = QDate::fromString(fields.value(0), Qt::ISODate);
+            const std::optional<Decimal> limit = Decimal::fromString(fields.value(2));
+            if (fields.size() != 3 || (!from.isValid() && !fields[0].isEmpty()) || !limit) {
+                fail(column);
+                return {};
+            }
+            result.append({ from, fields[1].isEmpty() ? std::nullopt : std::optional(fields[1]), *limit });
+        }
+        return result;
+    }
+
     // The record a link column names; none for NULL (read as row 0, which the store never uses) or for a
     // row that does not exist.
     template<class T> T *link(int column)
@@ -163,6 +182,8 @@ std::unique_ptr<Record> makeRecord(RecordType type, RowReader &row)
         auto budget = std::make_unique<BudgetRecord>(
             row.link<CategoryRecord>(4), row.decimal(1), row.boolean(2), row.optionalText(3));
         budget->setCreatedMonth(row.day(5));
+        budget->setEarlierPeriods(row.periods(6));
+        budget->setAppCurrency(row.optionalText(7));
         return budget;
     }
     case RecordType::transaction:
@@ -319,6 +340,15 @@ bool bindFields(const ModelContext &context, SQLiteStatement &statement, const R
         statement.bindRowID(5, linkRow(b.category()));
         if (b.createdMonth().isValid())
             statement.bind(6, dayText(b.createdMonth()));
+        if (const QList<BudgetRecord::Period> periods = b.earlierPeriods(); !periods.isEmpty()) {
+            QStringList texts;
+            for (const BudgetRecord::Period &period : periods)
+                texts.append(QStringList { period.from.isValid() ? dayText(period.from) : QString(),
+                    period.currencyCode.value_or(QString()), amountText(period.monthlyLimit) }
+                                 .join(QLatin1Char(',')));
+            statement.bind(7, texts.join(QLatin1Char(';')));
+        }
+        statement.bind(8, b.appCurrency());
         break;
     }
     case RecordType::person: {

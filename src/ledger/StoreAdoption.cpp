@@ -68,6 +68,8 @@ void copyRecords(const ModelContext &from, ModelContext &into)
         BudgetRecord *budget = into.insert(std::make_unique<BudgetRecord>(
             category, old->monthlyLimit(), old->carriesOver(), old->currencyCode()));
         budget->setCreatedMonth(old->createdMonth());
+        budget->setEarlierPeriods(old->earlierPeriods());
+        budget->setAppCurrency(old->appCurrency());
     }
     for (const TransactionRecord *old : from.records<TransactionRecord>()) {
         TransactionRecord *transaction

@@ -48,7 +48,10 @@ CREATE TABLE BudgetRecord (
     carriesOver INTEGER NOT NULL DEFAULT 1,
     currencyCode TEXT,
     category INTEGER REFERENCES CategoryRecord (id) ON DELETE SET NULL,
-    createdMonth TEXT -- the ISO first day of the month it was made in; NULL in a file from before version 2
+    createdMonth TEXT, -- the ISO first day of the month its current period began in; NULL before version 2
+    earlierPeriods TEXT, -- the periods a currency change ended, oldest first, each "<first month>,<code>,<limit>"
+                         -- (an empty month or code when there is none), joined by ";"; NULL when none
+    appCurrency TEXT -- for a budget without a code of its own, the app currency it counts in since createdMonth
 );
 CREATE TABLE TransactionRecord (
     id INTEGER PRIMARY KEY,
@@ -66,7 +69,7 @@ CREATE TABLE TransactionRecord (
 );
 -- No indexes on the links: every record is read whole at start, and an index would slow that check and every
 -- save to spare the rare delete of an account, category, person or rule one scan of the transactions.
-PRAGMA user_version = 2;
+PRAGMA user_version = 3;
 )sql";
 
 struct Column {
@@ -98,7 +101,8 @@ const Table &table(RecordType type)
             { "name", "amount", "kind", "note", "frequency", "anchor", "startDate", "suppressedDates",
                 "isActive", "category", "account" } },
         { "BudgetRecord",
-            { "monthlyLimit", "carriesOver", "currencyCode", "category", { "createdMonth", 2, "TEXT" } } },
+            { "monthlyLimit", "carriesOver", "currencyCode", "category", { "createdMonth", 2, "TEXT" },
+                { "earlierPeriods", 3, "TEXT" }, { "appCurrency", 3, "TEXT" } } },
         { "PersonRecord", { "name", "createdAt" } },
     } };
     return tables[static_cast<size_t>(type)];

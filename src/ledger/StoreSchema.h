@@ -12,9 +12,10 @@ class SQLiteDatabase;
 // calendar days ISO dates; links are row ids with the delete rule "set null".
 namespace StoreSchema {
 
-// Kept in PRAGMA user_version; 1 is the schema 1.0.0, 2 keeps the month a budget was made in. A file with a
-// higher number comes from a newer release.
-constexpr int version = 2;
+// Kept in PRAGMA user_version; 1 is the schema 1.0.0, 2 keeps the month a budget was made in, 3 the currency
+// and limit of each of its months before a change of currency. A file with a higher number comes from a newer
+// release.
+constexpr int version = 3;
 
 // The record types in the order they are written: every link points to a type written before it.
 constexpr RecordType insertOrder[] = { RecordType::category, RecordType::account, RecordType::person,

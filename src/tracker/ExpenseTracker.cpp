@@ -103,6 +103,7 @@ void ExpenseTracker::start()
     for (auto signal : { &PreferencesStore::currencyCodeChanged,
              &PreferencesStore::multiCurrencyEnabledChanged, &PreferencesStore::showAmountsChanged })
         connect(m_preferences, signal, this, schedule);
+    connect(m_preferences, &PreferencesStore::currencyCodeChanged, this, &ExpenseTracker::followAppCurrency);
     connect(&MoneyFormat::instance(), &MoneyFormat::amountsHiddenChanged, this, schedule);
     connect(&AppBus::instance(), &AppBus::panelShown, this, &ExpenseTracker::panelShown);
     connect(&AppBus::instance(), &AppBus::quickAddExpense, this, &ExpenseTracker::quickAddExpense);
@@ -110,6 +111,7 @@ void ExpenseTracker::start()
     m_today = m_store->calendar().dateOf(m_options.clock.now());
     armMidnightTimer();
 
+    followAppCurrency();
     // The calendar comes on screen for the first time.
     materializeDueRules();
     refresh();
@@ -240,6 +242,13 @@ void ExpenseTracker::setRoute(Route route)
         materializeDueRules();
     // Only what changed is counted again (the rules just made, say): a route of its own changes no figure.
     bringUpToDate();
+}
+
+void ExpenseTracker::followAppCurrency()
+{
+    if (m_store && m_preferences)
+        m_store->followAppCurrency(
+            MoneyFormat::resolvedCurrencyCode(m_preferences->currencyCode(), m_options.locale));
 }
 
 void ExpenseTracker::materializeDueRules()

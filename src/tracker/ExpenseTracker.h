@@ -147,6 +147,8 @@ private:
     void panelShown();
     void quickAddExpense();
     void materializeDueRules();
+    // Budgets without a code of their own start anew in the month the app currency moves.
+    void followAppCurrency();
     void armMidnightTimer();
     QString titleFor(Route route) const;
 

@@ -238,6 +238,40 @@ TEST_F(BudgetsOverviewTest, ABudgetMadeThisMonthStartsAtItsPlainLimitOnAllThree)
     EXPECT_EQ(model().rows()[0].noteText, u"Includes $50.00 carried over from last month"_qs);
 }
 
+// Two budgets of 100 made in January, one in dollars of its own and one following the app currency, with 30
+// spent in January and 40 in February on each (in dollars, and on the account without a code). On 15 March
+// the first moves to euros and the app currency, chosen in the settings, moves to euros as well: February's
+// rows stay as they were (the second's in the app currency of the day), and March starts both anew.
+TEST_F(BudgetsOverviewTest, AMoveOfCurrencyKeepsThePastRowsAndStartsItsMonthAnew)
+{
+    AccountRecord *euros = account("Euro card for the summer abroad in Portugal", u"EUR"_qs);
+    AccountRecord *dollars = account("Dollar account kept from the year in Boston, MA", u"USD"_qs);
+    model();
+    BudgetRecord *own = januaryBudget(groceries, "100", true, u"USD"_qs);
+    BudgetRecord *following = januaryBudget(category("Food & Dining"), "100", true);
+    const std::pair<const char *, QDateTime> spending[]
+        = { { "30", utc(2024, 1, 10) }, { "40", utc(2024, 2, 10) } };
+    for (const auto &[amount, date] : spending) {
+        spend(amount, date, dollars);
+        add("Dinner", amount, TransactionKind::expense, date, checking, nullptr, nullptr,
+            following->category());
+    }
+    ASSERT_TRUE(store().update(own, dec("100"), u"EUR"_qs, u"USD"_qs));
+    preferences().setCurrencyCode(u"EUR"_qs);
+    spend("25", utc(2024, 3, 10), euros);
+    settle();
+
+    ASSERT_EQ(model().rows().size(), 2);
+    EXPECT_EQ(model().rows()[0].amount, u"€25.00 of €100.00"_qs);
+    EXPECT_EQ(model().rows()[0].noteText, QString());
+    EXPECT_EQ(model().rows()[1].amount, u"€0.00 of €100.00"_qs);
+    EXPECT_EQ(model().rows()[1].noteText, QString());
+    store().moveDisplayedMonth(-1);
+    EXPECT_EQ(model().rows()[0].amount, u"$40.00 of $170.00"_qs);
+    EXPECT_EQ(model().rows()[0].noteText, u"Includes $70.00 carried over from last month"_qs);
+    EXPECT_EQ(model().rows()[1].amount, u"€40.00 of €170.00"_qs);
+}
+
 TEST_F(BudgetsOverviewTest, TheCalendarTheDashboardAndTheOverviewAgree)
 {
     // Dollars on an account coded USD and on one without a code: one currency in play.

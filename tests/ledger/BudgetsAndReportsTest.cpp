@@ -1,4 +1,7 @@
+#include "QtPrinters.h"
 #include "StoreFixture.h"
+
+#include <functional>
 
 namespace {
 
@@ -165,6 +168,125 @@ INSTANTIATE_TEST_SUITE_P(Budgets, CurrencyChanges,
         CurrencyChange { "ToTheAppCurrencyNamedOutrightKeepsCarrying", none, usd, "170" },
         CurrencyChange { "ToTheSameCodeKeepsCarrying", usd, usd, "170" }),
     [](const auto &testCase) { return std::string(testCase.param.name); });
+
+// Each month of a budget from January to April, as "<spent> of <limit> <code>" (the code the month counts in,
+// "app" for the app currency).
+QStringList monthsOf(const ExpenseStore &store, const BudgetRecord *budget, const std::optional<QString> &app)
+{
+    QStringList months;
+    for (int month = 1; month <= 4; ++month) {
+        const ExpenseStore::BudgetStanding standing = store.standing(budget, utc(2024, month, 15), app);
+        months << standing.spent.toString() + u" of " + standing.limit.toString() + u' '
+                + standing.currencyCode.value_or(QStringLiteral("app"));
+    }
+    return months;
+}
+
+// A food budget of 100 made in January while the app currency is USD, 30 spent in January and 40 in
+// February; on 15 March its currency moves, 25 is spent in the new one, and the store is opened again.
+struct PastMonths {
+    const char *name;
+    // Its own code; none: it follows the app currency.
+    std::optional<QString> code;
+    // Where January's and February's spending was booked: the dollar account, else the one without a code.
+    bool inDollars;
+    std::function<void(ExpenseStore &, BudgetRecord *)> move;
+    // The app currency after the move.
+    std::optional<QString> app;
+    QStringList months;
+};
+
+class PastMonthsAfterAMove : public Figures, public ::testing::WithParamInterface<PastMonths>
+{
+};
+
+TEST_P(PastMonthsAfterAMove, KeepTheirFiguresAndTheMonthOfTheMoveStartsAnew)
+{
+    const PastMonths &row = GetParam();
+    store->followAppCurrency(QStringLiteral("USD"));
+    m_clock.set(utc(2024, 1, 10));
+    store->addBudget(food, 100, true, row.code);
+    AccountRecord *before = row.inDollars ? dollar : plain;
+    book("30", utc(2024, 1, 20), food, before);
+    book("40", utc(2024, 2, 20), food, before);
+    if (row.code.value_or(*usd) == *usd) {
+        EXPECT_EQ(store->effectiveLimit(store->budgets().first(), utc(2024, 2, 15), usd), 170);
+    }
+
+    m_clock.set(utc(2024, 3, 15));
+    row.move(*store, store->budgets().first());
+    const std::optional<QString> now = store->budgets().first()->currencyCode().value_or(*row.app);
+    book("25", utc(2024, 3, 20), food, now == eur ? euro : now == usd ? dollar : plain);
+    store.reset();
+
+    const auto later = open();
+    ASSERT_EQ(later->budgets().size(), 1);
+    EXPECT_EQ(monthsOf(*later, later->budgets().first(), row.app), row.months);
+}
+
+INSTANTIATE_TEST_SUITE_P(Budgets, PastMonthsAfterAMove,
+    ::testing::Values(
+        PastMonths { "ItsOwnCodeChanged", usd, true,
+            [](ExpenseStore &s, BudgetRecord *b) { ASSERT_TRUE(s.update(b, 100, eur, usd)); }, usd,
+            strings({ "30 of 100 USD", "40 of 170 USD", "25 of 100 EUR", "0 of 175 EUR" }) },
+        PastMonths { "ItsOwnCodeChangedWithANewLimit", usd, true,
+            [](ExpenseStore &s, BudgetRecord *b) { ASSERT_TRUE(s.update(b, 90, eur, usd)); }, usd,
+            strings({ "30 of 100 USD", "40 of 170 USD", "25 of 90 EUR", "0 of 155 EUR" }) },
+        PastMonths { "ItsOwnCodeChangedTwiceInOneMonth", usd, true,
+            [](ExpenseStore &s, BudgetRecord *b) {
+                ASSERT_TRUE(s.update(b, 100, QStringLiteral("GBP"), usd));
+                ASSERT_TRUE(s.updateMonthlyLimit(b, 80));
+                ASSERT_TRUE(s.updateCurrencyCode(b, eur, usd));
+            },
+            usd, strings({ "30 of 100 USD", "40 of 170 USD", "25 of 80 EUR", "0 of 135 EUR" }) },
+        PastMonths { "ItsOwnCodeGivenUpForTheAppCurrency", eur, false,
+            [](ExpenseStore &s, BudgetRecord *b) { ASSERT_TRUE(s.update(b, 100, std::nullopt, usd)); }, usd,
+            strings({ "0 of 100 EUR", "0 of 200 EUR", "25 of 100 app", "0 of 175 app" }) },
+        // Its months count in the app currency of the day: an account without a code speaks it.
+        PastMonths { "TheAppCurrencyItFollowsMoved", std::nullopt, false,
+            [](ExpenseStore &s, BudgetRecord *) { s.followAppCurrency(QStringLiteral("EUR")); }, eur,
+            strings({ "30 of 100 app", "40 of 170 app", "25 of 100 app", "0 of 175 app" }) },
+        // Dollars spent before count in no euro month; none of them carries into March either.
+        PastMonths { "TheAppCurrencyItFollowsMovedAwayFromItsDollars", std::nullopt, true,
+            [](ExpenseStore &s, BudgetRecord *) { s.followAppCurrency(QStringLiteral("EUR")); }, eur,
+            strings({ "0 of 100 app", "0 of 200 app", "25 of 100 app", "0 of 175 app" }) }),
+    [](const auto &testCase) { return std::string(testCase.param.name); });
+
+// The app currency is the code every account shares: a new account in another currency moves it, and a
+// budget following it starts anew in that month.
+TEST_F(Figures, ANewAccountInAnotherCurrencyStartsTheBudgetsFollowingTheAppCurrencyAnew)
+{
+    ASSERT_TRUE(store->remove(plain));
+    ASSERT_TRUE(store->remove(euro));
+    store->followAppCurrency(QStringLiteral("EUR"));
+    m_clock.set(utc(2024, 1, 10));
+    BudgetRecord *budget = store->addBudget(food, 100, true, std::nullopt);
+    EXPECT_EQ(budget->appCurrency(), usd) << "the dollar account is the only one";
+    book("40", utc(2024, 2, 20), food, dollar);
+
+    m_clock.set(utc(2024, 3, 15));
+    ASSERT_TRUE(store->addAccount(QStringLiteral("Savings account at the Cooperative Bank in Lyon"), 0, eur));
+    EXPECT_EQ(budget->appCurrency(), eur);
+    store.reset();
+    const auto later = open();
+    EXPECT_EQ(later->effectiveLimit(later->budgets().first(), utc(2024, 3, 15), eur), 100);
+    EXPECT_EQ(later->effectiveLimit(later->budgets().first(), utc(2024, 4, 15), eur), 200);
+}
+
+// The app currency told again when nothing has moved writes nothing.
+TEST_F(Figures, TheAppCurrencyAsItWasWritesNothing)
+{
+    store->followAppCurrency(QStringLiteral("USD"));
+    BudgetRecord *budget = store->addBudget(food, 100, true, std::nullopt);
+    const quint64 revision = store->revision();
+    int changes = 0;
+    QObject::connect(store.get(), &ExpenseStore::recordChanged, [&changes] { ++changes; });
+    store->followAppCurrency(QStringLiteral("USD"));
+    EXPECT_EQ(changes, 0);
+    EXPECT_EQ(store->revision(), revision);
+    EXPECT_EQ(budget->createdMonth(), QDate(2024, 3, 1));
+    EXPECT_TRUE(budget->earlierPeriods().isEmpty());
+}
 
 TEST_F(Figures, SpendingCountsTheBudgetsCategoryInItsCurrency)
 {

@@ -2,19 +2,59 @@
 
 #include <QCoreApplication>
 
+#include <sqlite3.h>
+
+#include <csignal>
 #include <cstdio>
+#include <cstring>
+
+namespace {
+
+// The step of an upgrade to be killed at; steps are counted from the first statement that reshapes a table,
+// each statement's start and its end.
+int killAt = 0;
+int steps = 0;
+
+int onStatement(unsigned event, void *, void *statement, void *)
+{
+    const char *sql = sqlite3_sql(static_cast<sqlite3_stmt *>(statement));
+    if (steps == 0 && (event != SQLITE_TRACE_STMT || !sql || !std::strstr(sql, "ALTER TABLE")))
+        return 0;
+    if (++steps == killAt)
+        std::raise(SIGKILL);
+    return 0;
+}
+
+int watchUpgrade(sqlite3 *db, char **, const sqlite3_api_routines *)
+{
+    sqlite3_trace_v2(db, SQLITE_TRACE_STMT | SQLITE_TRACE_PROFILE, &onStatement, nullptr);
+    return SQLITE_OK;
+}
+
+} // namespace
 
 // Adds transactions to the store file named on the command line until it is killed, printing the number of
-// each one whose save has returned.
+// each one whose save has returned. Given a step as well, it only opens the file, which brings one of an
+// older schema up to this one, kills itself at that step of the upgrade, and prints how many steps there were
+// when it lived through them all.
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
+    const QStringList arguments = QCoreApplication::arguments();
+    if (arguments.size() > 2) {
+        killAt = arguments[2].toInt();
+        sqlite3_auto_extension(reinterpret_cast<void (*)()>(&watchUpgrade));
+    }
     ExpenseStore::Options options;
-    options.storeURL = QCoreApplication::arguments().value(1);
+    options.storeURL = arguments.value(1);
     options.calendar = Calendar(QTimeZone::utc());
     ExpenseStore store(options);
     if (!store.dataFileWarning().isEmpty())
         return 1;
+    if (arguments.size() > 2) {
+        std::printf("%d\n", steps);
+        return 0;
+    }
     const int first = static_cast<int>(store.transactions().size());
     for (int i = first;; ++i) {
         if (!store.addTransaction(QStringLiteral("T%1").arg(i), i, TransactionKind::expense, {},

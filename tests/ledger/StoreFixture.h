@@ -112,12 +112,18 @@ inline QStringList describe(const ExpenseStore &store)
                      .arg(days.join(QLatin1Char(',')))
                 + QStringLiteral(" %1 c%2 a%3").arg(r->isActive()).arg(row(r->category()), row(r->account()));
     }
-    for (const BudgetRecord *b : store.budgets())
-        lines << QStringLiteral("B%1 %2|%3|%4 c%5 m%6")
+    for (const BudgetRecord *b : store.budgets()) {
+        QStringList periods;
+        for (const BudgetRecord::Period &period : b->earlierPeriods())
+            periods << period.from.toString(Qt::ISODate) + u',' + period.currencyCode.value_or(QString())
+                    + u',' + period.monthlyLimit.toString();
+        lines << QStringLiteral("B%1 %2|%3|%4 c%5 e%6 $%7 m%8")
                      .arg(row(b), b->monthlyLimit().toString())
                      .arg(b->carriesOver())
                      .arg(b->currencyCode().value_or(QStringLiteral("(none)")), row(b->category()),
+                         periods.join(u';'), b->appCurrency().value_or(QStringLiteral("(none)")),
                          b->createdMonth().toString(Qt::ISODate));
+    }
     for (const PersonRecord *p : store.people())
         lines << QStringLiteral("P%1 %2|%3").arg(row(p), p->name()).arg(p->createdAt().toMSecsSinceEpoch());
     return lines;
@@ -191,6 +197,76 @@ protected:
     }
 
     std::unique_ptr<ExpenseStore> open() const { return std::make_unique<ExpenseStore>(options()); }
+
+    // A ledger of a few hundred transactions in three currencies and three budgets made in January 2024, the
+    // dining one moved from USD to EUR on 15 March, written as the second schema's release wrote it: without
+    // what its months before the move counted in. The clock is left at 15 March.
+    void writeSecondSchemaLedger()
+    {
+        m_clock.set(utc(2024, 1, 10));
+        {
+            const auto store = open();
+            AccountRecord *current
+                = store->addAccount(QStringLiteral("Everyday current account at the Cooperative Bank"),
+                    dec("2400.50"), std::nullopt);
+            AccountRecord *euros
+                = store->addAccount(QStringLiteral("Travel card for the summer abroad in Portugal"),
+                    dec("800"), QStringLiteral("EUR"));
+            AccountRecord *dollars
+                = store->addAccount(QStringLiteral("Dollar account kept from the year in Boston, MA"),
+                    dec("1250.25"), QStringLiteral("USD"));
+            const QList<CategoryRecord *> categories = store->categories();
+            const auto category = [&](const char *name) {
+                const auto found = std::find_if(categories.begin(), categories.end(),
+                    [name](const CategoryRecord *c) { return c->name() == QLatin1String(name); });
+                return found == categories.end() ? nullptr : *found;
+            };
+            CategoryRecord *groceries = category("Groceries");
+            CategoryRecord *transport = category("Transport");
+            CategoryRecord *dining = category("Food & Dining");
+            ASSERT_TRUE(groceries && transport && dining);
+            store->addBudget(groceries, 300, true, std::nullopt);
+            store->addBudget(transport, dec("120.50"), true, QStringLiteral("EUR"));
+            BudgetRecord *eatingOut = store->addBudget(dining, 100, true, QStringLiteral("USD"));
+            const QList<AccountRecord *> accounts { current, euros, dollars };
+            const QList<CategoryRecord *> spentOn { groceries, transport, dining };
+            for (int i = 0; i < 360; ++i) {
+                const QDateTime day = utc(2024, 1 + i / 90, 1 + (i % 90) / 4, 8 + i % 12);
+                store->addTransaction(
+                    QStringLiteral("Weekly shop and a coffee at the market hall on the square, no. %1")
+                        .arg(i),
+                    Decimal(i % 23 + 1) / Decimal(4), TransactionKind::expense, {}, day, spentOn[i % 3],
+                    accounts[(i / 3) % 3], nullptr, nullptr);
+            }
+            m_clock.set(utc(2024, 3, 15));
+            ASSERT_TRUE(store->updateCurrencyCode(eatingOut, QStringLiteral("EUR"), QStringLiteral("USD")));
+        }
+        QString error;
+        SQLiteDatabase db = SQLiteDatabase::open(storePath(), SQLiteDatabase::Mode::readWrite, &error);
+        ASSERT_TRUE(db.exec("ALTER TABLE BudgetRecord DROP COLUMN earlierPeriods; "
+                            "ALTER TABLE BudgetRecord DROP COLUMN appCurrency; PRAGMA user_version = 2",
+            &error))
+            << error.toStdString();
+    }
+
+    // Each budget's months from January to May as the app shows them with USD for its currency, "<category>
+    // <month>: <spent> of <limit> <code>".
+    static QStringList budgetFigures(const ExpenseStore &store)
+    {
+        QStringList lines;
+        for (const BudgetRecord *budget : store.budgets()) {
+            for (int month = 1; month <= 5; ++month) {
+                const ExpenseStore::BudgetStanding standing
+                    = store.standing(budget, utc(2024, month, 15), QStringLiteral("USD"));
+                lines << QStringLiteral("%1 %2: %3 of %4 %5")
+                             .arg(budget->category() ? budget->category()->name() : QString())
+                             .arg(month)
+                             .arg(standing.spent.toString(), standing.limit.toString(),
+                                 standing.currencyCode.value_or(QStringLiteral("USD")));
+            }
+        }
+        return lines;
+    }
 
     // What a second store reading the same file now finds.
     QStringList reloaded() const { return describe(*open()); }

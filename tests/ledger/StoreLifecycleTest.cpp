@@ -548,11 +548,12 @@ void expectToSaveATransaction(ExpenseStore &store)
         << store.lastSaveError().toStdString();
 }
 
-// A store file made read-only after a clean quit (nothing beside it), as this release writes it or as the
-// first schema did (its budgets without the month they were made in).
+// A store file made read-only after a clean quit (nothing beside it), as this release writes it, as the
+// second schema did (its budgets without their earlier periods) or as the first did (nor the month they were
+// made in).
 struct ReadOnlyCase {
     const char *name;
-    bool firstSchema;
+    int schema;
 };
 
 class ReadOnlyStore : public StoreFixture, public ::testing::WithParamInterface<ReadOnlyCase>
@@ -570,18 +571,24 @@ TEST_P(ReadOnlyStore, ReadsWholeSaysAtOnceThatNothingSavesLeavesNothingBesideItA
         store->addPerson(QStringLiteral("Anna"));
         CategoryRecord *food = store->categories().first();
         store->addBudget(food, 300, true, QStringLiteral("EUR"));
+        store->addBudget(store->categories().value(1), 45, true, std::nullopt);
         store->addTransaction(QStringLiteral("Weekly groceries at the farmers' market on the square"),
             dec("42.10"), TransactionKind::expense, QStringLiteral("apples, bread"), utc(2024, 3, 9), food,
             bank, nullptr, store->people().first());
         written = describe(*store);
     }
-    if (GetParam().firstSchema) {
+    if (GetParam().schema < StoreSchema::version)
+        setUserVersion(storePath(),
+            "ALTER TABLE BudgetRecord DROP COLUMN earlierPeriods; ALTER TABLE BudgetRecord DROP COLUMN "
+            "appCurrency; "
+            "PRAGMA user_version = 2");
+    if (GetParam().schema == 1) {
         setUserVersion(
             storePath(), "ALTER TABLE BudgetRecord DROP COLUMN createdMonth; PRAGMA user_version = 1");
-        const auto budget = std::find_if(
-            written.begin(), written.end(), [](const QString &line) { return line.startsWith(u'B'); });
-        ASSERT_NE(budget, written.end());
-        budget->chop(QStringLiteral("2024-03-01").size());
+        for (QString &line : written) {
+            if (line.startsWith(u'B'))
+                line.chop(QStringLiteral("2024-03-01").size());
+        }
     }
     const QStringList files = filesUnder(m_folder.path());
     ASSERT_EQ(files, strings({ "Pennyloft.store" }));
@@ -598,6 +605,8 @@ TEST_P(ReadOnlyStore, ReadsWholeSaysAtOnceThatNothingSavesLeavesNothingBesideItA
             QStringLiteral("Your data file is read-only — changes won't be saved."));
         EXPECT_EQ(store->dataFileProblem(), QFileInfo(storePath()).absoluteFilePath());
         EXPECT_EQ(describe(*store), written);
+        // Told the app currency, it still writes nothing.
+        store->followAppCurrency(QStringLiteral("CHF"));
         EXPECT_FALSE(store->addPerson(QStringLiteral("Ben")));
         EXPECT_EQ(namesOf(store->people()), strings({ "Anna" }));
     }
@@ -616,7 +625,8 @@ TEST_P(ReadOnlyStore, ReadsWholeSaysAtOnceThatNothingSavesLeavesNothingBesideItA
 }
 
 INSTANTIATE_TEST_SUITE_P(Store, ReadOnlyStore,
-    ::testing::Values(ReadOnlyCase { "OfThisRelease", false }, ReadOnlyCase { "OfTheFirstSchema", true }),
+    ::testing::Values(ReadOnlyCase { "OfThisRelease", StoreSchema::version },
+        ReadOnlyCase { "OfTheSecondSchema", 2 }, ReadOnlyCase { "OfTheFirstSchema", 1 }),
     [](const auto &testCase) { return std::string(testCase.param.name); });
 
 // What a kill leaves after `sql` was saved: the file as it was, and the change in its journal only.
@@ -1023,6 +1033,57 @@ TEST_F(StoreFixture, AFileOfTheFirstSchemaReadsAsItDidAndGainsOnlyTheNewColumn)
     ASSERT_TRUE(store->addBudget(store->categories().last(), 5, true, std::nullopt));
     EXPECT_EQ(reloaded(), describe(*store));
     EXPECT_EQ(store->budgets().value(1)->createdMonth(), QDate(2024, 3, 1));
+}
+
+// A file the second schema wrote, before a budget kept what its months before a change of currency counted
+// in: read-only it is shown as it stands and left so; writable it is brought up to this schema in place, and
+// its budgets show the same figures in every later run, with the app currency told too.
+TEST_F(StoreFixture, AFileOfTheSecondSchemaKeepsItsBudgetsFiguresReadOnlyAndUpgraded)
+{
+    writeSecondSchemaLedger();
+    const QStringList files = filesUnder(m_folder.path());
+    ASSERT_EQ(files, strings({ "Pennyloft.store" }));
+    QStringList figures;
+    {
+        const auto store = open();
+        figures = budgetFigures(*store);
+    }
+    // As the second schema's release showed them: the dining budget moved to EUR in March counts every
+    // month in EUR and carries nothing into March or a month before.
+    EXPECT_EQ(figures.filter(QStringLiteral("Dining")),
+        strings({ "Food & Dining 1: 30 of 100 EUR", "Food & Dining 2: 30.75 of 100 EUR",
+            "Food & Dining 3: 25.75 of 100 EUR", "Food & Dining 4: 32.25 of 174.25 EUR",
+            "Food & Dining 5: 0 of 167.75 EUR" }));
+
+    ASSERT_TRUE(QFile::setPermissions(storePath(), readOnly));
+    const QByteArray bytes = fileBytes(storePath());
+    {
+        const PermissionsApply asAnyUser;
+        if (asAnyUser.holds()) {
+            const auto store = open();
+            EXPECT_EQ(store->dataFileWarning(),
+                QStringLiteral("Your data file is read-only — changes won't be saved."));
+            store->followAppCurrency(QStringLiteral("USD"));
+            EXPECT_EQ(budgetFigures(*store), figures);
+        }
+    }
+    EXPECT_EQ(fileBytes(storePath()), bytes);
+    EXPECT_EQ(filesUnder(m_folder.path()), files);
+
+    ASSERT_TRUE(QFile::setPermissions(storePath(), readWrite));
+    {
+        const auto store = open();
+        EXPECT_TRUE(store->dataFileWarning().isEmpty()) << store->dataFileProblem().toStdString();
+        EXPECT_EQ(budgetFigures(*store), figures);
+        store->followAppCurrency(QStringLiteral("USD"));
+        EXPECT_EQ(budgetFigures(*store), figures);
+    }
+    QString error;
+    SQLiteDatabase file = SQLiteDatabase::open(storePath(), SQLiteDatabase::Mode::readOnly, &error);
+    EXPECT_EQ(file.queryText("PRAGMA user_version"), QString::number(StoreSchema::version));
+    EXPECT_EQ(file.queryText("SELECT count(*) FROM BudgetRecord WHERE earlierPeriods IS NULL"),
+        QStringLiteral("3"));
+    EXPECT_EQ(budgetFigures(*open()), figures);
 }
 
 TEST_F(StoreFixture, AnUnreadableAmountKeepsTheFileUntouchedAndSaysPreciselyWhere)
