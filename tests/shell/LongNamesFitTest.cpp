@@ -32,11 +32,13 @@ const QString longAccount = QStringLiteral("Everyday Checking Account at First B
 const QString longPerson = QStringLiteral("Great-Aunt Margaret from the Far Side of Town");
 
 // A state of the panel over names of 40 characters and more: `reach` brings it about from the calendar, and
-// it is there once a shown text holds `shows`.
+// it is there once a shown text holds `shows`; the shown texts named `whole`, if any, stay whole beside the
+// names.
 struct FitCase {
     const char *name;
     std::function<void(ExpenseTracker &, QQuickItem &host)> reach;
     QString shows;
+    const char *whole = nullptr;
 };
 
 // Whether a shown item of `item`'s tree has a text holding `part`.
@@ -134,6 +136,16 @@ TEST_P(LongNamesFitTest, NothingReachesPastThePanelsEdge)
 
     const QStringList past = itemsPast(m_window->contentItem(), m_window->width());
     EXPECT_TRUE(past.isEmpty()) << past.join(u'\n').toStdString();
+    if (GetParam().whole) {
+        const QList<QQuickItem *> texts = itemsNamed(m_window.get(), QString::fromLatin1(GetParam().whole));
+        ASSERT_FALSE(texts.isEmpty());
+        for (const QQuickItem *text : texts) {
+            if (text->isVisible()) {
+                EXPECT_FALSE(text->property("truncated").toBool())
+                    << text->property("text").toString().toStdString();
+            }
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Panel, LongNamesFitTest,
@@ -142,7 +154,7 @@ INSTANTIATE_TEST_SUITE_P(Panel, LongNamesFitTest,
                             tracker.monthSummary()->pickAccount(1);
                             tracker.daySection()->pickPersonFilter(2);
                         },
-                        longPerson },
+                        longPerson, "dayTitle" },
         FitCase { "SearchWithTheLongAccountAndPersonChosen",
             [](ExpenseTracker &tracker, QQuickItem &) {
                 tracker.openSearch();
@@ -164,7 +176,7 @@ INSTANTIATE_TEST_SUITE_P(Panel, LongNamesFitTest,
                     },
                     patientMs));
             },
-            QStringLiteral("This month · ") + longAccount },
+            QStringLiteral("This month · ") + longAccount, "listHeaderCount" },
         FitCase { "TheEditorOverTheLongRecord",
             [](ExpenseTracker &tracker, QQuickItem &) {
                 TransactionRecord *shop = nullptr;
