@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Controls.Basic
 import Pennyloft.Design
 
 // A selectable chip in a category hue: a symbol (or a person's initial in a small circle) and a label.
@@ -143,6 +144,10 @@ Item {
     MouseArea {
         id: mouse
         anchors.fill: parent
+        hoverEnabled: labelText.truncated
         onClicked: root.clicked()
     }
+    ToolTip.visible: labelText.truncated && mouse.containsMouse
+    ToolTip.text: label
+    ToolTip.delay: 700
 }

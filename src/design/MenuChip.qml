@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls.Basic
+import QtQuick.Layouts
 import Pennyloft.Design
 
 // A borderless menu at its natural size: a symbol and a title on a faint rounded fill, opening its choices
@@ -22,8 +23,14 @@ Item {
     readonly property color foreground: active ? SystemColors.primary : SystemColors.secondary
     signal chosen(int index)
 
-    implicitWidth: row.implicitWidth + 16
+    implicitWidth: symbolImage.implicitWidth + row.spacing + Math.min(titleText.implicitWidth, maximumTitleWidth)
+                   + 16
     implicitHeight: row.implicitHeight + 8
+    // In a row too narrow for it, the title gives way (whole in the tooltip) rather than widen the screen.
+    // The layout rounds widths down: a fraction short, a title that fits would elide.
+    Layout.fillWidth: true
+    Layout.minimumWidth: Math.min(Math.ceil(implicitWidth), 96)
+    Layout.maximumWidth: Math.ceil(implicitWidth)
     activeFocusOnTab: true
     Keys.onReturnPressed: madeMenu().openFromKeyboard(root)
     Keys.onEnterPressed: madeMenu().openFromKeyboard(root)
@@ -57,12 +64,14 @@ Item {
         spacing: 4
 
         SymbolImage {
+            id: symbolImage
             name: root.symbol
             size: 10
             color: root.symbolColor
             anchors.verticalCenter: parent.verticalCenter
         }
         Text {
+            id: titleText
             objectName: "chipTitle"
             text: root.title
             font.pixelSize: 11
@@ -70,7 +79,8 @@ Item {
             color: root.foreground
             elide: Text.ElideRight
             maximumLineCount: 1
-            width: Math.min(implicitWidth, root.maximumTitleWidth)
+            width: Math.max(0, Math.min(implicitWidth, root.maximumTitleWidth,
+                                        root.width - 16 - symbolImage.width - row.spacing))
             anchors.verticalCenter: parent.verticalCenter
         }
     }
@@ -80,8 +90,9 @@ Item {
         hoverEnabled: true
         onClicked: root.madeMenu().open()
     }
-    ToolTip.visible: help !== "" && mouse.containsMouse && !(menu !== null && menu.visible)
-    ToolTip.text: help
+    ToolTip.visible: (help !== "" || titleText.truncated) && mouse.containsMouse
+                     && !(menu !== null && menu.visible)
+    ToolTip.text: titleText.truncated ? (help !== "" ? root.title + "\n" + help : root.title) : help
     ToolTip.delay: 700
 
     function madeMenu() {

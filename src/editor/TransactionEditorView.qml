@@ -483,6 +483,7 @@ FocusScope {
                                 icon: model.icon
                                 hue: model.hue
                                 isSelected: model.isSelected
+                                maximumWidth: parent ? parent.width : Infinity
                                 group: categoryChipsGroup
                                 onClicked: root.choosers.tapCategory(index)
                             }
@@ -588,6 +589,7 @@ FocusScope {
                                 icon: model.icon
                                 hue: model.hue
                                 isSelected: model.isSelected
+                                maximumWidth: parent ? parent.width : Infinity
                                 group: accountChipsGroup
                                 onClicked: root.choosers.tapAccount(index)
                             }
@@ -732,6 +734,7 @@ FocusScope {
                                 icon: model.icon
                                 hue: model.hue
                                 isSelected: model.isSelected
+                                maximumWidth: parent ? parent.width : Infinity
                                 group: toAccountChipsGroup
                                 onClicked: root.choosers.tapToAccount(index)
                             }
@@ -810,6 +813,7 @@ FocusScope {
                                 avatar: model.avatar
                                 selectedColor: model.selectsInAccent ? Tokens.accentBlue : undefined
                                 isSelected: model.isSelected
+                                maximumWidth: parent ? parent.width : Infinity
                                 group: personChipsGroup
                                 onClicked: root.choosers.tapPerson(index)
                             }

@@ -476,7 +476,9 @@ DashboardModel::State DashboardModel::figures(
                 + total });
     }
     const QString count = QString::number(scoped.size());
-    state.listHeader = account ? QString(u"This month · " + account->name() + u" · " + count)
+    if (account)
+        state.listHeaderLead = u"This month · " + account->name();
+    state.listHeader = account ? QString(state.listHeaderLead + u" · " + count)
                                : QString(u"This month by account · " + count);
     if (scoped.isEmpty()) {
         state.emptyText = account ? QString(u"No transactions for " + account->name() + u" this month")

@@ -78,6 +78,7 @@ class DashboardModel : public QObject, public QQmlParserStatus
     Q_PROPERTY(bool showsInsights READ showsInsights NOTIFY changed)
     Q_PROPERTY(QVariantList insights READ insightMaps NOTIFY changed)
     Q_PROPERTY(QString listHeader READ listHeader NOTIFY changed)
+    Q_PROPERTY(QString listHeaderLead READ listHeaderLead NOTIFY changed)
     Q_PROPERTY(QString emptyText READ emptyText NOTIFY changed)
     Q_PROPERTY(QVariantList groups READ groupMaps NOTIFY changed)
     Q_PROPERTY(DashboardRows *rows READ rows CONSTANT)
@@ -136,6 +137,9 @@ public:
     // The insight with that label, if shown.
     std::optional<Insight> insight(const QString &label) const;
     QString listHeader() const { return m_state.listHeader; }
+    // The start of the header that gives way to its count on a narrow row: up to the end of the account's
+    // name; empty without an account.
+    QString listHeaderLead() const { return m_state.listHeaderLead; }
     // Empty while the scope holds records.
     QString emptyText() const { return m_state.emptyText; }
     const QList<Group> &groups() const { return m_state.groups; }
@@ -177,6 +181,7 @@ private:
         QString averageText;
         QList<Insight> insights;
         QString listHeader;
+        QString listHeaderLead;
         QString emptyText;
         QList<Group> groups;
         friend bool operator==(const State &, const State &) = default;

@@ -306,13 +306,45 @@ FocusScope {
                     }
                 }
 
-                Text {
+                // One account's name gives way to the count.
+                RowLayout {
                     objectName: "listHeader"
-                    text: dashboard.listHeader
-                    font.pixelSize: 11
-                    font.weight: Font.DemiBold
-                    color: Tokens.textSecondary
-                    bottomPadding: 4
+                    width: parent.width
+                    spacing: 0
+
+                    Text {
+                        objectName: "listHeaderLead"
+                        visible: text !== ""
+                        text: dashboard.listHeaderLead
+                        font.pixelSize: 11
+                        font.weight: Font.DemiBold
+                        color: Tokens.textSecondary
+                        bottomPadding: 4
+                        elide: Text.ElideRight
+                        maximumLineCount: 1
+                        Layout.fillWidth: true
+                        Layout.maximumWidth: Math.ceil(implicitWidth)
+
+                        HoverHandler {
+                            id: listHeaderHover
+                        }
+                        ToolTip.visible: truncated && listHeaderHover.hovered
+                        ToolTip.text: text
+                        ToolTip.delay: 700
+                    }
+                    Text {
+                        objectName: "listHeaderCount"
+                        text: dashboard.listHeader.slice(dashboard.listHeaderLead.length)
+                        font.pixelSize: 11
+                        font.weight: Font.DemiBold
+                        color: Tokens.textSecondary
+                        bottomPadding: 4
+                        maximumLineCount: 1
+                        Layout.minimumWidth: Math.ceil(implicitWidth)
+                    }
+                    Item {
+                        Layout.fillWidth: true
+                    }
                 }
 
                 Text {
@@ -342,10 +374,12 @@ FocusScope {
                     }
                     Text {
                         objectName: "emptyText"
+                        width: parent.width
                         text: dashboard.emptyText
                         font.pixelSize: 11
                         color: SystemColors.secondary
-                        anchors.horizontalCenter: parent.horizontalCenter
+                        horizontalAlignment: Text.AlignHCenter
+                        wrapMode: Text.Wrap
                     }
                 }
             }

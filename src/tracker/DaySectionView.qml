@@ -78,6 +78,8 @@ FocusScope {
             elide: Text.ElideRight
             maximumLineCount: 1
             Layout.fillWidth: true
+            // The day stays whole beside a long name chosen in the person menu, which gives way first.
+            Layout.minimumWidth: Math.min(Math.ceil(implicitWidth), 120)
         }
         MenuChip {
             objectName: "personFilterMenu"

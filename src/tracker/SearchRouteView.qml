@@ -23,7 +23,11 @@ ColumnLayout {
 
         implicitWidth: titleText.implicitWidth + label.spacing + chevron.implicitWidth + 16
         implicitHeight: label.implicitHeight + 10
-        Layout.maximumWidth: implicitWidth
+        // The three share the row: a long name gives way (whole in the tooltip) rather than widen the screen.
+        // The layout rounds widths down: a fraction short, a title that fits would elide.
+        Layout.fillWidth: true
+        Layout.minimumWidth: Math.min(Math.ceil(implicitWidth), 96)
+        Layout.maximumWidth: Math.ceil(implicitWidth)
         activeFocusOnTab: true
         Accessible.role: Accessible.ButtonMenu
         Accessible.name: title
@@ -76,9 +80,14 @@ ColumnLayout {
             anchors.margins: -2
         }
         MouseArea {
+            id: filterMouse
             anchors.fill: parent
+            hoverEnabled: true
             onClicked: menu.open()
         }
+        ToolTip.visible: titleText.truncated && filterMouse.containsMouse && !menu.visible
+        ToolTip.text: filter.title
+        ToolTip.delay: 700
         ChoiceMenu {
             id: menu
             y: filter.height + 2

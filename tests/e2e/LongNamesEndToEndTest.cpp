@@ -103,8 +103,9 @@ class LongNamesEndToEnd : public DesktopTest
 {
 };
 
-// The dashboard, the reports, the budgets overview and the management screen over a ledger of long names,
-// in both appearances.
+// The dashboard (of all accounts and of the long one), search (with the long account chosen in its filter),
+// the reports, the budgets overview and the management screen over a ledger of long names, in both
+// appearances.
 TEST_F(LongNamesEndToEnd, TheScreensOverLongNamesInBothAppearances)
 {
     ASSERT_TRUE(QDir().mkpath(screenshots));
@@ -129,9 +130,23 @@ TEST_F(LongNamesEndToEnd, TheScreensOverLongNamesInBothAppearances)
             DesktopSession::keys(QStringLiteral("Escape"));
             last = shoot(panel, u"calendar-"_qs + appearance + u".png", last);
         };
+        // The menu at `menu`, then its second entry at `entry`: the first account, after "All accounts" or
+        // "Any account".
+        const auto chooseFirstAccount = [&](const QPoint &menu, const QPoint &entry, const QString &screen) {
+            DesktopSession::click(at(panel, menu.x(), menu.y()));
+            last = shoot(panel, screen + u"-menu-"_qs + appearance + u".png", last);
+            DesktopSession::click(at(panel, entry.x(), entry.y()));
+            last = shoot(panel, screen + u"-account-"_qs + appearance + u".png", last);
+        };
         visit(3, u"dashboard"_qs);
         scrollDown(at(panel, 160, 400), 5);
         last = shoot(panel, u"dashboard-rows-"_qs + appearance + u".png", last);
+        chooseFirstAccount({ 266, 54 }, { 160, 106 }, u"dashboard"_qs);
+        back();
+        visit(4, u"search"_qs);
+        DesktopSession::type(QStringLiteral("sal"));
+        last = shoot(panel, u"search-"_qs + appearance + u".png", last);
+        chooseFirstAccount({ 140, 57 }, { 160, 110 }, u"search"_qs);
         back();
         visit(1, u"reports"_qs);
         scrollDown(at(panel, 160, 400), 15);

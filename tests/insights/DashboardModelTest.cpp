@@ -523,6 +523,7 @@ TEST_F(DashboardTest, TheListTextsFollowTheScope)
 {
     build({ { { "Checking" }, { "Savings" } }, { { 1, TransactionKind::expense, "5", 0 } } });
     EXPECT_EQ(model().listHeader(), u"This month by account · 1"_s);
+    EXPECT_EQ(model().listHeaderLead(), QString());
     EXPECT_EQ(model().emptyText(), QString());
     const DashboardModel::Group group = model().groups().at(0);
     EXPECT_TRUE(group.hasAccount);
@@ -534,6 +535,7 @@ TEST_F(DashboardTest, TheListTextsFollowTheScope)
     model().pickAccount(2);
     EXPECT_EQ(model().accountLabel(), u"Savings"_s);
     EXPECT_EQ(model().listHeader(), u"This month · Savings · 0"_s);
+    EXPECT_EQ(model().listHeaderLead(), u"This month · Savings"_s);
     EXPECT_EQ(model().emptyText(), u"No transactions for Savings this month"_s);
     EXPECT_TRUE(model().groups().isEmpty());
 

@@ -1,4 +1,7 @@
+#include "QuickItems.h"
 #include "TrackerViewFixture.h"
+
+#include <tuple>
 
 namespace {
 
@@ -81,6 +84,50 @@ TEST_F(DashboardViewTest, TheCardsKeepTheirPlaceWhenAnAccountIsPicked)
     ASSERT_TRUE(QTest::qWaitFor([&] { return list->property("count").toInt() == 1; }, patientMs));
     ASSERT_TRUE(QQuickTest::qWaitForPolish(&m_window, patientMs));
     EXPECT_EQ(cards->mapToItem(list, QPointF()).y(), top);
+}
+
+// One account of 40 characters as the scope, with records and without: the header's name gives way with "…",
+// its count stays whole, and nothing of the screen (the empty state's sentence neither) passes the panel's
+// edge.
+TEST_F(DashboardViewTest, TheSingleAccountHeaderElidesTheNameAndKeepsItsCount)
+{
+    AccountRecord *first = account("Everyday Checking Account at First Bank!");
+    AccountRecord *pounds = account("Holiday Pounds for Summer in Cornwall, UK", u"GBP"_qs);
+    for (int day = 1; day <= 3; ++day) {
+        add("Lunch at the Little Italian Place on Main", "12.50", TransactionKind::expense, utc(2024, 3, day),
+            first);
+    }
+    QQuickItem *view = createView();
+    ASSERT_TRUE(view);
+    auto *list = view->findChild<QQuickItem *>(u"dashboardList"_qs);
+    auto *dashboard = view->property("dashboard").value<QObject *>();
+    ASSERT_TRUE(list && dashboard);
+
+    for (const auto &[entry, scope, count] :
+        { std::tuple(1, first, u" · 3"_qs), std::tuple(2, pounds, u" · 0"_qs) }) {
+        SCOPED_TRACE(scope->name().toStdString());
+        QMetaObject::invokeMethod(dashboard, "pickAccount", Q_ARG(int, entry));
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return dashboard->property("listHeader").toString().endsWith(scope->name() + count); },
+            patientMs));
+        ASSERT_TRUE(QQuickTest::qWaitForPolish(&m_window, patientMs));
+
+        const QStringList past = itemsPast(view, m_window.width());
+        EXPECT_TRUE(past.isEmpty()) << past.join(u'\n').toStdString();
+        auto *lead = list->findChild<QQuickItem *>(u"listHeaderLead"_qs);
+        auto *tail = list->findChild<QQuickItem *>(u"listHeaderCount"_qs);
+        ASSERT_TRUE(lead && tail);
+        EXPECT_EQ(lead->property("text").toString(), u"This month · "_qs + scope->name());
+        EXPECT_TRUE(lead->property("truncated").toBool());
+        EXPECT_EQ(tail->property("text").toString(), count);
+        EXPECT_GE(tail->width() + 0.5, tail->implicitWidth()) << "the count is whole";
+        EXPECT_GE(tail->mapToItem(lead, QPointF()).x(), lead->width() - 0.5) << "after the name";
+        EXPECT_LE(tail->mapToScene(QPointF(tail->width(), 0)).x(),
+            m_window.width() - list->property("rightMargin").toDouble());
+    }
+    auto *empty = list->findChild<QQuickItem *>(u"emptyText"_qs);
+    ASSERT_TRUE(empty && empty->isVisible());
+    EXPECT_GE(empty->mapToScene(QPointF()).x(), 0) << "the sentence starts inside the panel";
 }
 
 } // namespace

@@ -27,6 +27,23 @@ inline QQuickItem *itemNamed(QQuickWindow *window, const QString &name)
     return items.isEmpty() ? nullptr : items.first();
 }
 
+// The shown items from `item` down whose right edge passes `right` in the window, one line each ("Text
+// chipTitle ends at 412").
+inline QStringList itemsPast(QQuickItem *item, qreal right)
+{
+    QStringList found;
+    if (!item || !item->isVisible())
+        return found;
+    const qreal end = item->mapToScene(QPointF(item->width(), 0)).x();
+    if (item->width() > 0 && end > right + 0.5) {
+        found.append(QString::fromLatin1(item->metaObject()->className()) + u' ' + item->objectName()
+            + QStringLiteral(" ends at ") + QString::number(end));
+    }
+    for (QQuickItem *child : item->childItems())
+        found += itemsPast(child, right);
+    return found;
+}
+
 // Visible as the user sees it: itself and every ancestor.
 inline bool isShown(const QQuickItem *item)
 {

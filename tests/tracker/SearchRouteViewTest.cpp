@@ -1,8 +1,11 @@
+#include "QuickItems.h"
 #include "SearchRoute.h"
 #include "TrackerViewFixture.h"
 
 #include <QHash>
 #include <QPointer>
+
+#include <functional>
 
 namespace {
 
@@ -98,6 +101,73 @@ TEST_F(SearchRouteViewTest, ARowThatStaysKeepsItsDelegate)
     search().refresh(tracker().currencyRules());
     layOut();
     EXPECT_EQ(delegates(), after) << "the same result makes no delegate";
+}
+
+// A 40-character account chosen in the filter, then a person of 45: the chips share the row, the chosen
+// names give way, and every result keeps its amount and date inside the panel, no item wider than it.
+TEST_F(SearchRouteViewTest, LongNamesInTheFilterLeaveEveryResultInsideThePanel)
+{
+    AccountRecord *first = account("Everyday Checking Account at First Bank!");
+    PersonRecord *aunt = store().addPerson(u"Great-Aunt Margaret from the Far Side of Town"_qs);
+    for (int month = 1; month <= 3; ++month) {
+        add("Salary from Northwind Traders Incorporated", "3200", TransactionKind::income,
+            utc(2024, month, 1), first);
+    }
+    add("Salad bar at the garden centre on Mill Lane", "23.80", TransactionKind::expense, utc(2024, 3, 9),
+        first, aunt);
+    typed("sal");
+
+    // The account first, then the person beside it.
+    const struct {
+        const char *filter;
+        std::function<void()> pick;
+        int matches;
+        QString name;
+    } choices[] = {
+        { "accountFilter",
+            [&] { search().pickAccount(int(search().accountNames().indexOf(first->name())) + 1); }, 4,
+            first->name() },
+        { "personFilter", [&] { search().pickPerson(2); }, 1, aunt->name() },
+    };
+    for (const auto &choice : choices) {
+        SCOPED_TRACE(choice.filter);
+        choice.pick();
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return list->property("count").toInt() == choice.matches; }, patientMs));
+        layOut();
+
+        const QStringList past = itemsPast(m_view.get(), m_window.width());
+        EXPECT_TRUE(past.isEmpty()) << past.join(u'\n').toStdString();
+        const auto title = [&](const char *filter) {
+            auto *menu = m_view->findChild<QQuickItem *>(QString::fromLatin1(filter));
+            return menu ? menu->findChild<QQuickItem *>(u"filterTitle"_qs) : nullptr;
+        };
+        QQuickItem *chosen = title(choice.filter);
+        QQuickItem *kind = title("kindFilter");
+        ASSERT_TRUE(chosen && kind);
+        EXPECT_EQ(chosen->property("text").toString(), choice.name);
+        EXPECT_TRUE(chosen->property("truncated").toBool()) << "the chosen name gives way";
+        EXPECT_FALSE(kind->property("truncated").toBool()) << "a short title stays whole";
+
+        for (int index = 0; index < choice.matches; ++index) {
+            QQuickItem *row = nullptr;
+            QMetaObject::invokeMethod(
+                list, "itemAtIndex", Q_RETURN_ARG(QQuickItem *, row), Q_ARG(int, index));
+            ASSERT_TRUE(row) << index;
+            // The date, and the amount under it.
+            const QList<QQuickItem *> dates = itemsNamed(row, u"dateLabel"_qs);
+            ASSERT_EQ(dates.size(), 1);
+            const QList<QQuickItem *> figures = dates.first()->parentItem()->childItems();
+            ASSERT_EQ(figures.size(), 2);
+            for (QQuickItem *figure : figures) {
+                const QString text = figure->property("text").toString();
+                EXPECT_TRUE(figure->isVisible() && !text.isEmpty()) << text.toStdString();
+                EXPECT_GE(figure->mapToScene(QPointF()).x(), 0) << text.toStdString();
+                EXPECT_LE(figure->mapToScene(QPointF(figure->width(), 0)).x(), m_window.width())
+                    << text.toStdString();
+            }
+        }
+    }
 }
 
 } // namespace
