@@ -424,14 +424,19 @@ void SearchIndexer::makeJobs()
         return;
     TransactionRecord *const *list = making.transactions.constData();
     // The readers do all of it while the main thread waits, asleep: nothing changes a record or the table
-    // meanwhile, and a key typed costs the main thread no share of a large ledger's reading.
+    // meanwhile, and a key typed costs the main thread no share of a large ledger's reading. The first reader
+    // sets the others going, since setting a thread going costs the thread that does it a while.
     std::latch done(std::ptrdiff_t(jobs.size()));
-    for (Job &job : jobs) {
-        readers().start([&job, list, &linked = m_linked, &done] {
-            read(job, list, linked);
-            done.count_down();
-        });
-    }
+    readers().start([&jobs, list, &linked = m_linked, &done] {
+        for (size_t at = 1; at < jobs.size(); ++at) {
+            readers().start([&job = jobs[at], list, &linked, &done] {
+                read(job, list, linked);
+                done.count_down();
+            });
+        }
+        read(jobs.front(), list, linked);
+        done.count_down();
+    });
     done.wait();
     for (Job &job : jobs) {
         Chunk &chunk = *job.chunk;
