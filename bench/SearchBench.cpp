@@ -56,7 +56,8 @@ void type(const std::string &name, const QString &shorter, const QString &longer
     std::vector<double> times;
     std::vector<double> waits;
     double longestTurn = 0;
-    int press = 0;
+    // The first press changes the text, whatever the benchmark before left in the field.
+    int press = search.searchText() == longer ? 1 : 0;
     for (auto _ : state) {
         QElapsedTimer wall;
         wall.start();

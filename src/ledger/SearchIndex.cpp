@@ -29,11 +29,11 @@ constexpr qsizetype chunkRows = 4096;
 // a slice of time ends near its deadline.
 constexpr qsizetype jobBatchRows = 8 * chunkRows;
 
-// The threads that read the records for chunks; the main thread reads a share too.
+// The threads that read the records for chunks while the main thread waits.
 QThreadPool &readers()
 {
     struct Readers : QThreadPool {
-        Readers() { setMaxThreadCount(std::max(QThread::idealThreadCount() - 1, 1)); }
+        Readers() { setMaxThreadCount(std::max(QThread::idealThreadCount(), 1)); }
     };
     static Readers pool;
     return pool;
@@ -62,6 +62,18 @@ SearchIndex::Links SearchIndex::Chunk::linksOf(size_t row) const
     for (size_t link = 0; link < narrow.size(); ++link)
         result[link] = narrow[link] == wideCode ? wideLinks.at(row)[link] : narrow[link];
     return result;
+}
+
+void SearchIndex::Chunk::setLinks(size_t row, const Links &codes)
+{
+    NarrowLinks &narrow = links[row];
+    bool wide = false;
+    for (size_t link = 0; link < narrow.size(); ++link) {
+        narrow[link] = codes[link] < wideCode ? quint16(codes[link]) : wideCode;
+        wide = wide || codes[link] >= wideCode;
+    }
+    if (wide)
+        wideLinks[row] = codes;
 }
 
 Decimal SearchIndex::Chunk::amountOf(size_t row) const
@@ -340,7 +352,9 @@ bool SearchIndexer::walk(const std::optional<std::chrono::steady_clock::time_poi
                 continue;
             }
         }
-        ++making.next;
+        // With nothing to take again, the walk goes on a chunk's length at a time.
+        making.next
+            = making.reusable.empty() ? std::min(count, making.pendingFrom + chunkRows) : making.next + 1;
         if (making.next - making.pendingFrom >= chunkRows) {
             flush(making.next);
             if (late())
@@ -409,40 +423,58 @@ void SearchIndexer::makeJobs()
     if (jobs.empty())
         return;
     TransactionRecord *const *list = making.transactions.constData();
-    // The main thread takes the first job and waits for the others; nothing changes a record meanwhile.
-    std::latch done(std::ptrdiff_t(jobs.size() - 1));
-    for (size_t at = 1; at < jobs.size(); ++at) {
-        readers().start([&job = jobs[at], list, &done] {
-            read(job, list);
-            done.count_down();
-        });
-    }
-    read(jobs.front(), list);
+    // The readers do all of it while the main thread waits, asleep: nothing changes a record or the table
+    // meanwhile, and a key typed costs the main thread no share of a large ledger's reading. The first reader
+    // sets the others going, since setting a thread going costs the thread that does it a while.
+    std::latch done(std::ptrdiff_t(jobs.size()));
+    readers().start([&jobs, list, &linked = m_linked, &done] {
+        for (size_t at = 1; at < jobs.size(); ++at) {
+            readers().start([&job = jobs[at], list, &linked, &done] {
+                read(job, list, linked);
+                done.count_down();
+            });
+        }
+        read(jobs.front(), list, linked);
+        done.count_down();
+    });
     done.wait();
     for (Job &job : jobs) {
         Chunk &chunk = *job.chunk;
         chunk.madeAt = m_changeCount;
-        chunk.links.reserve(job.links.size());
-        for (const auto &links : job.links) {
-            const Links codes { codeFor(
-                                    static_cast<const CategoryRecord *>(links[SearchIndex::categoryLink])),
-                codeFor(static_cast<const AccountRecord *>(links[SearchIndex::accountLink])),
-                codeFor(static_cast<const AccountRecord *>(links[SearchIndex::transferTargetLink])),
-                codeFor(static_cast<const PersonRecord *>(links[SearchIndex::personLink])) };
-            SearchIndex::NarrowLinks &narrow = chunk.links.emplace_back();
-            for (size_t link = 0; link < codes.size(); ++link) {
-                narrow[link]
-                    = codes[link] < SearchIndex::wideCode ? quint16(codes[link]) : SearchIndex::wideCode;
-                if (codes[link] >= SearchIndex::wideCode)
-                    chunk.wideLinks[chunk.links.size() - 1] = codes;
+        for (const Unnumbered &link : job.unnumbered) {
+            Links codes = chunk.linksOf(link.row);
+            switch (link.link) {
+            case SearchIndex::categoryLink:
+                codes[link.link] = codeFor(static_cast<const CategoryRecord *>(link.record));
+                break;
+            case SearchIndex::personLink:
+                codes[link.link] = codeFor(static_cast<const PersonRecord *>(link.record));
+                break;
+            default:
+                codes[link.link] = codeFor(static_cast<const AccountRecord *>(link.record));
+                break;
             }
+            chunk.setLinks(link.row, codes);
         }
     }
     jobs.clear();
     making.jobRows = 0;
 }
 
-void SearchIndexer::read(Job &job, TransactionRecord *const *list)
+template<class Linked>
+std::optional<SearchIndexer::Code> SearchIndexer::knownCode(
+    const Linked *record, const std::vector<SearchIndex::Linked> &linked)
+{
+    if (!record)
+        return 0;
+    const Code known = record->m_searchCode;
+    if (known > 0 && known < linked.size() && linked[known].record == record)
+        return known;
+    return std::nullopt;
+}
+
+void SearchIndexer::read(
+    Job &job, TransactionRecord *const *list, const std::vector<SearchIndex::Linked> &linked)
 {
     Chunk &chunk = *job.chunk;
     const auto rows = static_cast<size_t>(job.to - job.from);
@@ -450,7 +482,7 @@ void SearchIndexer::read(Job &job, TransactionRecord *const *list)
     chunk.unfolded.reserve(rows);
     chunk.kinds.reserve(rows);
     chunk.amounts.reserve(rows);
-    job.links.reserve(rows);
+    chunk.links.resize(rows);
     for (qsizetype at = job.from; at < job.to; ++at) {
         // The records lie in no order the list follows: the fields read of each are asked for some places
         // ahead, and only those, since reading a large ledger's records is most of the time spent here.
@@ -465,8 +497,21 @@ void SearchIndexer::read(Job &job, TransactionRecord *const *list)
         }
         const TransactionRecord *transaction = list[at];
         const TransactionRecord::Fields &fields = transaction->m_fields;
+        const auto row = static_cast<size_t>(at - job.from);
         chunk.unfolded.emplace_back(fields.name, fields.note);
-        job.links.push_back({ fields.category, fields.account, fields.transferTarget, fields.person });
+        const std::array<std::optional<Code>, 4> known { knownCode(fields.category, linked),
+            knownCode(fields.account, linked), knownCode(fields.transferTarget, linked),
+            knownCode(fields.person, linked) };
+        const std::array<const Record *, 4> records { fields.category, fields.account, fields.transferTarget,
+            fields.person };
+        Links codes {};
+        for (size_t link = 0; link < known.size(); ++link) {
+            if (known[link])
+                codes[link] = *known[link];
+            else
+                job.unnumbered.push_back({ row, link, records[link] });
+        }
+        chunk.setLinks(row, codes);
         chunk.kinds.push_back(static_cast<quint8>(transaction->kindValue()));
         const std::optional<quint64> amount = fields.amount.packed();
         chunk.amounts.push_back(amount.value_or(SearchIndex::wideAmount));
@@ -477,11 +522,8 @@ void SearchIndexer::read(Job &job, TransactionRecord *const *list)
 
 template<class Linked> SearchIndexer::Code SearchIndexer::codeFor(const Linked *record)
 {
-    if (!record)
-        return 0;
-    const Code known = record->m_searchCode;
-    if (known > 0 && known < m_linked.size() && m_linked[known].record == record)
-        return known;
+    if (const std::optional<Code> known = knownCode(record, m_linked))
+        return *known;
     const auto code = static_cast<Code>(m_linked.size());
     m_linked.push_back({ record, SearchFolding::fold(nameOf(record)) });
     record->m_searchCode = code;

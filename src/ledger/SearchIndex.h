@@ -89,6 +89,7 @@ private:
 
         size_t size() const { return records.size(); }
         Links linksOf(size_t row) const;
+        void setLinks(size_t row, const Links &codes);
         Decimal amountOf(size_t row) const;
         // Makes `text` and `starts` unless they are made.
         void fold() const;
@@ -123,15 +124,21 @@ private:
     using Code = SearchIndex::Code;
     using Links = SearchIndex::Links;
 
+    // A link to a record the table had no number for when its chunk was read.
+    struct Unnumbered {
+        size_t row = 0;
+        size_t link = 0;
+        const Record *record = nullptr;
+    };
     // Chunks to make, in the list's order. What they take of the records is read by several threads at once
     // while the main thread waits for them, so that no record changes meanwhile: a large ledger's records lie
-    // all over memory, and one thread reading them waits on memory most of the time. Their links are then
-    // numbered on the main thread, which owns the table.
+    // all over memory, and one thread reading them waits on memory most of the time. The readers number the
+    // links by the table; a record new to it is numbered afterwards on the main thread, which owns the table.
     struct Job {
         std::shared_ptr<Chunk> chunk;
         qsizetype from = 0;
         qsizetype to = 0;
-        std::vector<std::array<const Record *, 4>> links;
+        std::vector<Unnumbered> unnumbered;
     };
 
     // The index being made, kept between slices of time. It is finished and put in use even when the list
@@ -164,7 +171,13 @@ private:
     void flush(qsizetype to);
     // Makes the chunks put to make.
     void makeJobs();
-    static void read(Job &job, TransactionRecord *const *list);
+    static void read(
+        Job &job, TransactionRecord *const *list, const std::vector<SearchIndex::Linked> &linked);
+    // The record's number in the table, 0 for none; none when it has no number yet, which only the main
+    // thread gives.
+    template<class Linked>
+    static std::optional<Code> knownCode(
+        const Linked *record, const std::vector<SearchIndex::Linked> &linked);
     template<class Linked> Code codeFor(const Linked *record);
     std::shared_ptr<const std::vector<SearchIndex::Linked>> linkedNames();
 

@@ -13,8 +13,6 @@
 
 namespace {
 
-// The main thread's time a search may spend at once making ready what it reads.
-constexpr std::chrono::milliseconds indexSlice { 8 };
 constexpr std::chrono::milliseconds sliceRest { 1 };
 
 // How long what searches read is kept once the route is left: long enough for a search left for a moment
@@ -126,9 +124,9 @@ void SearchRoute::setMaxText(const QString &text)
 
 QString SearchRoute::noMatchText() const
 {
-    if (queryBlank() || m_results.count() > 0)
+    if (queryBlank() || !m_missed)
         return {};
-    return u"Nothing matches “" + m_searchText + u"”";
+    return u"Nothing matches “" + *m_missed + u"”";
 }
 
 void SearchRoute::pickKind(int entry)
@@ -212,7 +210,7 @@ void SearchRoute::refresh(const CurrencyRules &rules)
     else if (m_searched && !m_release.isActive())
         m_release.start();
     if (!shown || queryBlank()) {
-        list({}, rules);
+        list({}, rules, std::nullopt);
         return;
     }
     m_searched = true;
@@ -221,14 +219,15 @@ void SearchRoute::refresh(const CurrencyRules &rules)
             MoneyFormat::parse(m_minText), MoneyFormat::parse(m_maxText));
     };
     if (store.searchedCount() < m_backgroundFrom) {
-        list(prepare()({}), rules);
+        list(prepare()({}), rules, m_searchText);
         return;
     }
     m_searching = true;
     m_listedWith = rules;
+    m_searchingFor = m_searchText;
     // What the search reads is made ready a slice at a time, the keys typed meanwhile read in between. The
     // thread rests a moment between slices, waiting for events as when idle, rather than going on at once.
-    if (!store.prepareSearchIndex(indexSlice)) {
+    if (!store.prepareSearchIndex(m_indexSlice)) {
         m_typed.start(sliceRest);
         return;
     }
@@ -249,16 +248,18 @@ void SearchRoute::refresh(const CurrencyRules &rules)
                     m_typed.start(0);
                     return;
                 }
-                list(std::move(found), *m_listedWith);
+                list(std::move(found), *m_listedWith, m_searchingFor);
             },
             Qt::QueuedConnection);
     });
 }
 
-void SearchRoute::list(QList<TransactionRecord *> found, const CurrencyRules &rules)
+void SearchRoute::list(
+    QList<TransactionRecord *> found, const CurrencyRules &rules, const std::optional<QString> &query)
 {
     m_searching = false;
     const QString noMatchBefore = noMatchText();
+    m_missed = query && found.isEmpty() ? query : std::nullopt;
     m_results.setRecords(std::move(found), [rules](TransactionRecord *transaction) {
         return TransactionListModel::Entry { transaction, rules.rowCurrency(*transaction), std::nullopt, {} };
     });

@@ -13,6 +13,7 @@
 #include <QtQml/qqmlregistration.h>
 
 #include <atomic>
+#include <chrono>
 #include <optional>
 
 class AccountRecord;
@@ -75,7 +76,8 @@ public:
     QString minPlaceholder() const { return u"Min " + m_currencySymbol; }
     QString maxPlaceholder() const { return u"Max " + m_currencySymbol; }
     TransactionListModel *results() { return &m_results; }
-    // Nothing matches “query”, the query as typed; empty while there are results or the query is blank.
+    // Nothing matches “query”, the query as typed, once its search has found nothing; empty while a search
+    // has not answered, while there are results or the query is blank.
     QString noMatchText() const;
     // "Couldn't save: <why>" when the last delete asked here failed; empty otherwise.
     QString saveError() const { return m_saveError; }
@@ -100,6 +102,9 @@ public:
     bool searching() const { return m_searching; }
     // How many transactions a ledger holds before it is searched off the main thread.
     void setBackgroundSearchFrom(qsizetype transactions) { m_backgroundFrom = transactions; }
+    // The main thread's time a search may spend at once making ready what it reads (8 ms); with none, each
+    // turn of the event loop makes the least it can.
+    void setIndexSlice(std::chrono::nanoseconds slice) { m_indexSlice = slice; }
 
 signals:
     void changed();
@@ -108,7 +113,9 @@ signals:
 
 private:
     void filtersChanged();
-    void list(QList<TransactionRecord *> found, const CurrencyRules &rules);
+    // Lists what the search for `query` found; without a query, nothing was searched for.
+    void list(
+        QList<TransactionRecord *> found, const CurrencyRules &rules, const std::optional<QString> &query);
 
     ExpenseTracker &m_tracker;
     QString m_searchText;
@@ -134,8 +141,12 @@ private:
     quint64 m_generation = 0;
     std::atomic<quint64> m_newest { 0 };
     bool m_searching = false;
-    // The currency rules of the search running.
+    // The query as typed of the search last listed, when it found nothing.
+    std::optional<QString> m_missed;
+    std::chrono::nanoseconds m_indexSlice = std::chrono::milliseconds(8);
+    // The currency rules and the query of the search running.
     std::optional<CurrencyRules> m_listedWith;
+    QString m_searchingFor;
     qsizetype m_backgroundFrom = 20'000;
     // One thread, so that searches run one after the other and an abandoned one ends before the next starts.
     QThreadPool m_pool;

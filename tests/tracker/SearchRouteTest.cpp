@@ -298,6 +298,95 @@ TEST_F(SearchRouteTest, MatchesFoundBeforeTheLedgerChangedAreNeverListed)
         EXPECT_EQ(listed, "Cream savings");
 }
 
+// Writes a ledger in one save, as a ledger of years is found at start-up: three accounts in three currencies,
+// then what `fill` adds.
+void writeLedger(
+    const QString &path, const std::function<void(ModelContext &, const QList<AccountRecord *> &)> &fill)
+{
+    QString error;
+    auto context = ModelContext::open(path, std::chrono::milliseconds(200), &error);
+    ASSERT_TRUE(context) << error.toStdString();
+    QList<AccountRecord *> accounts;
+    for (const auto &[name, code] : { std::pair { "Everyday checking at the credit union", "USD" },
+             std::pair { "Euro account for the summers in Lisbon", "EUR" },
+             std::pair { "Pound wallet kept from the London years", "GBP" } })
+        accounts.append(context->insert(std::make_unique<AccountRecord>(
+            QString::fromUtf8(name), 0, QString::fromUtf8(code), utc(2020, 1, 1))));
+    fill(*context, accounts);
+    ASSERT_TRUE(context->save(&error)) << error.toStdString();
+}
+
+// A ledger larger than what searches read is made of in one go, searched off the main thread with no time
+// given at once to making that ready: each search for it is held part way, a turn of the event loop at a
+// time, and the route is looked at in between.
+class SearchHeldPartWay : public TrackerFixture
+{
+protected:
+    void SetUp() override
+    {
+        TrackerFixture::SetUp();
+        writeLedger(storePath(), [](ModelContext &context, const QList<AccountRecord *> &accounts) {
+            const QStringList places = u"Coffee Bakery Market Café Taxi Train Lunch Rent"_qs.split(u' ');
+            for (int i = 0; i < 9'000; ++i)
+                context.insert(std::make_unique<TransactionRecord>(
+                    places[i % places.size()] + u" on the way back from the office "_qs + QString::number(i),
+                    dec("12.50"), TransactionKind::expense, QString(), utc(2023, 1 + i % 12, 1 + i % 28),
+                    nullptr, accounts[i % accounts.size()], nullptr, nullptr, nullptr));
+        });
+        search().setBackgroundSearchFrom(0);
+        search().setIndexSlice(std::chrono::nanoseconds(0));
+        tracker().openSearch();
+    }
+
+    SearchRoute &search() { return *tracker().searchRoute(); }
+
+    // Types the query and lets the route's first slice run: true when its search is then held part way (the
+    // store's next slice, given none, leaves it unfinished: the ledger holds three slices' worth).
+    bool typeAndHold(const QString &query)
+    {
+        search().setSearchText(query);
+        if (!search().noMatchText().isEmpty())
+            ADD_FAILURE() << "said before its search ran: " << search().noMatchText().toStdString();
+        settle();
+        return search().searching() && !store().prepareSearchIndex(std::chrono::nanoseconds(0));
+    }
+};
+
+// Until a search has answered, nothing is said about its matches: not by the first search, while what
+// searches read is made, nor by one after that was let go.
+TEST_F(SearchHeldPartWay, NothingMatchesIsSaidOnlyOnceTheSearchHasAnswered)
+{
+    QStringList saidWhileSearching;
+    QObject::connect(&search(), &SearchRoute::changed, &search(), [&] {
+        if (search().searching() && !search().noMatchText().isEmpty())
+            saidWhileSearching.append(search().noMatchText());
+    });
+    for (const char *when : { "the first search", "a search after what searches read was let go" }) {
+        SCOPED_TRACE(when);
+        ASSERT_TRUE(typeAndHold(u"tram"_qs));
+        EXPECT_EQ(search().noMatchText(), QString());
+        ASSERT_TRUE(QTest::qWaitFor([this] { return !search().searching(); }, patientMs));
+        EXPECT_EQ(search().noMatchText(), u"Nothing matches “tram”"_qs);
+        EXPECT_EQ(search().results()->count(), 0);
+
+        // The search is left, and a while later what it read is let go.
+        tracker().close();
+        settle();
+        store().releaseSearchIndex();
+        tracker().openSearch();
+        settle();
+    }
+    EXPECT_EQ(saidWhileSearching, QStringList());
+
+    // Matches come back after the hold, none said missing meanwhile.
+    ASSERT_TRUE(typeAndHold(u"train"_qs));
+    EXPECT_EQ(search().noMatchText(), QString());
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !search().searching(); }, patientMs));
+    EXPECT_EQ(search().results()->count(), 9'000 / 8);
+    EXPECT_EQ(search().noMatchText(), QString());
+    EXPECT_EQ(saidWhileSearching, QStringList());
+}
+
 // A ledger of a few hundred transactions with names, notes and amounts drawn from a seed, searched through
 // the route, on the main thread and off it: what it lists, in order, and what the rows on screen show.
 struct LedgerQuery {
@@ -469,36 +558,27 @@ protected:
     void SetUp() override
     {
         TrackerFixture::SetUp();
-        // Written in one save, as a ledger of years is found at start-up.
-        QString error;
-        auto context = ModelContext::open(storePath(), std::chrono::milliseconds(200), &error);
-        ASSERT_TRUE(context) << error.toStdString();
-        QList<AccountRecord *> accounts;
-        for (const auto &[name, code] : { std::pair { "Everyday checking at the credit union", "USD" },
-                 std::pair { "Euro account for the summers in Lisbon", "EUR" },
-                 std::pair { "Pound wallet kept from the London years", "GBP" } })
-            accounts.append(context->insert(std::make_unique<AccountRecord>(
-                QString::fromUtf8(name), 0, QString::fromUtf8(code), utc(2020, 1, 1))));
-        PersonRecord *anna
-            = context->insert(std::make_unique<PersonRecord>(u"Anna Karolina"_qs, utc(2020, 1, 1)));
-        const QStringList places
-            = u"Coffee Bakery Market Café Crêpes Taxi Train Lunch Rent Brötchen"_qs.split(u' ');
-        std::mt19937 random(20240315);
-        const auto pick = [&](qsizetype count) { return qsizetype(random() % quint32(count)); };
-        for (int i = 0; i < 1'200; ++i) {
-            const auto kind = static_cast<TransactionKind>(pick(3));
-            const QString name = places[pick(places.size())] + u" on the way back from the office, "_qs
-                + places[pick(places.size())] + u' ' + QString::number(i);
-            context->insert(std::make_unique<TransactionRecord>(name,
-                dec(QByteArray::number(1 + pick(9000)).append(".25").constData()), kind,
-                pick(3) == 0 ? u"paid with "_qs + places[pick(places.size())] : QString(),
-                // Few instants, several transactions on each.
-                utc(2023, 1 + int(pick(12)), 1 + int(pick(28)), 8 + 4 * int(pick(3))), nullptr,
-                accounts[pick(accounts.size())], kind == TransactionKind::transfer ? accounts[0] : nullptr,
-                nullptr, kind == TransactionKind::expense && pick(4) == 0 ? anna : nullptr));
-        }
-        ASSERT_TRUE(context->save(&error)) << error.toStdString();
-        context.reset();
+        writeLedger(storePath(), [](ModelContext &context, const QList<AccountRecord *> &accounts) {
+            PersonRecord *anna
+                = context.insert(std::make_unique<PersonRecord>(u"Anna Karolina"_qs, utc(2020, 1, 1)));
+            const QStringList places
+                = u"Coffee Bakery Market Café Crêpes Taxi Train Lunch Rent Brötchen"_qs.split(u' ');
+            std::mt19937 random(20240315);
+            const auto pick = [&](qsizetype count) { return qsizetype(random() % quint32(count)); };
+            for (int i = 0; i < 1'200; ++i) {
+                const auto kind = static_cast<TransactionKind>(pick(3));
+                const QString name = places[pick(places.size())] + u" on the way back from the office, "_qs
+                    + places[pick(places.size())] + u' ' + QString::number(i);
+                context.insert(std::make_unique<TransactionRecord>(name,
+                    dec(QByteArray::number(1 + pick(9000)).append(".25").constData()), kind,
+                    pick(3) == 0 ? u"paid with "_qs + places[pick(places.size())] : QString(),
+                    // Few instants, several transactions on each.
+                    utc(2023, 1 + int(pick(12)), 1 + int(pick(28)), 8 + 4 * int(pick(3))), nullptr,
+                    accounts[pick(accounts.size())],
+                    kind == TransactionKind::transfer ? accounts[0] : nullptr, nullptr,
+                    kind == TransactionKind::expense && pick(4) == 0 ? anna : nullptr));
+            }
+        });
         if (std::get<1>(GetParam()))
             search().setBackgroundSearchFrom(0);
         tracker().openSearch();
