@@ -103,6 +103,7 @@ ColumnLayout {
 
         FocusRing {
             objectName: "focusRing"
+            textEntry: true
             cornerRadius: 12
             anchors.margins: -2
         }
@@ -134,7 +135,8 @@ ColumnLayout {
                 opacity: 0.6
             }
             FocusRing {
-                shown: field.activeFocus
+                focused: field.activeFocus
+                textEntry: true
                 cornerRadius: 8
                 anchors.margins: -2
             }
