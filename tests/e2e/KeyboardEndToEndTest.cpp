@@ -83,9 +83,10 @@ TEST_F(KeyboardEndToEnd, EveryScreenIsReachedAndUsedByKeysAlone)
     ASSERT_TRUE(session.waitForOutputSince(mark, QStringLiteral("Route calendar")))
         << session.errorOutput().toStdString();
 
-    // The month's arrows and today come first; each screen's button opens it, and Escape brings the focus
-    // back to that button, so the next Tab reaches the next screen.
-    DesktopSession::keys(QStringLiteral("Tab"), 3);
+    // Escape left the keyboard on the day's latest row: Shift+Tab goes back past Add and the screens' buttons
+    // to today. Each screen's button opens it, and Escape brings the focus back to that button, so the next
+    // Tab reaches the next screen.
+    DesktopSession::keys(QStringLiteral("shift+Tab"), 7);
     bool first = true;
     for (const char *route : { "search", "dashboard", "budgets", "reports" }) {
         SCOPED_TRACE(route);
