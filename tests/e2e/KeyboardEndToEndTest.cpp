@@ -91,9 +91,13 @@ TEST_F(KeyboardEndToEnd, EveryScreenIsReachedAndUsedByKeysAlone)
     for (const char *route : { "search", "dashboard", "budgets", "reports" }) {
         SCOPED_TRACE(route);
         DesktopSession::keys(QStringLiteral("Tab"));
+        const QImage calendar = DesktopSession::grab(panel);
         mark = session.outputMark();
         DesktopSession::keys(QStringLiteral("Return"));
         ASSERT_TRUE(session.waitForOutputSince(mark, QStringLiteral("Route ") + QString::fromLatin1(route)));
+        // The dashboard opens with its rows ringed, not the cards above them.
+        if (QLatin1String(route) == QLatin1String("dashboard"))
+            shoot(panel, QStringLiteral("keyboard-dashboard-rows-ring-dark.png"), calendar);
         const QImage before = DesktopSession::grab(panel);
         mark = session.outputMark();
         DesktopSession::keys(QStringLiteral("Escape"));
