@@ -54,7 +54,8 @@ ColumnLayout {
         }
     }
 
-    // Not a Tab stop: it holds the focus only when no harmless control is left to take it.
+    // Not a Tab stop: it holds the focus only when no harmless control is left to take it, and Tab and
+    // Shift+Tab go on from its place, before Export CSV (Qt's chain would start over from a place outside it).
     Text {
         id: title
         objectName: "sectionTitle"
@@ -62,6 +63,8 @@ ColumnLayout {
         font.pixelSize: 13
         font.weight: Font.DemiBold
         color: Tokens.textSecondary
+        Keys.onTabPressed: exportButton.nextItemInFocusChain(true).forceActiveFocus(Qt.TabFocusReason)
+        Keys.onBacktabPressed: exportButton.nextItemInFocusChain(false).forceActiveFocus(Qt.BacktabFocusReason)
 
         FocusRing {
             cornerRadius: 4
