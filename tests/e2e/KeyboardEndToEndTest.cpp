@@ -98,12 +98,13 @@ TEST_F(KeyboardEndToEnd, EveryScreenIsReachedAndUsedByKeysAlone)
         // The dashboard opens with its rows ringed, not the cards above them.
         if (QLatin1String(route) == QLatin1String("dashboard"))
             shoot(panel, QStringLiteral("keyboard-dashboard-rows-ring-dark.png"), calendar);
-        const QImage before = DesktopSession::grab(panel);
+        const std::optional<QImage> before = DesktopSession::settledImage(panel, calendar);
+        ASSERT_TRUE(before) << "the screen shows";
         mark = session.outputMark();
         DesktopSession::keys(QStringLiteral("Escape"));
         ASSERT_TRUE(session.waitForOutputSince(mark, QStringLiteral("Route calendar")));
         if (first)
-            shoot(panel, QStringLiteral("keyboard-calendar-focus-header-dark.png"), before);
+            shoot(panel, QStringLiteral("keyboard-calendar-focus-header-dark.png"), *before);
         first = false;
     }
 
@@ -266,6 +267,38 @@ INSTANTIATE_TEST_SUITE_P(KeyboardEndToEnd, KeyboardEdges,
                 ASSERT_TRUE(QTest::qWaitFor([&] { return multiCurrencyOn(session); }, patientMs));
                 DesktopSession::keys(QStringLiteral("space"));
                 EXPECT_TRUE(QTest::qWaitFor([&] { return !multiCurrencyOn(session); }, patientMs));
+            } },
+        // A month cleared by keys leaves the keyboard on the Data title (nothing left to export): the same keys
+        // again (Space, Tab, Space) only ask to erase, they do not erase, and the rule is kept.
+        KeyboardEdge { "AClearedMonthLeavesTheFocusOffEraseAllData",
+            [](DesktopSession &session) {
+                const std::optional<QRect> panel = session.showPanel();
+                ASSERT_TRUE(panel) << session.errorOutput().toStdString();
+                DesktopSession::keys(QStringLiteral("Tab"), 8);
+                qsizetype mark = session.outputMark();
+                DesktopSession::keys(QStringLiteral("Return"));
+                ASSERT_TRUE(session.waitForOutputSince(mark, QStringLiteral("Route manage")));
+                std::optional<QImage> shown = DesktopSession::settledImage(*panel);
+                ASSERT_TRUE(shown);
+                // Back from Back past the footer's four buttons to the page's end, then to "Clear month…",
+                // which asks.
+                for (const char *key :
+                    { "shift+Tab", "shift+Tab", "shift+Tab", "shift+Tab", "shift+Tab", "shift+Tab", "space" }) {
+                    DesktopSession::keys(QString::fromLatin1(key));
+                    shown = DesktopSession::settledImage(*panel, *shown);
+                    ASSERT_TRUE(shown) << key;
+                }
+                DesktopSession::keys(QStringLiteral("Tab"));
+                const QImage before = DesktopSession::grab(*panel);
+                DesktopSession::keys(QStringLiteral("space"));
+                ASSERT_TRUE(QTest::qWaitFor([&] { return transactions(session).isEmpty(); }, patientMs))
+                    << transactions(session).join(u'\n').toStdString();
+                shoot(*panel, QStringLiteral("keyboard-month-cleared-focus-dark.png"), before);
+                DesktopSession::keys(QStringLiteral("space"));
+                DesktopSession::keys(QStringLiteral("Tab"));
+                DesktopSession::keys(QStringLiteral("space"));
+                ASSERT_TRUE(DesktopSession::settledImage(*panel));
+                EXPECT_EQ(rules(session), QStringList { QStringLiteral("Rent 1") });
             } },
         // The appearance button reached by keys is ringed; a click on it leaves no ring.
         KeyboardEdge { "AClickOnTheAppearanceButtonLeavesNoRing",

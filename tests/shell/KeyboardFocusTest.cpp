@@ -881,6 +881,8 @@ TEST_P(ConfirmedClearFocusTest, TheFocusGoesToAHarmlessPlace)
     EXPECT_TRUE(focusComesTo(QString::fromLatin1(c.focusAfter))) << focusName().toStdString();
     EXPECT_TRUE(focusRingShown());
     EXPECT_EQ(route(), QStringLiteral("manage"));
+    // Only a key the user presses takes the keyboard on to "Erase all data…".
+    EXPECT_TRUE(tabTo(QStringLiteral("eraseButton"), Qt::Key_Tab, 3)) << focusName().toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(KeyboardFocus, ConfirmedClearFocusTest,
