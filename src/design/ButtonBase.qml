@@ -32,7 +32,6 @@ T.Button {
 
     FocusRing {
         objectName: "focusRing"
-        shown: control.visualFocus
         cornerRadius: control.cornerRadius
     }
 

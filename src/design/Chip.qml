@@ -40,19 +40,8 @@ Item {
     Keys.onReturnPressed: event => root.pressReturn(event)
     Keys.onEnterPressed: event => root.pressReturn(event)
     Keys.onPressed: event => {
-        if (!group)
-            return
-        if (event.key === Qt.Key_Left || event.key === Qt.Key_Up)
-            group.move(root, -1)
-        else if (event.key === Qt.Key_Right || event.key === Qt.Key_Down)
-            group.move(root, 1)
-        else if (event.key === Qt.Key_Home)
-            group.move(root, -Infinity)
-        else if (event.key === Qt.Key_End)
-            group.move(root, Infinity)
-        else
-            return
-        event.accepted = true
+        if (group)
+            group.pressKey(root, event)
     }
 
     function pressReturn(event) {

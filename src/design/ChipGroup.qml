@@ -12,6 +12,9 @@ QtObject {
     property Item row: null
     // The chip Tab reaches.
     property Item stop: null
+    // Whether the arrow keys choose the chip they move to, as in a set of radio buttons (each chip's
+    // `clicked()` chooses it); else Space or Return chooses.
+    property bool choosesOnMove: false
     // Return on the chosen chip, which leaves nothing to choose: the form's own Return.
     signal accepted()
 
@@ -41,7 +44,25 @@ QtObject {
         if (from < 0)
             return
         const to = Math.max(0, Math.min(all.length - 1, from + step))
-        if (to !== from)
-            all[to].forceActiveFocus(Qt.TabFocusReason)
+        if (to === from)
+            return
+        all[to].forceActiveFocus(Qt.TabFocusReason)
+        if (choosesOnMove)
+            all[to].clicked()
+    }
+
+    // The keys of the group on one of its chips: the arrows, Home and End.
+    function pressKey(chip, event) {
+        if (event.key === Qt.Key_Left || event.key === Qt.Key_Up)
+            move(chip, -1)
+        else if (event.key === Qt.Key_Right || event.key === Qt.Key_Down)
+            move(chip, 1)
+        else if (event.key === Qt.Key_Home)
+            move(chip, -Infinity)
+        else if (event.key === Qt.Key_End)
+            move(chip, Infinity)
+        else
+            return
+        event.accepted = true
     }
 }

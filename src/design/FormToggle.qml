@@ -23,7 +23,7 @@ Switch {
         implicitHeight: 18
         radius: 9
         color: control.checked ? Tokens.accentBlue : SystemColors.quaternary
-        border.width: control.visualFocus ? 2 : 0
+        border.width: control.activeFocus && FocusVisibility.keyboard ? 2 : 0
         border.color: Qt.lighter(Tokens.accentBlue, 1.3)
 
         Behavior on color {

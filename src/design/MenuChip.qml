@@ -49,14 +49,9 @@ Item {
         color: SystemColors.quinaryFill
         opacity: 0.6
     }
-    Rectangle {
-        objectName: "focusRing"
-        visible: root.activeFocus
-        anchors.fill: parent
+    FocusRing {
+        anchors.margins: 0
         radius: 7
-        color: "transparent"
-        border.width: 2
-        border.color: Tokens.accentBlue
     }
     Row {
         id: row

@@ -75,7 +75,6 @@ Item {
 
             FocusRing {
                 objectName: "focusRing"
-                shown: back.activeFocus
                 cornerRadius: 4
             }
         }

@@ -171,7 +171,6 @@ Item {
 
     FocusRing {
         objectName: "focusRing"
-        shown: root.activeFocus
         anchors.margins: 0
         cornerRadius: 6
     }

@@ -22,7 +22,8 @@ Item {
         opacity: 0.6
     }
     FocusRing {
-        shown: root.focused
+        focused: root.focused
+        textEntry: true
         cornerRadius: 12
     }
     RowLayout {

@@ -95,12 +95,18 @@ FocusScope {
         property string kind
         property color tint
         readonly property bool selected: editor.kind === kind
+        // The kinds are one Tab stop, the chosen one: the arrows move to another and choose it.
+        readonly property ChipGroup group: kindGroup
+        readonly property bool isSelected: selected
+        signal clicked()
+        onClicked: editor.chooseKind(kind)
 
         implicitHeight: 30
         Layout.fillWidth: true
         Layout.preferredWidth: 1
-        activeFocusOnTab: true
+        activeFocusOnTab: selected
         Keys.onSpacePressed: editor.chooseKind(kind)
+        Keys.onPressed: event => group.pressKey(kindButton, event)
         // Return chooses a kind; on the chosen one it is the form's Return, which saves.
         Keys.onReturnPressed: event => choose(event)
         Keys.onEnterPressed: event => choose(event)
@@ -287,7 +293,13 @@ FocusScope {
                         radius: 9
                         color: Tokens.fillSubtle
                     }
+                    ChipGroup {
+                        id: kindGroup
+                        row: kinds
+                        choosesOnMove: true
+                    }
                     RowLayout {
+                        id: kinds
                         anchors.fill: parent
                         spacing: 0
 
@@ -343,6 +355,7 @@ FocusScope {
                             onAccepted: editor.save()
 
                             FocusRing {
+                                textEntry: true
                                 anchors.leftMargin: -10
                                 anchors.rightMargin: -10
                                 cornerRadius: 10

@@ -21,7 +21,8 @@ FocusScope {
         tracker: root.tracker
     }
 
-    Component.onCompleted: list.forceActiveFocus()
+    // The keyboard starts on the rows, or on Back while there are none.
+    Component.onCompleted: list.count > 0 ? list.forceActiveFocus() : header.focusBack()
 
     component StatCard: Rectangle {
         id: card
@@ -144,6 +145,7 @@ FocusScope {
         spacing: 0
 
         ScreenHeader {
+            id: header
             objectName: "dashboardHeader"
             title: dashboard.title
             onClose: root.tracker.close()
@@ -181,7 +183,7 @@ FocusScope {
             objectName: "dashboardList"
             clip: true
             focus: true
-            activeFocusOnTab: true
+            activeFocusOnTab: count > 0
             spacing: 2
             leftMargin: 16
             rightMargin: 16
@@ -196,22 +198,26 @@ FocusScope {
             Layout.fillHeight: true
             ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
 
-            // Until Down reaches a row, the ring is around the list, so the keyboard's place shows at once: around
-            // its rows, not the empty scroll area under them.
-            Rectangle {
+            // Until Down reaches a row, the ring is around the rows, as far as they are in sight, so the
+            // keyboard's place shows at once: not around the cards and insights above them, nor the empty
+            // scroll area under them.
+            FocusRing {
                 objectName: "listFocusRing"
                 parent: list
+                // The rows' top and end in the view: below the header, to the end of the content.
+                readonly property real rowsTop: list.headerItem ? list.headerItem.y + list.headerItem.height - list.contentY : 0
+                readonly property real rowsEnd: list.originY + list.contentHeight - list.contentY
+                focused: list.activeFocus && list.currentIndex < 0 && list.count > 0
+                anchors.fill: undefined
                 x: list.leftMargin - 4
-                y: 2
+                y: Math.max(2, rowsTop - 4)
                 width: list.width - list.leftMargin - list.rightMargin + 8
-                height: Math.min(list.height, list.topMargin + list.contentHeight + list.bottomMargin) - 4
-                z: 100
+                height: Math.max(0, Math.min(list.height - 2, rowsEnd + 4) - y)
                 radius: 8
-                color: "transparent"
-                border.width: 2
-                border.color: Tokens.accentBlue
-                visible: list.activeFocus && list.currentIndex < 0
             }
+            // A Tab that reaches the list brings its first row into sight, where the ring is.
+            onActiveFocusChanged: if (activeFocus && currentIndex < 0 && count > 0) positionViewAtIndex(0, ListView.Contain)
+            onCountChanged: if (count === 0 && activeFocus) header.focusBack()
 
             // The header's top, below the list's top margin, as a change of the rows also places it
             // (positionViewAtBeginning() leaves the margin out).
@@ -474,14 +480,10 @@ FocusScope {
                 // A row whose menu is open is the current one, so that Escape closes the menu first.
                 onMenuOpenChanged: if (menuOpen) ListView.view.currentIndex = index
 
-                Rectangle {
-                    objectName: "focusRing"
-                    anchors.fill: parent
-                    visible: parent.current
+                FocusRing {
+                    focused: parent.current
+                    anchors.margins: 0
                     radius: 6
-                    color: "transparent"
-                    border.width: 2
-                    border.color: Tokens.accentBlue
                 }
             }
         }

@@ -16,7 +16,8 @@ FocusScope {
     readonly property bool holdsEscape: currencyMenu.opened
 
     focus: true
-    // The keyboard is on Back, ringed, as soon as the screen slides in, and scrolls the screen from there.
+    // The keyboard is on Back as soon as the screen slides in. The page is no Tab stop, which it could not
+    // show: the page keys scroll it from Back or the chip.
     Component.onCompleted: header.focusBack()
     Keys.forwardTo: [scroller]
 
@@ -140,9 +141,6 @@ FocusScope {
                 }
                 Keys.onReturnPressed: currencyMenu.open()
                 Keys.onEnterPressed: currencyMenu.open()
-                // Opened with the pointer, the chip takes the focus back after a pick without its ring.
-                property bool byPointer: false
-                onActiveFocusChanged: if (!activeFocus && !currencyMenu.visible) byPointer = false
 
                 readonly property color foreground: reports.currencyPicked ? SystemColors.primary : SystemColors.secondary
 
@@ -152,14 +150,9 @@ FocusScope {
                     color: SystemColors.quinaryFill
                     opacity: 0.6
                 }
-                Rectangle {
-                    anchors.fill: parent
+                FocusRing {
                     anchors.margins: -2
                     radius: 9
-                    color: "transparent"
-                    border.width: 2
-                    border.color: Tokens.accentBlue
-                    visible: chip.activeFocus && !chip.byPointer
                 }
                 Row {
                     id: chipRow
@@ -186,10 +179,7 @@ FocusScope {
                     id: chipMouse
                     anchors.fill: parent
                     hoverEnabled: true
-                    onClicked: {
-                        chip.byPointer = true
-                        currencyMenu.open()
-                    }
+                    onClicked: currencyMenu.open()
                 }
                 ToolTip.visible: chipMouse.containsMouse && !currencyMenu.visible
                 ToolTip.text: "Show the reports in one currency"
@@ -282,8 +272,6 @@ FocusScope {
             contentWidth: width
             contentHeight: sections.implicitHeight + 28
             boundsBehavior: Flickable.StopAtBounds
-            activeFocusOnTab: true
-            focus: true
             ScrollBar.vertical: ScrollBar {
                 policy: ScrollBar.AsNeeded
             }

@@ -214,15 +214,10 @@ ColumnLayout {
             color: SystemColors.quinaryFill
             opacity: 0.7
         }
-        Rectangle {
-            anchors.fill: parent
+        FocusRing {
             anchors.margins: -2
             radius: 8
-            color: "transparent"
-            border.width: 2
-            border.color: Tokens.accentBlue
             opacity: 0.5
-            visible: button.activeFocus
         }
         MouseArea {
             anchors.fill: parent

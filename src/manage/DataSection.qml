@@ -17,33 +17,31 @@ ColumnLayout {
 
     spacing: 8
 
-    // The card takes the keyboard focus on Cancel as it arrives, and gives it back to the button that asked
-    // for it as it goes (the next one that can take it once that one cannot), never to another action.
+    // The card takes the keyboard focus on Cancel as it arrives. Cancelled, it gives the focus back to the
+    // button that asked for it; confirmed, the focus never moves onto a button that destroys by itself: it
+    // goes to the first harmless control that can take it (Export CSV), else to the section's title.
     property Item asker: eraseButton
+    property bool confirmed: false
     Connections {
         target: root.block
-        function onConfirmationRequested() { cancelButton.forceActiveFocus(Qt.TabFocusReason) }
+        function onConfirmationRequested() {
+            root.confirmed = false
+            cancelButton.forceActiveFocus(Qt.TabFocusReason)
+        }
         function onChanged() {
             if (root.block.pending !== "none" || !(cancelButton.activeFocus || confirmButton.activeFocus))
                 return
-            const reason = cancelButton.visualFocus || confirmButton.visualFocus ? Qt.TabFocusReason
-                                                                                 : Qt.OtherFocusReason
-            for (const button of [root.asker, clearMonthButton, exportButton, eraseButton]) {
-                if (button.enabled && button.visible) {
-                    button.forceActiveFocus(reason)
-                    return
-                }
-            }
+            const candidates = root.confirmed ? [exportButton] : [root.asker, exportButton]
+            const next = candidates.find(button => button.enabled && button.visible) ?? title
+            next.forceActiveFocus(Qt.TabFocusReason)
         }
     }
 
-    // The file dialog takes the keyboard away; the panel gets it back on Export CSV, ringed when the
-    // keyboard pressed it, as the dialog closes and again once the panel is active again (which tells the
-    // button it was the window, not the keyboard, that gave it the focus).
+    // The file dialog takes the keyboard away; when the keyboard pressed Export CSV, the panel gives it back
+    // to the button as the dialog closes and again once the panel is active again.
     property bool exportReturns: false
     function ringExport() {
         exportButton.forceActiveFocus(Qt.TabFocusReason)
-        exportButton.focusReason = Qt.TabFocusReason
     }
     Connections {
         target: root.Window.window
@@ -56,12 +54,21 @@ ColumnLayout {
         }
     }
 
+    // Not a Tab stop: it holds the focus only when no harmless control is left to take it, and Tab and
+    // Shift+Tab go on from its place, before Export CSV (Qt's chain would start over from a place outside it).
     Text {
+        id: title
         objectName: "sectionTitle"
         text: "Data"
         font.pixelSize: 13
         font.weight: Font.DemiBold
         color: Tokens.textSecondary
+        Keys.onTabPressed: exportButton.nextItemInFocusChain(true).forceActiveFocus(Qt.TabFocusReason)
+        Keys.onBacktabPressed: exportButton.nextItemInFocusChain(false).forceActiveFocus(Qt.BacktabFocusReason)
+
+        FocusRing {
+            cornerRadius: 4
+        }
     }
 
     RowLayout {
@@ -75,7 +82,7 @@ ColumnLayout {
             symbol: "square.and.arrow.up"
             enabled: root.block.canExport
             onClicked: {
-                const byKeyboard = visualFocus
+                const byKeyboard = FocusVisibility.keyboard
                 root.exportReturns = byKeyboard
                 root.block.exportCSV(root.Window.window)
                 if (byKeyboard)
@@ -196,7 +203,10 @@ ColumnLayout {
                     id: confirmButton
                     objectName: "confirmButton"
                     text: "Yes, delete"
-                    onClicked: root.block.confirm()
+                    onClicked: {
+                        root.confirmed = true
+                        root.block.confirm()
+                    }
                 }
             }
         }

@@ -71,15 +71,10 @@ FocusScope {
         acceptedButtons: Qt.RightButton
         onClicked: mouse => root.openMenu(mouse.x, mouse.y)
     }
-    Rectangle {
-        objectName: "focusRing"
-        anchors.fill: parent
+    FocusRing {
+        anchors.margins: 0
         radius: 6
-        color: "transparent"
-        border.width: 2
-        border.color: Tokens.accentBlue
         opacity: 0.5
-        visible: root.activeFocus
     }
     Component {
         id: menuComponent

@@ -30,13 +30,13 @@ FocusScope {
     Keys.onPressed: event => {
         const page = scroller.height - 40
         if (event.key === Qt.Key_PageDown)
-            root.scrollTo(scroller.contentY + page)
+            root.scrollTo(root.keepingFocus(scroller.contentY + page))
         else if (event.key === Qt.Key_PageUp)
-            root.scrollTo(scroller.contentY - page)
+            root.scrollTo(root.keepingFocus(scroller.contentY - page))
         else if (event.key === Qt.Key_Home)
-            root.scrollTo(0)
+            root.scrollTo(root.keepingFocus(0))
         else if (event.key === Qt.Key_End)
-            root.scrollTo(Infinity)
+            root.scrollTo(root.keepingFocus(Infinity))
         else if (event.key === Qt.Key_Escape && root.cardOpen)
             root.screen.data.cancel()
         else if (event.key === Qt.Key_Escape && root.editing)
@@ -55,6 +55,17 @@ FocusScope {
             budgets.item.closeCard()
         if (rules.formOpen)
             rules.closeForm()
+    }
+
+    // A page key scrolls no further than keeps the focused control of the page in sight: from Back it goes
+    // all the way, from a control on the page only until that control reaches the view's edge.
+    function keepingFocus(y) {
+        const item = root.Window.activeFocusItem
+        if (!item || !root.isOnPage(item))
+            return y
+        const top = item.mapToItem(scroller.contentItem, 0, 0).y - 8
+        const bottom = top + item.height + 16
+        return Math.max(bottom - scroller.height, Math.min(y, top))
     }
 
     function scrollTo(y) {

@@ -40,7 +40,6 @@ AbstractButton {
 
     FocusRing {
         objectName: "focusRing"
-        shown: root.activeFocus
         anchors.margins: -1
         cornerRadius: 6
     }

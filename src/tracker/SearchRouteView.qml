@@ -112,6 +112,7 @@ ColumnLayout {
 
         FocusRing {
             objectName: "focusRing"
+            textEntry: true
             cornerRadius: 12
             anchors.margins: -2
         }
@@ -143,7 +144,8 @@ ColumnLayout {
                 opacity: 0.6
             }
             FocusRing {
-                shown: field.activeFocus
+                focused: field.activeFocus
+                textEntry: true
                 cornerRadius: 8
                 anchors.margins: -2
             }

@@ -90,15 +90,15 @@ TEST_P(FitEndToEnd, TheCalendarAndTheManagementScreenByKeyboard)
     // Past the other icons and Add: the day's row.
     shootAfter(panel, QStringLiteral("calendar-focus-row") + appearance, QStringLiteral("Tab"), 6);
 
-    // Add opens a new expense; a step back from its amount, Space chooses Transfer, whose blue fill
-    // holds the focus ring.
+    // Add opens a new expense; a step back from its amount is the chosen kind, and End chooses Transfer,
+    // whose blue fill holds the focus ring.
     DesktopSession::keys(QStringLiteral("shift+Tab"));
     qsizetype mark = session.outputMark();
     DesktopSession::keys(QStringLiteral("Return"));
     ASSERT_TRUE(session.waitForOutputSince(mark, QStringLiteral("Route editor")));
     ASSERT_TRUE(DesktopSession::settledImage(panel));
     DesktopSession::keys(QStringLiteral("shift+Tab"));
-    shootAfter(panel, QStringLiteral("editor-kind-focus") + appearance, QStringLiteral("space"));
+    shootAfter(panel, QStringLiteral("editor-kind-focus") + appearance, QStringLiteral("End"));
     mark = session.outputMark();
     DesktopSession::keys(QStringLiteral("Escape"));
     ASSERT_TRUE(session.waitForOutputSince(mark, QStringLiteral("Route calendar")));

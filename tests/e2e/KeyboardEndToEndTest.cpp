@@ -4,10 +4,13 @@
 #include "QtPrinters.h"
 #include "RecurringFrequency.h"
 
+#include <QFile>
 #include <QImage>
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace {
 
@@ -53,17 +56,23 @@ void shoot(const QRect &panel, const QString &name, const QImage &before)
     ASSERT_TRUE(image->save(screenshots + QLatin1Char('/') + name));
 }
 
+// Starts the app past its onboarding over the ledger above, in dollars.
+void start(DesktopSession &session)
+{
+    ASSERT_TRUE(session.trayRuns());
+    ASSERT_TRUE(session.writePreferences({ { QStringLiteral("hasCompletedOnboarding"), true },
+        { QStringLiteral("currencyCode"), QStringLiteral("USD") } }));
+    seedLedger(session);
+    ASSERT_TRUE(session.launchPastOnboarding()) << session.errorOutput().toStdString();
+}
+
 using KeyboardEndToEnd = DesktopTest;
 
 // From the hot key to every screen and back, an edit, a delete, a paused rule and Settings, with keys only.
 TEST_F(KeyboardEndToEnd, EveryScreenIsReachedAndUsedByKeysAlone)
 {
     DesktopSession session;
-    ASSERT_TRUE(session.trayRuns());
-    ASSERT_TRUE(session.writePreferences({ { QStringLiteral("hasCompletedOnboarding"), true },
-        { QStringLiteral("currencyCode"), QStringLiteral("USD") } }));
-    seedLedger(session);
-    ASSERT_TRUE(session.launchPastOnboarding()) << session.errorOutput().toStdString();
+    ASSERT_NO_FATAL_FAILURE(start(session));
 
     // The hot key opens the panel on a new expense; the panel has the keyboard once it is drawn.
     const std::optional<QRect> shown = session.pressHotKey();
@@ -74,22 +83,28 @@ TEST_F(KeyboardEndToEnd, EveryScreenIsReachedAndUsedByKeysAlone)
     ASSERT_TRUE(session.waitForOutputSince(mark, QStringLiteral("Route calendar")))
         << session.errorOutput().toStdString();
 
-    // The month's arrows and today come first; each screen's button opens it, and Escape brings the focus
-    // back to that button, so the next Tab reaches the next screen.
-    DesktopSession::keys(QStringLiteral("Tab"), 3);
+    // Escape left the keyboard on the day's latest row: Shift+Tab goes back past Add and the screens' buttons
+    // to today. Each screen's button opens it, and Escape brings the focus back to that button, so the next
+    // Tab reaches the next screen.
+    DesktopSession::keys(QStringLiteral("shift+Tab"), 7);
     bool first = true;
     for (const char *route : { "search", "dashboard", "budgets", "reports" }) {
         SCOPED_TRACE(route);
         DesktopSession::keys(QStringLiteral("Tab"));
+        const QImage calendar = DesktopSession::grab(panel);
         mark = session.outputMark();
         DesktopSession::keys(QStringLiteral("Return"));
         ASSERT_TRUE(session.waitForOutputSince(mark, QStringLiteral("Route ") + QString::fromLatin1(route)));
-        const QImage before = DesktopSession::grab(panel);
+        // The dashboard opens with its rows ringed, not the cards above them.
+        if (QLatin1String(route) == QLatin1String("dashboard"))
+            shoot(panel, QStringLiteral("keyboard-dashboard-rows-ring-dark.png"), calendar);
+        const std::optional<QImage> before = DesktopSession::settledImage(panel, calendar);
+        ASSERT_TRUE(before) << "the screen shows";
         mark = session.outputMark();
         DesktopSession::keys(QStringLiteral("Escape"));
         ASSERT_TRUE(session.waitForOutputSince(mark, QStringLiteral("Route calendar")));
         if (first)
-            shoot(panel, QStringLiteral("keyboard-calendar-focus-header-dark.png"), before);
+            shoot(panel, QStringLiteral("keyboard-calendar-focus-header-dark.png"), *before);
         first = false;
     }
 
@@ -154,5 +169,158 @@ TEST_F(KeyboardEndToEnd, EveryScreenIsReachedAndUsedByKeysAlone)
     const QString errors = session.errorOutput();
     EXPECT_FALSE(errors.contains(QStringLiteral("qrc:/qt/qml/Pennyloft"))) << errors.toStdString();
 }
+
+// How many pixels around `button` are drawn in the focus ring's blue, in either appearance.
+int ringPixels(const QPoint &button)
+{
+    const QImage image = DesktopSession::grab(QRect(button - QPoint(16, 16), QSize(33, 33)));
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor pixel = image.pixelColor(x, y);
+            for (const QColor blue : { QColor(0x2F6BFF), QColor(0x1B4EDB) }) {
+                if (std::abs(pixel.red() - blue.red()) + std::abs(pixel.green() - blue.green())
+                        + std::abs(pixel.blue() - blue.blue())
+                    < 60) {
+                    ++count;
+                    break;
+                }
+            }
+        }
+    }
+    return count;
+}
+
+// Keyboard edges, each from a fresh start of the app over the ledger above: where the keys go shows in what
+// they change, and a ring in its pixels.
+struct KeyboardEdge {
+    const char *name;
+    std::function<void(DesktopSession &)> walk;
+};
+
+class KeyboardEdges : public DesktopTest, public testing::WithParamInterface<KeyboardEdge>
+{
+};
+
+TEST_P(KeyboardEdges, TheKeysGoWhereTheFocusShows)
+{
+    DesktopSession session;
+    ASSERT_NO_FATAL_FAILURE(start(session));
+    GetParam().walk(session);
+    const QString errors = session.errorOutput();
+    EXPECT_FALSE(errors.contains(QStringLiteral("qrc:/qt/qml/Pennyloft"))) << errors.toStdString();
+}
+
+// Opens Settings from the panel with Ctrl+, and waits until its window is shown.
+void openSettingsByKeys(DesktopSession &session)
+{
+    ASSERT_TRUE(session.showPanel()) << session.errorOutput().toStdString();
+    DesktopSession::keys(QStringLiteral("ctrl+comma"));
+    ASSERT_TRUE(session.waitForWindow(settingsTitle, true)) << session.errorOutput().toStdString();
+}
+
+bool multiCurrencyOn(const DesktopSession &session)
+{
+    return session.preferences().value(QStringLiteral("multiCurrencyEnabled")).toBool();
+}
+
+INSTANTIATE_TEST_SUITE_P(KeyboardEndToEnd, KeyboardEdges,
+    testing::Values(
+        // The first hot key since the start opens the panel on a new expense; Escape leaves the keyboard on
+        // the day, where Delete deletes its latest row.
+        KeyboardEdge { "EscapeAfterTheFirstHotKeyLeavesTheFocusOnTheDay",
+            [](DesktopSession &session) {
+                ASSERT_TRUE(session.pressHotKey()) << session.errorOutput().toStdString();
+                const qsizetype mark = session.outputMark();
+                DesktopSession::keys(QStringLiteral("Escape"));
+                ASSERT_TRUE(session.waitForOutputSince(mark, QStringLiteral("Route calendar")));
+                DesktopSession::keys(QStringLiteral("Delete"));
+                EXPECT_TRUE(QTest::qWaitFor(
+                    [&] { return transactions(session) == QStringList { QStringLiteral("Coffee 3.5") }; },
+                    patientMs))
+                    << transactions(session).join(u'\n').toStdString();
+            } },
+        // Settings opens on its first control: Space turns "Launch at login" on.
+        KeyboardEdge { "SettingsOpensOnItsFirstControl",
+            [](DesktopSession &session) {
+                ASSERT_NO_FATAL_FAILURE(openSettingsByKeys(session));
+                DesktopSession::keys(QStringLiteral("space"));
+                EXPECT_TRUE(QTest::qWaitFor(
+                    [&] {
+                        return QFile::exists(
+                            session.configHome() + QStringLiteral("/autostart/com.fennic.pennyloft.desktop"));
+                    },
+                    patientMs));
+            } },
+        // Return answers the multi-currency dialog and gives the keyboard back to the switch: Space turns it
+        // off again.
+        KeyboardEdge { "TheMultiCurrencyDialogGivesTheFocusBackToItsSwitch",
+            [](DesktopSession &session) {
+                ASSERT_NO_FATAL_FAILURE(openSettingsByKeys(session));
+                const std::optional<QRect> window = session.visibleWindow(settingsTitle);
+                ASSERT_TRUE(window);
+                DesktopSession::keys(QStringLiteral("Tab"), 2);
+                const QImage before = DesktopSession::grab(*window);
+                DesktopSession::keys(QStringLiteral("space"));
+                ASSERT_TRUE(DesktopSession::settledImage(*window, before)) << "the dialog shows";
+                DesktopSession::keys(QStringLiteral("Return"));
+                ASSERT_TRUE(QTest::qWaitFor([&] { return multiCurrencyOn(session); }, patientMs));
+                DesktopSession::keys(QStringLiteral("space"));
+                EXPECT_TRUE(QTest::qWaitFor([&] { return !multiCurrencyOn(session); }, patientMs));
+            } },
+        // A month cleared by keys leaves the keyboard on the Data title (nothing left to export): the same keys
+        // again (Space, Tab, Space) only ask to erase, they do not erase, and the rule is kept.
+        KeyboardEdge { "AClearedMonthLeavesTheFocusOffEraseAllData",
+            [](DesktopSession &session) {
+                const std::optional<QRect> panel = session.showPanel();
+                ASSERT_TRUE(panel) << session.errorOutput().toStdString();
+                DesktopSession::keys(QStringLiteral("Tab"), 8);
+                qsizetype mark = session.outputMark();
+                DesktopSession::keys(QStringLiteral("Return"));
+                ASSERT_TRUE(session.waitForOutputSince(mark, QStringLiteral("Route manage")));
+                std::optional<QImage> shown = DesktopSession::settledImage(*panel);
+                ASSERT_TRUE(shown);
+                // Back from Back past the footer's four buttons to the page's end, then to "Clear month…",
+                // which asks.
+                for (const char *key :
+                    { "shift+Tab", "shift+Tab", "shift+Tab", "shift+Tab", "shift+Tab", "shift+Tab", "space" }) {
+                    DesktopSession::keys(QString::fromLatin1(key));
+                    shown = DesktopSession::settledImage(*panel, *shown);
+                    ASSERT_TRUE(shown) << key;
+                }
+                DesktopSession::keys(QStringLiteral("Tab"));
+                const QImage before = DesktopSession::grab(*panel);
+                DesktopSession::keys(QStringLiteral("space"));
+                ASSERT_TRUE(QTest::qWaitFor([&] { return transactions(session).isEmpty(); }, patientMs))
+                    << transactions(session).join(u'\n').toStdString();
+                shoot(*panel, QStringLiteral("keyboard-month-cleared-focus-dark.png"), before);
+                DesktopSession::keys(QStringLiteral("space"));
+                DesktopSession::keys(QStringLiteral("Tab"));
+                DesktopSession::keys(QStringLiteral("space"));
+                ASSERT_TRUE(DesktopSession::settledImage(*panel));
+                EXPECT_EQ(rules(session), QStringList { QStringLiteral("Rent 1") });
+            } },
+        // The appearance button reached by keys is ringed; a click on it leaves no ring.
+        KeyboardEdge { "AClickOnTheAppearanceButtonLeavesNoRing",
+            [](DesktopSession &session) {
+                const std::optional<QRect> panel = session.showPanel();
+                ASSERT_TRUE(panel) << session.errorOutput().toStdString();
+                const QPoint appearance = footerButton(*panel, 2);
+                DesktopSession::movePointerOff(*panel);
+                DesktopSession::keys(QStringLiteral("shift+Tab"), 3);
+                EXPECT_TRUE(QTest::qWaitFor([&] { return ringPixels(appearance) > 20; }, patientMs))
+                    << ringPixels(appearance);
+                const bool dark = session.preferences().value(QStringLiteral("darkMode")).toBool(true);
+                DesktopSession::click(appearance);
+                ASSERT_TRUE(QTest::qWaitFor(
+                    [&] { return session.preferences().value(QStringLiteral("darkMode")).toBool(true) != dark; },
+                    patientMs));
+                DesktopSession::movePointerOff(*panel);
+                const auto settled = DesktopSession::settledImage(*panel);
+                ASSERT_TRUE(settled);
+                EXPECT_LT(ringPixels(appearance), 3);
+                ASSERT_TRUE(settled->save(screenshots + QStringLiteral("/keyboard-appearance-clicked.png")));
+            } }),
+    [](const testing::TestParamInfo<KeyboardEdge> &row) { return std::string(row.param.name); });
 
 } // namespace

@@ -56,6 +56,17 @@ void shootAfter(const QRect &panel, const QString &name, const std::function<voi
     shoot(panel, name, before);
 }
 
+// Back to the calendar and into the screen again, its page at the top and the keyboard on Back.
+void reopen(const QRect &panel)
+{
+    QImage before = DesktopSession::grab(panel);
+    DesktopSession::click(at(panel, 30, 17));
+    ASSERT_TRUE(DesktopSession::settledImage(panel, before));
+    before = DesktopSession::grab(panel);
+    DesktopSession::click(headerButton(panel, 0));
+    ASSERT_TRUE(DesktopSession::settledImage(panel, before));
+}
+
 // One pixel of the screen as it is now.
 QColor pixelAt(const QPoint &point)
 {
@@ -100,11 +111,9 @@ TEST_F(ManageEndToEnd, AccountsPeopleCategoriesAndTheDataBlockInTheRealPanel)
     });
 
     // The recurring rules and the budgets stand between the people and the categories: one page down from
-    // the account's name field brings the categories up.
-    shootAfter(panel, QStringLiteral("manage-categories-light.png"), [&] {
-        DesktopSession::click(at(panel, 96, 148));
-        DesktopSession::keys(QStringLiteral("Next"));
-    });
+    // Back, where the screen opened, brings the categories up.
+    shootAfter(panel, QStringLiteral("manage-categories-light.png"),
+        [&] { DesktopSession::keys(QStringLiteral("Next")); });
 
     // Bottom to top, so that nothing added moves what comes next. A category, deleted with two presses.
     DesktopSession::click(at(panel, 80, 137));
@@ -118,9 +127,9 @@ TEST_F(ManageEndToEnd, AccountsPeopleCategoriesAndTheDataBlockInTheRealPanel)
     DesktopSession::click(at(panel, 284, 172));
     ASSERT_TRUE(
         waitForStored(session, "SELECT count(*) FROM CategoryRecord WHERE name = 'Aardvark'", u"0"_qs));
-    // One page up, from the category's name field, is the top again.
-    DesktopSession::click(at(panel, 80, 137));
-    DesktopSession::keys(QStringLiteral("Prior"));
+    // Back to the calendar and in again: the page is at its top. (A page key from the category's name field
+    // would keep the field in sight.)
+    ASSERT_NO_FATAL_FAILURE(reopen(panel));
 
     // The edit form in place of the account's row, its Save in blue; Cancel brings the row back. Opening it
     // again is harmless, so a click the busy panel missed is repeated.
@@ -154,8 +163,9 @@ TEST_F(ManageEndToEnd, AccountsPeopleCategoriesAndTheDataBlockInTheRealPanel)
     // The export, through the real save dialog: a name without its suffix gets ".csv".
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
-    // Add left the keyboard in the name field, ready for the next account, where End stays in the field:
-    // the page keys scroll to the end.
+    // Add left the keyboard in the name field, ready for the next account, which the page keys keep in
+    // sight: back to the calendar and in again, the page keys scroll from Back to the end.
+    ASSERT_NO_FATAL_FAILURE(reopen(panel));
     for (int i = 0; i < 4; ++i)
         DesktopSession::keys(QStringLiteral("Next"));
     shoot(panel, QStringLiteral("manage-data.png"));
@@ -193,9 +203,12 @@ TEST_F(ManageEndToEnd, AccountsPeopleCategoriesAndTheDataBlockInTheRealPanel)
     ASSERT_TRUE(waitForStored(session, "SELECT count(*) FROM TransactionRecord", u"0"_qs));
     shoot(panel, QStringLiteral("manage-cleared.png"));
 
-    // Erase everything: the focus is on "Erase all data…"; the defaults come back.
-    shootAfter(panel, QStringLiteral("manage-erase-dark.png"),
-        [] { DesktopSession::keys(QStringLiteral("space")); });
+    // Erase everything: the clear left the focus on the Data title, nothing being left to export; Tab reaches
+    // "Erase all data…". The defaults come back.
+    shootAfter(panel, QStringLiteral("manage-erase-dark.png"), [] {
+        DesktopSession::keys(QStringLiteral("Tab"));
+        DesktopSession::keys(QStringLiteral("space"));
+    });
     DesktopSession::keys(QStringLiteral("Tab"));
     DesktopSession::keys(QStringLiteral("space"));
     ASSERT_TRUE(waitForStored(session, "SELECT count(*) FROM AccountRecord", u"0"_qs));

@@ -129,21 +129,26 @@ Item {
             compare(text.truncated, false)
         }
 
-        // The keyboard reaches every style, shows where it is, and Return presses like Space.
+        // The keyboard reaches every style, shows where it is, and Return presses like Space. The focus a
+        // click gives shows no ring until a key is pressed.
         function test_tabFocusShowsTheRingAndReturnPresses() {
             let clicks = 0
             const count = () => ++clicks
             secondary.clicked.connect(count)
             const ring = findChild(secondary, "focusRing")
             verify(!ring.visible)
+            mouseClick(secondary)
+            verify(secondary.activeFocus)
+            verify(!ring.visible)
             secondary.forceActiveFocus(Qt.TabFocusReason)
-            verify(ring.visible)
+            verify(!ring.visible)
             keyClick(Qt.Key_Return)
+            verify(ring.visible)
             keyClick(Qt.Key_Space)
-            compare(clicks, 2)
+            compare(clicks, 3)
             secondary.enabled = false
             keyClick(Qt.Key_Return)
-            compare(clicks, 2)
+            compare(clicks, 3)
             secondary.clicked.disconnect(count)
         }
     }

@@ -79,8 +79,8 @@ Item {
             verify(!ring.visible)
             plain.forceActiveFocus(Qt.TabFocusReason)
             verify(plain.activeFocusOnTab)
-            verify(ring.visible)
             keyClick(Qt.Key_Space)
+            verify(ring.visible)
             keyClick(Qt.Key_Return)
             compare(clicks.count, 2)
             Appearance.dark = false

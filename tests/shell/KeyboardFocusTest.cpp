@@ -1,13 +1,18 @@
 #include "AccountRecord.h"
+#include "AppBus.h"
+#include "AppConfig.h"
+#include "AppState.h"
 #include "BudgetRecord.h"
 #include "CategoryRecord.h"
 #include "ExpenseStore.h"
+#include "InMemorySecretStore.h"
 #include "Patience.h"
 #include "PreferencesStore.h"
 #include "QtPrinters.h"
 #include "QuickItems.h"
 #include "RouteHostWindow.h"
 #include "SQLiteDatabase.h"
+#include "SettingsWindowController.h"
 #include "TransactionRecord.h"
 
 #include <QQuickItem>
@@ -17,6 +22,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 
 namespace {
@@ -115,17 +121,27 @@ protected:
             && QTest::qWaitFor([&] { return focused() && focused() != m_window->contentItem(); }, patientMs);
     }
 
-    // Whether the focused control shows its ring: a control's visual focus, else the ring it draws.
-    bool focusRingShown() const
+    // Whether the focused control shows its ring: a focus ring of its own is drawn.
+    bool focusRingShown() const { return ringDrawn(focused()); }
+
+    static bool ringDrawn(const QQuickItem *item)
     {
-        QQuickItem *item = focused();
         if (!item)
             return false;
-        const QVariant visual = item->property("visualFocus");
-        if (visual.isValid())
-            return visual.toBool();
-        const QList<QQuickItem *> rings = itemsNamed(item, QStringLiteral("focusRing"));
-        return !rings.isEmpty() && rings.constFirst()->isVisible();
+        const QList<QQuickItem *> children = item->childItems();
+        return std::any_of(children.cbegin(), children.cend(), [](const QQuickItem *child) {
+            const bool ring = child->objectName() == QStringLiteral("focusRing")
+                || child->objectName().endsWith(QStringLiteral("FocusRing"));
+            return (ring && child->isVisible()) || ringDrawn(child);
+        });
+    }
+
+    void clickOn(QQuickItem *item)
+    {
+        ASSERT_TRUE(item);
+        const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+        QTest::mouseClick(m_window.get(), Qt::LeftButton, {}, centre.toPoint());
+        QTest::qWait(0);
     }
 
     // What the store file holds: "<name> <amount>" per transaction.
@@ -145,6 +161,15 @@ protected:
     }
 
     QDate selectedDate() const { return m_store->selectedDay().date(); }
+
+    // A new entry from Add, by keys: the editor with the keyboard in its amount.
+    void openNewExpense()
+    {
+        ASSERT_TRUE(tabTo(QStringLiteral("addButton")));
+        press(Qt::Key_Return);
+        ASSERT_TRUE(routeComesTo(QStringLiteral("editor")));
+        ASSERT_TRUE(focusComesTo(QStringLiteral("amountField")));
+    }
 
     QQuickItem *m_host = nullptr;
 };
@@ -436,6 +461,42 @@ TEST_F(LongManagePageFocusTest, EndFromBackShowsThePagesEnd)
         << scroll->property("contentY").toReal() << " of " << scroll->property("contentHeight").toReal();
 }
 
+// End or another page key on a closed menu button scrolls no further than keeps the button in sight, and
+// Space then opens its menu at the button.
+TEST_F(LongManagePageFocusTest, APageKeyOnAClosedMenuButtonKeepsItInSightAndItsMenuOpensAtIt)
+{
+    QQuickItem *scroll = itemNamed(m_window.get(), QStringLiteral("manageScroll"));
+    ASSERT_TRUE(scroll);
+    ASSERT_TRUE(tabTo(QStringLiteral("budgetCategoryMenu"), Qt::Key_Tab, 200));
+    QQuickItem *button = focused();
+    const auto inSight = [&] {
+        const QRectF area = button->mapRectToItem(scroll, button->boundingRect());
+        return area.top() >= 0 && area.bottom() <= scroll->height();
+    };
+    for (Qt::Key key : { Qt::Key_End, Qt::Key_Home, Qt::Key_PageDown, Qt::Key_PageUp, Qt::Key_End }) {
+        SCOPED_TRACE(QTest::toString(key));
+        press(key);
+        QTest::qWait(100);
+        EXPECT_EQ(focused(), button);
+        EXPECT_TRUE(inSight()) << button->mapToItem(scroll, QPointF()).y() << " in " << scroll->height();
+    }
+    press(Qt::Key_Space);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return focused() != button; }, patientMs)) << "the menu opened";
+    // The menu: the popup, in the window's overlay, that holds what has the keyboard now.
+    QQuickItem *menu = focused();
+    while (menu && menu->parentItem()
+        && !QByteArray(menu->parentItem()->metaObject()->className()).contains("Overlay"))
+        menu = menu->parentItem();
+    ASSERT_TRUE(menu && menu->parentItem()) << focusName().toStdString();
+    const QRectF menuArea = menu->mapRectToScene(menu->boundingRect());
+    const QRectF buttonArea = button->mapRectToScene(button->boundingRect());
+    EXPECT_LT(std::min(std::abs(menuArea.top() - buttonArea.bottom()), std::abs(menuArea.bottom() - buttonArea.top())), 24)
+        << "menu " << menuArea.top() << "-" << menuArea.bottom() << ", button " << buttonArea.top() << "-"
+        << buttonArea.bottom();
+    press(Qt::Key_Escape);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return focused() == button; }, patientMs));
+}
+
 // Three budgets, in the order the screen lists them.
 class BudgetFocusTest : public KeyboardFocusTest
 {
@@ -634,18 +695,13 @@ TEST_F(KeyboardFocusTest, TheEditorsCategoryChipsAreOneTabStopBeforeNew)
         EXPECT_EQ(transaction->category() != nullptr, transaction->name() == QStringLiteral("Coffee"));
 }
 
-// The editor's kinds are Tab stops; the selected one's focus ring shows on its fill, the blue of Transfer
-// too.
+// The editor's chosen kind is its Tab stop; its focus ring shows on its fill, the blue of Transfer too.
 TEST_F(KeyboardFocusTest, TheSelectedKindShowsItsFocusRingOnItsFill)
 {
-    ASSERT_TRUE(tabTo(QStringLiteral("addButton")));
-    press(Qt::Key_Return);
-    ASSERT_TRUE(routeComesTo(QStringLiteral("editor")));
-    // A step back from the amount, which has the keyboard.
-    for (int i = 0; i < 5 && focusName() != QStringLiteral("row:Transfer"); ++i)
-        press(Qt::Key_Backtab);
+    ASSERT_NO_FATAL_FAILURE(openNewExpense());
+    press(Qt::Key_Backtab);
+    press(Qt::Key_End);
     ASSERT_EQ(focusName(), QStringLiteral("row:Transfer"));
-    press(Qt::Key_Space);
     QQuickItem *kind = focused();
     ASSERT_TRUE(kind && kind->property("selected").toBool());
     auto *ring = kind->findChild<QQuickItem *>(QStringLiteral("kindFocusRing"));
@@ -653,6 +709,264 @@ TEST_F(KeyboardFocusTest, TheSelectedKindShowsItsFocusRingOnItsFill)
     const auto *border = ring->property("border").value<QObject *>();
     ASSERT_TRUE(border);
     EXPECT_NE(border->property("color").value<QColor>(), kind->property("tint").value<QColor>());
+}
+
+// The editor's kinds are one group like a row of chips: one Tab stop, the chosen kind, whose arrows move to
+// another kind and choose it, Home and End to the ends.
+TEST_F(KeyboardFocusTest, TheEditorsKindsAreOneTabStopWhoseArrowsChoose)
+{
+    ASSERT_NO_FATAL_FAILURE(openNewExpense());
+    press(Qt::Key_Backtab);
+    EXPECT_EQ(focusName(), QStringLiteral("row:Expense"));
+    press(Qt::Key_Backtab);
+    EXPECT_EQ(focusName(), QStringLiteral("backButton")) << "one stop for the three kinds";
+    press(Qt::Key_Tab);
+    EXPECT_EQ(focusName(), QStringLiteral("row:Expense"));
+
+    QObject *editor = m_host->findChild<QQuickItem *>(QStringLiteral("routeLoader"))
+                          ->property("item")
+                          .value<QObject *>()
+                          ->property("editor")
+                          .value<QObject *>();
+    ASSERT_TRUE(editor);
+    struct Step {
+        Qt::Key key;
+        const char *kind;
+        const char *title;
+    };
+    for (const Step step : { Step { Qt::Key_Right, "income", "Income" },
+             Step { Qt::Key_Down, "transfer", "Transfer" }, Step { Qt::Key_Right, "transfer", "Transfer" },
+             Step { Qt::Key_Home, "expense", "Expense" }, Step { Qt::Key_End, "transfer", "Transfer" },
+             Step { Qt::Key_Left, "income", "Income" }, Step { Qt::Key_Up, "expense", "Expense" } }) {
+        SCOPED_TRACE(step.title);
+        press(step.key);
+        EXPECT_EQ(focusName(), QStringLiteral("row:") + QString::fromLatin1(step.title));
+        EXPECT_EQ(editor->property("kind").toString(), QString::fromLatin1(step.kind));
+        EXPECT_TRUE(focusRingShown());
+    }
+    press(Qt::Key_Right);
+    press(Qt::Key_Tab);
+    EXPECT_EQ(focusName(), QStringLiteral("amountField"));
+    press(Qt::Key_Backtab);
+    EXPECT_EQ(focusName(), QStringLiteral("row:Income")) << "the stop is the chosen kind";
+}
+
+// Every Tab stop of a screen shows its ring: Tab walks a screen opened by keys round to where it began.
+TEST_F(KeyboardFocusTest, EveryTabStopOfAScreenShowsItsRing)
+{
+    for (const char *button : { "reportsButton", "budgetsButton", "dashboardButton" }) {
+        SCOPED_TRACE(button);
+        ASSERT_TRUE(tabTo(QString::fromLatin1(button)));
+        press(Qt::Key_Return);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return route() != QStringLiteral("calendar"); }, patientMs));
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return focused() && focused() != m_window->contentItem() && focusRingShown(); }, patientMs))
+            << focusName().toStdString();
+        const QQuickItem *first = focused();
+        QStringList stops;
+        QStringList ringless;
+        do {
+            stops << focusName();
+            if (!focusRingShown())
+                ringless << focusName();
+            press(Qt::Key_Tab);
+        } while (focused() != first && stops.size() < 12);
+        EXPECT_EQ(ringless, QStringList()) << stops.join(u' ').toStdString();
+        press(Qt::Key_Escape);
+        ASSERT_TRUE(routeComesTo(QStringLiteral("calendar")));
+    }
+}
+
+// The dashboard opens with the keyboard on its rows: the ring is around them, below the cards and insights.
+TEST_F(KeyboardFocusTest, TheDashboardsFirstStopRingsItsRowsNotTheCardsAbove)
+{
+    ASSERT_TRUE(tabTo(QStringLiteral("dashboardButton")));
+    press(Qt::Key_Return);
+    ASSERT_TRUE(focusComesTo(QStringLiteral("dashboardList")));
+    QQuickItem *list = focused();
+    QQuickItem *ring = itemNamed(m_window.get(), QStringLiteral("listFocusRing"));
+    QQuickItem *cards = itemNamed(m_window.get(), QStringLiteral("cards"));
+    QQuickItem *listHeader = itemNamed(m_window.get(), QStringLiteral("listHeader"));
+    ASSERT_TRUE(ring && cards && listHeader);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ring->isVisible(); }, patientMs));
+    const QRectF ringArea = ring->mapRectToScene(ring->boundingRect());
+    const QRectF listArea = list->mapRectToScene(list->boundingRect());
+    EXPECT_GE(ringArea.top(), cards->mapRectToScene(cards->boundingRect()).bottom());
+    EXPECT_GE(ringArea.top(), listHeader->mapRectToScene(listHeader->boundingRect()).bottom());
+    EXPECT_LE(ringArea.bottom(), listArea.bottom());
+    for (const char *name : { "Bread", "Coffee", "Dinner" }) {
+        const QList<QQuickItem *> rows = itemsNamed(list, QStringLiteral("title"));
+        const auto row = std::find_if(rows.cbegin(), rows.cend(),
+            [&](const QQuickItem *title) { return title->property("text") == QString::fromLatin1(name); });
+        ASSERT_NE(row, rows.cend()) << name;
+        EXPECT_TRUE(ringArea.contains((*row)->mapRectToScene((*row)->boundingRect()))) << name;
+    }
+}
+
+// Focus that a click gave shows no ring, as on desktop toolkits: a screen opened with the pointer has Back, or
+// the dashboard its rows, without one, and a click on a ringed control hides its ring; the next key shows it.
+TEST_F(KeyboardFocusTest, FocusThatAClickGaveShowsNoRingUntilAKeyIsPressed)
+{
+    struct Case {
+        const char *button;
+        const char *focus;
+    };
+    for (const Case c : { Case { "reportsButton", "backButton" }, Case { "budgetsButton", "backButton" },
+             Case { "manageButton", "backButton" }, Case { "dashboardButton", "dashboardList" } }) {
+        SCOPED_TRACE(c.button);
+        clickOn(itemNamed(m_window.get(), QString::fromLatin1(c.button)));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return route() != QStringLiteral("calendar"); }, patientMs));
+        ASSERT_TRUE(focusComesTo(QString::fromLatin1(c.focus))) << focusName().toStdString();
+        EXPECT_FALSE(focusRingShown());
+        press(Qt::Key_Escape);
+        ASSERT_TRUE(routeComesTo(QStringLiteral("calendar")));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return focusRingShown(); }, patientMs))
+            << "Escape is a key: " << focusName().toStdString();
+    }
+
+    ASSERT_TRUE(tabTo(QStringLiteral("amountsEye")));
+    ASSERT_TRUE(focusRingShown());
+    QQuickItem *eye = focused();
+    clickOn(eye);
+    EXPECT_FALSE(ringDrawn(eye));
+    clickOn(eye);
+    EXPECT_FALSE(ringDrawn(eye));
+}
+
+// After a start that opened the panel straight on a new expense (the hot key), Escape leaves the keyboard on
+// the day, as it does after a screen the calendar opened.
+TEST_F(KeyboardFocusTest, EscapeFromANewExpenseRightAfterTheStartLeavesTheFocusOnTheDay)
+{
+    AppBus::instance().postQuickAddExpense();
+    ASSERT_TRUE(routeComesTo(QStringLiteral("editor")));
+    ASSERT_TRUE(focusComesTo(QStringLiteral("amountField")));
+    press(Qt::Key_Escape);
+    ASSERT_TRUE(routeComesTo(QStringLiteral("calendar")));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return focusName().startsWith(QStringLiteral("row:")); }, patientMs))
+        << focusName().toStdString();
+    EXPECT_TRUE(focusRingShown());
+}
+
+// A confirmed clear or erase never leaves the keyboard on a button that destroys: it goes to Export CSV while
+// there is something left to export, else to the data section's title.
+struct ConfirmedClearCase {
+    const char *name;
+    const char *asker;
+    bool olderTransaction;
+    const char *focusAfter;
+};
+
+class ConfirmedClearFocusTest : public KeyboardFocusTest, public testing::WithParamInterface<ConfirmedClearCase>
+{
+};
+
+TEST_P(ConfirmedClearFocusTest, TheFocusGoesToAHarmlessPlace)
+{
+    const ConfirmedClearCase &c = GetParam();
+    if (c.olderTransaction) {
+        ASSERT_TRUE(m_store->addTransaction(QStringLiteral("Winter coat from the outlet store by the station"),
+            dec("89.90"), TransactionKind::expense, {}, QDateTime::currentDateTimeUtc().addDays(-45), nullptr,
+            m_store->accounts().constFirst(), nullptr, nullptr));
+    }
+    ASSERT_TRUE(open("openManage", QStringLiteral("manage")));
+    ASSERT_TRUE(focusComesTo(QStringLiteral("backButton")));
+    ASSERT_TRUE(tabTo(QString::fromLatin1(c.asker), Qt::Key_Backtab, 4));
+    const int before = transactionCount();
+    press(Qt::Key_Space);
+    ASSERT_TRUE(focusComesTo(QStringLiteral("cancelButton")));
+    press(Qt::Key_Tab);
+    ASSERT_EQ(focusName(), QStringLiteral("confirmButton"));
+    press(Qt::Key_Space);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return transactionCount() < before; }, patientMs));
+    EXPECT_TRUE(focusComesTo(QString::fromLatin1(c.focusAfter))) << focusName().toStdString();
+    EXPECT_TRUE(focusRingShown());
+    EXPECT_EQ(route(), QStringLiteral("manage"));
+    // Only a key the user presses takes the keyboard on to "Erase all data…".
+    EXPECT_TRUE(tabTo(QStringLiteral("eraseButton"), Qt::Key_Tab, 3)) << focusName().toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(KeyboardFocus, ConfirmedClearFocusTest,
+    testing::Values(ConfirmedClearCase { "TheMonthHeldEveryTransaction", "clearMonthButton", false, "sectionTitle" },
+        ConfirmedClearCase { "AnOlderTransactionIsLeftToExport", "clearMonthButton", true, "exportButton" },
+        ConfirmedClearCase { "EverythingWasErased", "eraseButton", true, "sectionTitle" }),
+    [](const testing::TestParamInfo<ConfirmedClearCase> &row) { return std::string(row.param.name); });
+
+// The Settings window by keys, over the app's state with a store in memory.
+class SettingsKeyboardTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        AppStateOptions options;
+        options.inMemoryStore = true;
+        options.autostartFile = m_folder.filePath(QStringLiteral("autostart/app.desktop"));
+        m_state = std::make_unique<AppState>(AppConfig(QVariantMap {
+                                                 { QStringLiteral("CFBundleName"), QStringLiteral("Pennyloft") },
+                                                 { QStringLiteral("CFBundleIdentifier"),
+                                                     QStringLiteral("com.fennic.pennyloft") },
+                                                 { QStringLiteral("CFBundleShortVersionString"),
+                                                     QStringLiteral("1.4.2") },
+                                                 { QStringLiteral("CFBundleVersion"), QStringLiteral("57") } }),
+            m_defaults, std::make_unique<InMemorySecretStore>(), nullptr, options);
+    }
+
+    QString focusName() const
+    {
+        QQuickWindow *window = m_state->settingsWindow().window();
+        QQuickItem *item = window ? window->activeFocusItem() : nullptr;
+        return item ? item->objectName() : QStringLiteral("<none>");
+    }
+
+    bool focusComesTo(const QString &name) const
+    {
+        return QTest::qWaitFor([&] { return focusName() == name; }, patientMs);
+    }
+
+    void press(Qt::Key key)
+    {
+        QTest::keyClick(m_state->settingsWindow().window(), key);
+        QTest::qWait(0);
+    }
+
+    QTemporaryDir m_folder;
+    UserDefaults m_defaults { m_folder.filePath(QStringLiteral("preferences.json")) };
+    std::unique_ptr<AppState> m_state;
+};
+
+// The window opens on its first control however it is opened; the multi-currency dialog, answered by keys,
+// gives the keyboard back to its switch, where Space turns it off again.
+TEST_F(SettingsKeyboardTest, TheWindowOpensOnItsFirstControlAndTheDialogGivesTheFocusBackToItsSwitch)
+{
+    struct Opening {
+        const char *how;
+        std::function<void()> open;
+    };
+    for (const Opening &opening : { Opening { "Ctrl+,", [&] { m_state->openSettings(); } },
+             Opening { "the gear", [&] { m_state->showSettings(); } } }) {
+        SCOPED_TRACE(opening.how);
+        opening.open();
+        QQuickWindow *window = m_state->settingsWindow().window();
+        ASSERT_TRUE(window);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+        EXPECT_TRUE(focusComesTo(QStringLiteral("launchAtLogin"))) << focusName().toStdString();
+        window->close();
+    }
+
+    QQuickWindow *window = m_state->settingsWindow().window();
+    m_state->openSettings();
+    ASSERT_TRUE(focusComesTo(QStringLiteral("launchAtLogin")));
+    for (int i = 0; i < 4 && focusName() != QStringLiteral("multiCurrency"); ++i)
+        press(Qt::Key_Tab);
+    ASSERT_EQ(focusName(), QStringLiteral("multiCurrency"));
+    QObject *dialog = window->findChild<QObject *>(QStringLiteral("multiCurrencyConfirmation"));
+    ASSERT_TRUE(dialog);
+    press(Qt::Key_Space);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dialog->property("opened").toBool(); }, patientMs));
+    press(Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_state->preferences()->multiCurrencyEnabled(); }, patientMs));
+    EXPECT_TRUE(focusComesTo(QStringLiteral("multiCurrency"))) << focusName().toStdString();
+    press(Qt::Key_Space);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !m_state->preferences()->multiCurrencyEnabled(); }, patientMs));
 }
 
 } // namespace

@@ -135,7 +135,7 @@ Item {
                             text: link.text
                             textFormat: Text.PlainText
                             font.pixelSize: 12
-                            font.underline: link.hovered || link.visualFocus
+                            font.underline: link.hovered || (link.activeFocus && FocusVisibility.keyboard)
                             color: Tokens.accentBlue
                             anchors.verticalCenter: parent.verticalCenter
                         }

@@ -61,7 +61,6 @@ AbstractButton {
 
     FocusRing {
         objectName: "focusRing"
-        shown: button.activeFocus
         anchors.margins: -1
         cornerRadius: 6
     }

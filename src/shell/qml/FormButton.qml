@@ -18,6 +18,6 @@ SecondaryButtonStyle {
         color: "transparent"
         border.width: 2
         border.color: Tokens.accentBlue
-        visible: control.visualFocus
+        visible: control.activeFocus && FocusVisibility.keyboard
     }
 }

@@ -24,7 +24,7 @@ ComboBox {
     background: Rectangle {
         radius: 6
         color: control.down ? SystemColors.tertiary : SystemColors.quaternary
-        border.width: control.visualFocus ? 2 : 0
+        border.width: control.activeFocus && FocusVisibility.keyboard ? 2 : 0
         border.color: Tokens.accentBlue
     }
 

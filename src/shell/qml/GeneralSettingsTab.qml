@@ -8,6 +8,10 @@ Item {
 
     required property GeneralSettingsView general
 
+    function focusMultiCurrency() {
+        multiCurrency.forceActiveFocus(Qt.TabFocusReason)
+    }
+
     implicitWidth: 480
     implicitHeight: form.implicitHeight + 40
 
@@ -70,6 +74,7 @@ Item {
                 footnote: tab.general.multiCurrencyFootnote
 
                 FormToggle {
+                    id: multiCurrency
                     objectName: "multiCurrency"
                     Accessible.name: "Multi-currency (a currency per account)"
                     value: tab.general.multiCurrencyEnabled

@@ -58,26 +58,30 @@ Item {
                                                          || Window.activeFocusItem === calendarRoute
                                                          || calendarRoute.daySection.current.holdsDay(Window.activeFocusItem))
 
-    // The keyboard comes back to the calendar where it left it: the control it was on, else the selected day.
+    // The keyboard comes back to the calendar from a screen where it left it: the control it was on, else the
+    // selected day (as after a start that opened the panel straight on a screen).
     property Item calendarFocus: null
-    property bool calendarFocusInDay: false
+    property bool leftCalendar: false
     Connections {
         target: root.Window.window
         function onActiveFocusItemChanged() {
             const item = root.Window.activeFocusItem
-            if (root.onCalendar && item && root.contains(calendarRoute, item)) {
+            if (root.onCalendar && item && root.contains(calendarRoute, item))
                 root.calendarFocus = item
-                root.calendarFocusInDay = root.contains(calendarRoute.daySection, item)
-            }
         }
     }
-    onOnCalendarChanged: if (onCalendar) Qt.callLater(restoreCalendarFocus)
+    onOnCalendarChanged: {
+        if (onCalendar)
+            Qt.callLater(restoreCalendarFocus)
+        else
+            leftCalendar = true
+    }
     function restoreCalendarFocus() {
         if (!onCalendar || (Window.activeFocusItem && contains(calendarRoute, Window.activeFocusItem)))
             return
         if (calendarFocus && calendarFocus.visible && calendarFocus.enabled && contains(calendarRoute, calendarFocus))
             calendarFocus.forceActiveFocus(Qt.TabFocusReason)
-        else if (calendarFocusInDay)
+        else if (leftCalendar)
             calendarRoute.daySection.current.takeFocus()
     }
     function contains(ancestor, item) {

@@ -40,6 +40,18 @@ Window {
     onFittingHeightChanged: fit()
     Component.onCompleted: fit()
 
+    // The window opens on the shown tab's first control.
+    onVisibleChanged: if (visible) focusFirstControl()
+    function focusFirstControl() {
+        const first = shownPage.nextItemInFocusChain(true)
+        for (let up = first; up; up = up.parent) {
+            if (up === shownPage) {
+                first.forceActiveFocus(Qt.TabFocusReason)
+                return
+            }
+        }
+    }
+
     AppShortcuts {}
     ToolTipAppearance {}
     // Escape closes the window, as it does a dialog; an open menu of a tab takes it first.
@@ -78,7 +90,7 @@ Window {
                     radius: 6
                     color: tabButton.selected ? SystemColors.quaternary
                            : tabButton.hovered ? SystemColors.quinaryFill : "transparent"
-                    border.width: tabButton.visualFocus ? 2 : 0
+                    border.width: tabButton.activeFocus && FocusVisibility.keyboard ? 2 : 0
                     border.color: Tokens.accentBlue
                 }
                 contentItem: Column {
@@ -162,7 +174,11 @@ Window {
         modal: true
         padding: 20
         closePolicy: Popup.CloseOnEscape
-        onClosed: window.general.dismissMultiCurrency()
+        // The keyboard goes back to the switch that asked.
+        onClosed: {
+            window.general.dismissMultiCurrency()
+            generalTab.focusMultiCurrency()
+        }
 
         background: Rectangle {
             radius: 12
