@@ -193,10 +193,21 @@ protected:
         for (int ms = 16; ms < 2000 && (!begun || sliding()); ms += 16) {
             m_clock.step(16);
             begun = begun || sliding();
+            hidePopups();
             frames.append({ ms, m_window->grabWindow(), places() });
             QCoreApplication::processEvents();
         }
         return frames;
+    }
+
+    // Popups (the focused row's whole title) float over the pages; a slide does not move them.
+    void hidePopups()
+    {
+        const QList<QQuickItem *> layers = m_window->contentItem()->childItems();
+        for (QQuickItem *layer : layers) {
+            if (layer->inherits("QQuickOverlay"))
+                layer->setVisible(false);
+        }
     }
 
     // The screen and the calendar where they are and as opaque.
@@ -292,7 +303,11 @@ TEST_P(SlideFrameTest, EveryFrameOfAScreenSlideShowsBothPagesTheRightWayUp)
     const QList<Frame> out = slide([&] { QMetaObject::invokeMethod(m_tracker, "escape"); },
         [&] { return routeSliding(); }, [&] { return routePlaces(); });
     EXPECT_GT(out.size(), 8) << "the slide is seen in steps";
-    expectFramesMatch(out, compose({ { m_calendar, calendar }, { m_screen, screen } }), "out");
+    ASSERT_NO_FATAL_FAILURE(settle());
+    // Escape gives the keyboard back to the day: the calendar comes back with its ring on a row.
+    const QImage returned = still(m_calendar);
+    ASSERT_FALSE(returned.isNull());
+    expectFramesMatch(out, compose({ { m_calendar, returned }, { m_screen, screen } }), "out");
 }
 
 // The next day's section slides in as the selection moves: every frame shows the leaving and the coming day
