@@ -438,8 +438,10 @@ FocusScope {
                         Shape {
                             anchors.fill: parent
                             visible: root.model.hasDot
-                            // Smooth edges without a curve renderer.
-                            layer.enabled: true
+                            // Smooth edges without a curve renderer. The software renderer paints a shape
+                            // with its window's painter even inside a layer, so there the layer would stay
+                            // empty; its painter smooths the edges by itself.
+                            layer.enabled: GraphicsInfo.api !== GraphicsInfo.Software
                             layer.samples: 4
 
                             ShapePath {

@@ -41,18 +41,6 @@ struct FitCase {
     const char *whole = nullptr;
 };
 
-// Whether a shown item of `item`'s tree has a text holding `part`.
-bool showsText(QQuickItem *item, const QString &part)
-{
-    if (!item || !item->isVisible())
-        return false;
-    if (item->property("text").toString().contains(part))
-        return true;
-    const QList<QQuickItem *> children = item->childItems();
-    return std::any_of(
-        children.cbegin(), children.cend(), [&](QQuickItem *child) { return showsText(child, part); });
-}
-
 // Whether a shown item of `item`'s tree is a picture of others, as the day's slide draws.
 bool drawsPictures(QQuickItem *item)
 {

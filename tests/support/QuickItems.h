@@ -3,6 +3,8 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 
+#include <algorithm>
+
 // Items of a window by object name, through the visual tree (Repeater delegates included).
 inline QList<QQuickItem *> itemsNamed(QQuickItem *root, const QString &name)
 {
@@ -48,4 +50,16 @@ inline QStringList itemsPast(QQuickItem *item, qreal right)
 inline bool isShown(const QQuickItem *item)
 {
     return item && item->isVisible();
+}
+
+// Whether a shown item of `item`'s tree has a text holding `part`.
+inline bool showsText(QQuickItem *item, const QString &part)
+{
+    if (!item || !item->isVisible())
+        return false;
+    if (item->property("text").toString().contains(part))
+        return true;
+    const QList<QQuickItem *> children = item->childItems();
+    return std::any_of(
+        children.cbegin(), children.cend(), [&](QQuickItem *child) { return showsText(child, part); });
 }
