@@ -228,10 +228,8 @@ INSTANTIATE_TEST_SUITE_P(Erase, OpeningAFileAnEraseLeftUnfinished,
         UnfinishedCase { "WhileAnotherProgramReadsIt", false, true }),
     [](const auto &testCase) { return std::string(testCase.param.name); });
 
-// Killed as it starts to rebuild the file (a crash, a power cut, kill -9), an erase has deleted everything
-// and left it all in the file's free pages. The next opening rebuilds the file before anything else, however
-// small the ledger: it was told to by the erase, in the transaction that deleted.
-class AnEraseKilledRightBeforeItsRebuild : public StoreFixture, public ::testing::WithParamInterface<int>
+// A ledger of the size a test asks for, every text of it marked.
+class MarkedLedgerFixture : public StoreFixture
 {
 protected:
     // A ledger of `count` transactions, every text of it marked: the records but the transactions as the app
@@ -267,6 +265,14 @@ protected:
     }
 };
 
+// Killed as it starts to rebuild the file (a crash, a power cut, kill -9), an erase has deleted everything
+// and left it all in the file's free pages. The next opening rebuilds the file before anything else, however
+// small the ledger: the erase said it owed the rebuild, in the transaction that deleted.
+class AnEraseKilledRightBeforeItsRebuild : public MarkedLedgerFixture,
+                                           public ::testing::WithParamInterface<int>
+{
+};
+
 TEST_P(AnEraseKilledRightBeforeItsRebuild, IsFinishedByTheNextOpening)
 {
     writeLedger(GetParam());
@@ -294,10 +300,17 @@ INSTANTIATE_TEST_SUITE_P(Erase, AnEraseKilledRightBeforeItsRebuild, ::testing::V
     [](const auto &testCase) { return std::to_string(testCase.param) + "Transactions"; });
 
 // A reader that arrives right after the erase has waited keeps it from rebuilding the file; the erase
-// stands, and says that the file still holds what it deleted.
-class AfterAReaderArrivedAmidTheErase : public EraseFixture
+// stands, and says that the file still holds what it deleted. A small ledger: its erase leaves the file
+// fewer free pages than used ones.
+class AfterAReaderArrivedAmidTheErase : public MarkedLedgerFixture
 {
 protected:
+    void SetUp() override
+    {
+        writeLedger(30);
+        ASSERT_FALSE(HasFatalFailure());
+    }
+
     void eraseWhileTheReaderReads(ExpenseStore &store)
     {
         EXPECT_TRUE(store.clearAllData()) << store.lastSaveError().toStdString();
