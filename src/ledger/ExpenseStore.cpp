@@ -22,6 +22,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QTimer>
 
 #include <algorithm>
 #include <array>
@@ -133,6 +134,13 @@ ExpenseStore::ExpenseStore(Options options, QObject *parent)
     seedDefaultCategoriesIfNeeded();
     refresh();
     materializeRecurringRules(now);
+    // What an erase left in the file (the opening could not remove it: another program read the file) goes
+    // as soon as the file lets it, not only when the app quits.
+    m_eraseRetry = new QTimer(this);
+    m_eraseRetry->setInterval(std::chrono::seconds(2));
+    connect(m_eraseRetry, &QTimer::timeout, this, &ExpenseStore::finishErase);
+    if (!erasedDataLeft().isEmpty())
+        m_eraseRetry->start();
 }
 
 ExpenseStore::~ExpenseStore() = default;
@@ -210,6 +218,7 @@ void ExpenseStore::fallBackToMemory(const QString &reason, const QString &path)
         qUtf8Printable(path), path.isEmpty() ? "" : ": ", qUtf8Printable(reason));
     m_dataFileWarning = unopenableFileWarning();
     m_dataFileProblem = reason;
+    m_fileUnopenable = true;
     QString error;
     m_context = ModelContext::inMemory(&error);
     if (!m_context)
@@ -250,7 +259,11 @@ void ExpenseStore::repairRetiredSymbols(const QList<CategoryRecord *> &categorie
 bool ExpenseStore::save()
 {
     QString error;
-    return settle(m_context->save(&error), error);
+    const bool saved = settle(m_context->save(&error), error);
+    // A save succeeds once the file is free again: what an erase left can go with it.
+    if (saved && !erasedDataLeft().isEmpty())
+        finishErase();
+    return saved;
 }
 
 bool ExpenseStore::settle(bool saved, const QString &error)
@@ -901,6 +914,9 @@ std::optional<int> ExpenseStore::clearMonth(const QDateTime &month)
 
 bool ExpenseStore::clearAllData()
 {
+    // The records shown would go and come back at the next start.
+    if (!eraseRefusal().isEmpty())
+        return false;
     const Batch batch(*this);
     QString error;
     const bool erased = m_context->eraseAll(&error);
@@ -918,6 +934,8 @@ bool ExpenseStore::clearAllData()
     if (erased) {
         emit transactionsErased();
         m_context->releaseErasedTransactions();
+        if (!erasedDataLeft().isEmpty())
+            m_eraseRetry->start();
     }
     return erased;
 }
@@ -925,6 +943,34 @@ bool ExpenseStore::clearAllData()
 QString ExpenseStore::erasedDataLeft() const
 {
     return m_context->erasedDataLeft();
+}
+
+QString ExpenseStore::eraseRefusal() const
+{
+    QString why;
+    if (m_fileUnopenable)
+        why = QStringLiteral("it couldn't be opened");
+    else if (m_context->isReadOnly())
+        why = QStringLiteral("it can't be written");
+    else
+        return {};
+    QString problem = m_dataFileProblem;
+    if (problem.endsWith(u'.'))
+        problem.chop(1);
+    return u"Nothing was erased from your data file: " + why
+        + (problem.isEmpty() ? QString() : u" (" + problem + u')') + u'.';
+}
+
+void ExpenseStore::finishErase()
+{
+    if (erasedDataLeft().isEmpty()) {
+        m_eraseRetry->stop();
+        return;
+    }
+    if (!m_context->finishErase())
+        return;
+    m_eraseRetry->stop();
+    emit erasedDataRemoved();
 }
 
 // Recurring rules

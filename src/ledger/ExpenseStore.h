@@ -31,6 +31,7 @@ class CategoryRecord;
 class LocalizedStandardOrder;
 class ModelContext;
 class PersonRecord;
+class QTimer;
 class RecurringRule;
 class SearchIndexer;
 class TransactionRecord;
@@ -266,11 +267,16 @@ public:
     // Deletes the month's transactions, keeping rule-made days from being made again; the number deleted.
     std::optional<int> clearMonth(const QDateTime &month);
     // Deletes every record, then puts the default categories back; true once everything is deleted. The
-    // transactions are freed once transactionsErased() has been heard.
+    // transactions are freed once transactionsErased() has been heard. Nothing is deleted, here or in the
+    // file, while eraseRefusal() says why.
     bool clearAllData();
-    // Why what the last erase deleted is still in the store file, to be removed when the store closes or
-    // is next opened; empty when nothing of it is.
+    // Why what the last erase deleted is still in the store file, to be removed as soon as the file lets it:
+    // after the next save, every little while, when the store closes or when it is next opened; empty when
+    // nothing of it is. erasedDataRemoved() says when it went.
     QString erasedDataLeft() const;
+    // Why an erase would erase nothing from the store file, as the user reads it: the file could not be
+    // opened, or may not be written. Empty when it may be erased.
+    QString eraseRefusal() const;
 
     // Makes the transactions that active rules with an account owe up to the day of asOf, each once: a day is
     // done when it is suppressed, is the occurrence day of one of the rule's transactions or holds one.
@@ -378,6 +384,8 @@ signals:
     // Every transaction was erased, and each is freed as soon as this has been heard, the ones deleted before
     // too: whoever holds a transaction the store no longer lists lets go of it now.
     void transactionsErased();
+    // What the last erase left in the store file is gone: erasedDataLeft() is empty again.
+    void erasedDataRemoved();
 
 private:
     class Batch;
@@ -386,6 +394,8 @@ private:
     // Notes how a save went (and says so when it failed) and brings the lists up to date; whether it saved.
     bool settle(bool saved, const QString &error);
     void fallBackToMemory(const QString &reason, const QString &path = {});
+    // Tries to remove what the last erase left in the file, while some is.
+    void finishErase();
     bool seedDefaultCategoriesIfNeeded();
     void repairRetiredSymbols(const QList<CategoryRecord *> &categories);
     void refresh();
@@ -437,5 +447,9 @@ private:
 
     QString m_dataFileWarning;
     QString m_dataFileProblem;
+    // The records are in memory because the file could not be opened.
+    bool m_fileUnopenable = false;
+    // Tries again while an erase's data is left in the file.
+    QTimer *m_eraseRetry = nullptr;
     QString m_lastSaveError;
 };

@@ -429,7 +429,7 @@ ModelContext::~ModelContext()
     if (m_erasedDataLeft.isEmpty())
         return;
     QString failure;
-    if (compact(&failure))
+    if (removeErasedData(&failure))
         qCInfo(Log::app(), "The erased data file was compacted as it closed");
     else
         qCWarning(Log::app(), "The erased data file could not be compacted as it closed: %s",
@@ -450,6 +450,8 @@ std::unique_ptr<ModelContext> ModelContext::open(
     const QString &path, std::chrono::milliseconds lockTimeout, QString *error)
 {
     std::unique_ptr<ModelContext> context(new ModelContext);
+    context->m_path = path;
+    context->m_lockTimeout = lockTimeout;
     SQLiteDatabase &db = context->m_db;
     bool isNew = true;
     if (QFileInfo::exists(path)) {
@@ -499,19 +501,20 @@ std::unique_ptr<ModelContext> ModelContext::open(
     if (!isNew && !StoreSchema::upgrade(db, context->m_fileVersion, error))
         return nullptr;
     if (!isNew)
-        context->compactAfterAnUnfinishedErase(path);
+        context->finishAnUnfinishedErase();
     return context;
 }
 
-void ModelContext::compactAfterAnUnfinishedErase(const QString &path)
+void ModelContext::finishAnUnfinishedErase()
 {
-    // An erase that could not rebuild the file left it mostly free pages, or larger than what it holds (when
-    // only the journal holds it rebuilt): either is little to rebuild.
+    // The erase recorded the rebuild it owes. An earlier release's erase recorded nothing: what it could not
+    // rebuild left the file mostly free pages, or larger than what it holds (when only the journal holds it
+    // rebuilt).
     const auto number
         = [this](const char *sql) { return m_db.queryText(sql).value_or(u"0"_qs).toLongLong(); };
     const qint64 pages = number("PRAGMA page_count");
-    if (2 * number("PRAGMA freelist_count") <= pages
-        && QFileInfo(path).size() <= pages * number("PRAGMA page_size"))
+    if (!owesRebuild() && 2 * number("PRAGMA freelist_count") <= pages
+        && QFileInfo(m_path).size() <= pages * number("PRAGMA page_size"))
         return;
     QString failure;
     if (compact(&failure)) {
@@ -964,7 +967,11 @@ bool ModelContext::eraseAll(QString *error)
     // Without its foreign keys SQLite empties a table in one step rather than row by row; no link can be
     // left dangling, since every table is emptied. Nor are the freed pages overwritten one by one: the file
     // is rebuilt without them below. Both settings change only outside a transaction.
-    QByteArray sql = "BEGIN IMMEDIATE;";
+    // The rebuild it owes is recorded with the deletion: whatever stops it from being made, the next opening
+    // makes it.
+    const QByteArray unfinished = StoreSchema::unfinishedEraseTable;
+    QByteArray sql = "BEGIN IMMEDIATE; CREATE TABLE IF NOT EXISTS " + unfinished
+        + " (id INTEGER PRIMARY KEY); INSERT OR IGNORE INTO " + unfinished + " (id) VALUES (1);";
     for (auto type = std::rbegin(StoreSchema::insertOrder); type != std::rend(StoreSchema::insertOrder);
          ++type)
         sql += QByteArray(" DELETE FROM ") + StoreSchema::tableName(*type) + ';';
@@ -982,9 +989,9 @@ bool ModelContext::eraseAll(QString *error)
             *error = failure;
         return false;
     }
-    // The erase stands when the file cannot be rebuilt (a nearly full disk); it is said to be unfinished,
-    // and finished when the context closes or the file is next opened.
-    if (!compact(&failure)) {
+    // The erase stands when the file cannot be rebuilt (a nearly full disk, a reader come meanwhile); it is
+    // said to be unfinished, and finished as soon as it can be.
+    if (!removeErasedData(&failure)) {
         qCWarning(Log::app(), "The erased data file could not be compacted: %s", qUtf8Printable(failure));
         m_erasedDataLeft = failure;
     }
@@ -1115,11 +1122,56 @@ bool ModelContext::awaitReaders(QString *error)
     return checkpoint(error);
 }
 
+bool ModelContext::removeErasedData(QString *error)
+{
+    // A copy of the journal holds what the file held when it was made.
+    if (!m_path.isEmpty()) {
+        const QString failure = StoreSideFiles::removeRepairCopies(m_path);
+        if (!failure.isEmpty()) {
+            if (error)
+                *error = failure;
+            return false;
+        }
+    }
+    return compact(error);
+}
+
+bool ModelContext::finishErase()
+{
+    if (m_erasedDataLeft.isEmpty())
+        return true;
+    // Tried while the app runs: a program still reading the file is not waited for.
+    m_db.setBusyTimeout(std::chrono::milliseconds(0));
+    QString failure;
+    const bool finished = removeErasedData(&failure);
+    m_db.setBusyTimeout(m_lockTimeout);
+    if (finished)
+        qCInfo(Log::app(), "The erased data file was compacted");
+    else
+        m_erasedDataLeft = failure;
+    return finished;
+}
+
+bool ModelContext::owesRebuild()
+{
+    const QByteArray table = StoreSchema::unfinishedEraseTable;
+    const QByteArray made
+        = "SELECT EXISTS (SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = '" + table + "')";
+    const QByteArray recorded = "SELECT EXISTS (SELECT 1 FROM " + table + ")";
+    return m_db.queryText(made.constData()) == u"1"_qs && m_db.queryText(recorded.constData()) == u"1"_qs;
+}
+
 bool ModelContext::compact(QString *error)
 {
-    // The journal is emptied first: on a nearly full disk its room is what the rebuilt file needs.
+    // The journal is emptied first: on a nearly full disk its room is what the rebuilt file needs. The
+    // rebuild is forgotten only once the file itself is rebuilt, not its journal alone.
     if (!checkpoint(error) || !m_db.exec("VACUUM", error) || !checkpoint(error))
         return false;
+    const QByteArray forget = QByteArray("DROP TABLE IF EXISTS ") + StoreSchema::unfinishedEraseTable;
+    QString failure;
+    if (!m_db.exec(forget.constData(), &failure) || !checkpoint(&failure))
+        // Nothing erased is left; the next opening only rebuilds once more.
+        qCWarning(Log::app(), "Could not record that the data file was rebuilt: %s", qUtf8Printable(failure));
     m_erasedDataLeft.clear();
     return true;
 }

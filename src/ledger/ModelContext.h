@@ -69,14 +69,19 @@ public:
     // the file refuses, none of it (changes not yet saved stay as they were). The observer hears of it once,
     // with no record. The erased transactions stay allocated until releaseErasedTransactions(); the other
     // records, few as they are, stay for the whole run, as deleted records do.
-    // Once it has erased, nothing of what it deleted is left in the file or beside it, unless
-    // erasedDataLeft() says why: the file could not be rebuilt without it (its disk full, say). It is rebuilt
-    // then when the context closes, or else when the file is next opened, before anything else is written.
+    // Once it has erased, nothing of what it deleted is left in the file or beside it (a copy of the journal
+    // that a killed repair left goes too), unless erasedDataLeft() says why: the file could not be rebuilt
+    // without it (its disk full, or another program reading it). The file records, in the transaction that
+    // deletes, that it owes that rebuild: it is made by finishErase(), when the context closes, or else when
+    // the file is next opened, before anything else is written, whatever stopped it.
     // While another program reads the file, which keeps what it reads in it, it waits for it as for a lock,
     // then erases nothing.
     bool eraseAll(QString *error);
     // Why what the last erase deleted is still in the file or beside it; empty when it is not.
     QString erasedDataLeft() const { return m_erasedDataLeft; }
+    // Tries again, without waiting for another program, to remove what an erase left in the file or beside
+    // it; whether nothing of it is left now.
+    bool finishErase();
     // Frees the transactions the last eraseAll() took out, and gives their memory back to the system, on a
     // thread of its own. A pointer to one of them dangles afterwards: called once nothing holds one.
     void releaseErasedTransactions();
@@ -140,10 +145,15 @@ private:
 
     // Waits, as for a lock, until no other program reads an older state of the file than the current one.
     bool awaitReaders(QString *error);
-    // Rebuilds the file without its free pages, and empties the journal.
+    // Rebuilds the file without its free pages and empties the journal, then forgets the rebuild an erase
+    // owed.
     bool compact(QString *error);
+    // Removes what an erase left: the copies of the journal killed repairs left, then the free pages.
+    bool removeErasedData(QString *error);
+    // Whether the file records a rebuild that an erase owes.
+    bool owesRebuild();
     // Before anything else is written to a file opened again.
-    void compactAfterAnUnfinishedErase(const QString &path);
+    void finishAnUnfinishedErase();
 
     bool read(SQLiteDatabase &reader, const QString &path, std::chrono::milliseconds lockTimeout,
         bool *isEmpty, QString *error);
@@ -161,6 +171,9 @@ private:
     void rollBack();
 
     SQLiteDatabase m_db;
+    // The store file; empty in memory.
+    QString m_path;
+    std::chrono::milliseconds m_lockTimeout { 0 };
     // How the file is read: taking no locks and making nothing beside a file in write-ahead-log mode whose
     // log holds nothing.
     SQLiteDatabase::Mode m_readingMode = SQLiteDatabase::Mode::readOnly;

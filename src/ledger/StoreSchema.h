@@ -17,6 +17,12 @@ namespace StoreSchema {
 // release.
 constexpr int version = 3;
 
+// A table apart from the records whose one row says that an erase of everything has yet to rebuild the file
+// without what it erased, which its free pages still hold. The erase that owes the rebuild makes it, in the
+// transaction that deletes, and the rebuild drops it: a file without it is as every release of this version
+// writes it, and one with it still opens in a release that does not know it.
+inline constexpr char unfinishedEraseTable[] = "UnfinishedErase";
+
 // The record types in the order they are written: every link points to a type written before it.
 constexpr RecordType insertOrder[] = { RecordType::category, RecordType::account, RecordType::person,
     RecordType::recurringRule, RecordType::budget, RecordType::transaction };

@@ -32,53 +32,9 @@ bool mayWrite(const QString &path)
     return faccessat(AT_FDCWD, QFile::encodeName(path).constData(), W_OK, AT_EACCESS) == 0;
 }
 
-// What the name of a copy of the log ends in while the copy is made; QTemporaryFile fills in the X's.
-constexpr QLatin1StringView copySuffix(".XXXXXX");
-
-// The first bytes of a log, big-endian: the magic number, whose last bit is the byte order of its checksums.
-constexpr char logMagic[2][4] = { { 0x37, 0x7f, 0x06, char(0x82) }, { 0x37, 0x7f, 0x06, char(0x83) } };
-
-// A copy of the log that a repair killed before it took the log's place: named as the copy is made, a file
-// of this process's user that only its owner may read and write (QTemporaryFile makes it so, and so it stays
-// until it is whole), holding nothing yet or a log's first bytes. A user's own copy of the log keeps the
-// permissions the log had.
-bool isLeftCopy(const QString &path)
-{
-    const int file
-        = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
-    if (file < 0)
-        return false;
-    struct stat status {
-    };
-    char start[4] = {};
-    const bool ours = fstat(file, &status) == 0 && S_ISREG(status.st_mode) && status.st_uid == geteuid()
-        && (status.st_mode & 07777) == 0600
-        && (status.st_size == 0
-            || (::read(file, start, sizeof start) == sizeof start
-                && (std::memcmp(start, logMagic[0], sizeof start) == 0
-                    || std::memcmp(start, logMagic[1], sizeof start) == 0)));
-    ::close(file);
-    return ours;
-}
-
-// Removes the copies of the log that repairs killed while copying left beside the store, and nothing else.
-void removeLeftCopies(const QString &storePath)
-{
-    const QFileInfo log(StoreSideFiles::logPath(storePath));
-    const QDir folder = log.dir();
-    const QRegularExpression copyName(
-        QRegularExpression::anchoredPattern(QRegularExpression::escape(log.fileName())
-            + QStringLiteral("\\.[A-Za-z0-9]{%1}").arg(copySuffix.size() - 1)));
-    for (const QString &name :
-        folder.entryList({ log.fileName() + QStringLiteral(".*") }, QDir::Files | QDir::Hidden)) {
-        const QString path = folder.filePath(name);
-        if (!copyName.match(name).hasMatch() || !isLeftCopy(path))
-            continue;
-        if (QFile::remove(path))
-            qCWarning(Log::app(), "Removed the copy of a journal that an interrupted repair left: %s",
-                qUtf8Printable(nativePath(path)));
-    }
-}
+// What the name of a copy of the log goes on with while the copy is made: words nobody names a file with,
+// then six letters and digits that QTemporaryFile fills in for its X's.
+constexpr QLatin1StringView copyInfix(".unfinished-repair-");
 
 // SQLite's own test before it resets an index: whether any other process's connection holds the byte.
 // An index that cannot be asked counts as in use.
@@ -107,7 +63,7 @@ QString replaceLog(const QString &log, QFileDevice::Permissions permissions)
         return source.errorString();
     if (source.size() <= StoreSideFiles::logHeaderSize)
         return source.remove() ? QString() : source.errorString();
-    QTemporaryFile copy(log + copySuffix);
+    QTemporaryFile copy(log + copyInfix + QStringLiteral("XXXXXX"));
     if (!copy.open())
         return copy.errorString();
     while (!source.atEnd()) {
@@ -149,6 +105,31 @@ bool isIndexInUse(const QString &storePath)
     return indexInUse(indexPath(storePath));
 }
 
+QString removeRepairCopies(const QString &storePath)
+{
+    const QFileInfo log(logPath(storePath));
+    const QDir folder = log.dir();
+    const QString prefix = log.fileName() + copyInfix;
+    const QRegularExpression copyName(QRegularExpression::anchoredPattern(
+        QRegularExpression::escape(prefix) + QStringLiteral("[A-Za-z0-9]{6}")));
+    QString failure;
+    for (const QString &name : folder.entryList(
+             { prefix + u'*' }, QDir::Files | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot)) {
+        const QString path = folder.filePath(name);
+        if (!copyName.match(name).hasMatch())
+            continue;
+        // Whatever its mode and whatever it holds: only a repair names a file so. A link goes, not what it
+        // points to.
+        QFile copy(path);
+        if (copy.remove())
+            qCWarning(Log::app(), "Removed the copy of a journal that an interrupted repair left: %s",
+                qUtf8Printable(nativePath(path)));
+        else if (failure.isEmpty())
+            failure = QStringLiteral("%1 can't be removed: %2").arg(nativePath(path), copy.errorString());
+    }
+    return failure;
+}
+
 QString release(const QString &storePath)
 {
     // SQLite makes the log and its index beside the store file, and removes them: in a folder that may only
@@ -156,7 +137,9 @@ QString release(const QString &storePath)
     const QString folder = QFileInfo(storePath).absolutePath();
     if (!mayWrite(folder))
         return QStringLiteral("The folder %1 can't be written").arg(QDir::toNativeSeparators(folder));
-    removeLeftCopies(storePath);
+    const QString leftCopy = removeRepairCopies(storePath);
+    if (!leftCopy.isEmpty())
+        qCWarning(Log::app(), "%s", qUtf8Printable(leftCopy));
     const QString log = logPath(storePath);
     const QString index = indexPath(storePath);
     const bool staleLog = QFileInfo::exists(log) && !mayWrite(log);

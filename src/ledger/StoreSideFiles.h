@@ -20,6 +20,10 @@ bool hasLoggedTransactions(const QString &storePath);
 // Whether another program's connection uses the log through the index beside the store.
 bool isIndexInUse(const QString &storePath);
 
+// Removes every copy of the log that a repair killed before the copy took the log's place left beside the
+// store, known by the name only a repair gives; every other file stays. Why one stays, or empty.
+QString removeRepairCopies(const QString &storePath);
+
 // Makes the side files of a store file that may be written writable again, while no other program uses the
 // store: the index goes (SQLite makes it anew from the log), the log is replaced by a writable copy of itself
 // (an empty one goes), and what a repair killed while copying the log left goes. Why they stay unwritable

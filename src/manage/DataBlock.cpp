@@ -13,6 +13,8 @@
 #include <QFileInfo>
 #include <QWindow>
 
+#include <utility>
+
 DataBlock::DataBlock(ManagementScreen &screen, ChooseFile chooseFile, QObject *parent)
     : QObject(parent)
     , m_screen(screen)
@@ -115,13 +117,20 @@ void DataBlock::confirm()
             setMessage(store.saveFailureMessage());
         break;
     case PendingClear::everything:
-        if (!store.clearAllData())
+        if (!store.eraseRefusal().isEmpty()) {
+            setMessage(store.eraseRefusal());
+        } else if (!store.clearAllData()) {
             setMessage(store.saveFailureMessage());
-        else if (store.erasedDataLeft().isEmpty())
-            setMessage(QStringLiteral("All data cleared."));
-        else
+        } else if (store.erasedDataLeft().isEmpty()) {
+            setMessage(clearedMessage());
+        } else {
             setMessage(u"Everything was deleted, but your data file still holds it (" + store.erasedDataLeft()
                 + u"). Pennyloft removes it when it quits or starts next.");
+            // Said to be done once it is, while the outcome still reads so.
+            m_awaitingRemoval = true;
+            connect(&store, &ExpenseStore::erasedDataRemoved, this, &DataBlock::erasedDataRemoved,
+                Qt::UniqueConnection);
+        }
         break;
     case PendingClear::none:
         return;
@@ -186,8 +195,20 @@ void DataBlock::setPending(PendingClear pending)
         emit confirmationRequested();
 }
 
+void DataBlock::erasedDataRemoved()
+{
+    if (std::exchange(m_awaitingRemoval, false))
+        setMessage(clearedMessage());
+}
+
+QString DataBlock::clearedMessage()
+{
+    return QStringLiteral("All data cleared.");
+}
+
 void DataBlock::setMessage(const QString &message)
 {
+    m_awaitingRemoval = false;
     m_message = message;
     emit changed();
 }

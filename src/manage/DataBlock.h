@@ -75,6 +75,8 @@ signals:
 private:
     void setPending(PendingClear pending);
     void setMessage(const QString &message);
+    void erasedDataRemoved();
+    static QString clearedMessage();
 
     ManagementScreen &m_screen;
     ChooseFile m_chooseFile;
@@ -82,4 +84,6 @@ private:
     // The card's texts stay those of the last pending action while it fades out.
     PendingClear m_shown = PendingClear::none;
     QString m_message;
+    // The outcome says the file still holds what was erased, until it no longer does.
+    bool m_awaitingRemoval = false;
 };

@@ -14,10 +14,17 @@ namespace {
 // each statement's start and its end.
 int killAt = 0;
 int steps = 0;
+// Killed instead as an erase of everything starts to rebuild the file.
+bool killAtRebuild = false;
 
 int onStatement(unsigned event, void *, void *statement, void *)
 {
     const char *sql = sqlite3_sql(static_cast<sqlite3_stmt *>(statement));
+    if (killAtRebuild) {
+        if (event == SQLITE_TRACE_STMT && sql && std::strncmp(sql, "VACUUM", 6) == 0)
+            std::raise(SIGKILL);
+        return 0;
+    }
     if (steps == 0 && (event != SQLITE_TRACE_STMT || !sql || !std::strstr(sql, "ALTER TABLE")))
         return 0;
     if (++steps == killAt)
@@ -25,7 +32,7 @@ int onStatement(unsigned event, void *, void *statement, void *)
     return 0;
 }
 
-int watchUpgrade(sqlite3 *db, char **, const sqlite3_api_routines *)
+int watchStatements(sqlite3 *db, char **, const sqlite3_api_routines *)
 {
     sqlite3_trace_v2(db, SQLITE_TRACE_STMT | SQLITE_TRACE_PROFILE, &onStatement, nullptr);
     return SQLITE_OK;
@@ -36,14 +43,16 @@ int watchUpgrade(sqlite3 *db, char **, const sqlite3_api_routines *)
 // Adds transactions to the store file named on the command line until it is killed, printing the number of
 // each one whose save has returned. Given a step as well, it only opens the file, which brings one of an
 // older schema up to this one, kills itself at that step of the upgrade, and prints how many steps there were
-// when it lived through them all.
+// when it lived through them all. Given "erase", it erases everything and kills itself as the erase starts
+// to rebuild the file, as a crash or a power cut there would stop it.
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     const QStringList arguments = QCoreApplication::arguments();
     if (arguments.size() > 2) {
+        killAtRebuild = arguments[2] == QStringLiteral("erase");
         killAt = arguments[2].toInt();
-        sqlite3_auto_extension(reinterpret_cast<void (*)()>(&watchUpgrade));
+        sqlite3_auto_extension(reinterpret_cast<void (*)()>(&watchStatements));
     }
     ExpenseStore::Options options;
     options.storeURL = arguments.value(1);
@@ -51,6 +60,8 @@ int main(int argc, char **argv)
     ExpenseStore store(options);
     if (!store.dataFileWarning().isEmpty())
         return 1;
+    if (killAtRebuild)
+        return store.clearAllData() ? 3 : 4;
     if (arguments.size() > 2) {
         std::printf("%d\n", steps);
         return 0;

@@ -1,8 +1,11 @@
 #include "Patience.h"
 #include "QtPrinters.h"
+#include "ReaderAfterTheWait.h"
 #include "StoreFixture.h"
 
 #include <QDirIterator>
+#include <QProcess>
+#include <QSignalSpy>
 
 #include <sys/mount.h>
 #include <sys/statvfs.h>
@@ -224,6 +227,178 @@ INSTANTIATE_TEST_SUITE_P(Erase, OpeningAFileAnEraseLeftUnfinished,
         UnfinishedCase { "RebuiltOnlyInItsJournal", true, false },
         UnfinishedCase { "WhileAnotherProgramReadsIt", false, true }),
     [](const auto &testCase) { return std::string(testCase.param.name); });
+
+// A ledger of the size a test asks for, every text of it marked.
+class MarkedLedgerFixture : public StoreFixture
+{
+protected:
+    // A ledger of `count` transactions, every text of it marked: the records but the transactions as the app
+    // writes them, the transactions in one statement.
+    void writeLedger(int count)
+    {
+        {
+            const auto store = open();
+            store->addAccount(marked("Everyday checking at the %1 Credit Union"), dec("1250.00"), u"USD"_qs);
+            store->addAccount(marked("Savings for the summer house in Brittany %1"), dec("8000"), u"EUR"_qs);
+            store->addAccount(marked("Pounds left over from the London trip %1"), dec("140.55"), u"GBP"_qs);
+            store->addPerson(marked("Margarethe von Hohenstein-Albrecht %1"));
+            CategoryRecord *hobby = store->addCategory(
+                marked("Model railway and %1 workshop supplies"), QStringLiteral("tag"), false);
+            store->addBudget(hobby, dec("120"), true, u"EUR"_qs);
+            // Without an account it makes nothing, whenever the file is opened.
+            store->addRecurringRule(marked("Rent for the flat on Rosenthaler Strasse %1"), dec("980"),
+                TransactionKind::expense, marked("Paid to %1 Property Management"),
+                RecurringFrequency::monthly, 1, utc(2024, 1, 1), hobby, nullptr, utc(2024, 3, 15));
+        }
+        QString error;
+        SQLiteDatabase db = SQLiteDatabase::open(storePath(), SQLiteDatabase::Mode::readWrite, &error);
+        const QByteArray sql = "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i + 1 < "
+            + QByteArray::number(count)
+            + ") INSERT INTO TransactionRecord (name, amount, kind, note, date, account, person) "
+              "SELECT 'Weekly groceries at the "
+            + marker + " farmers market, stall ' || i, (12 + i % 80) || '.' || (10 + i % 90), 'expense', "
+            + "'Receipt kept in the " + marker
+            + " folder, number ' || i, 1672574400000 + i * 3600000, 1 + i % 3, "
+              "CASE WHEN i % 7 = 0 THEN 1 END FROM n WHERE "
+            + QByteArray::number(count) + " > 0";
+        ASSERT_TRUE(db.exec(sql.constData(), &error)) << error.toStdString();
+    }
+};
+
+// Killed as it starts to rebuild the file (a crash, a power cut, kill -9), an erase has deleted everything
+// and left it all in the file's free pages. The next opening rebuilds the file before anything else, however
+// small the ledger: the erase said it owed the rebuild, in the transaction that deleted.
+class AnEraseKilledRightBeforeItsRebuild : public MarkedLedgerFixture,
+                                           public ::testing::WithParamInterface<int>
+{
+};
+
+TEST_P(AnEraseKilledRightBeforeItsRebuild, IsFinishedByTheNextOpening)
+{
+    writeLedger(GetParam());
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_EQ(open()->transactions().size(), GetParam());
+
+    QProcess writer;
+    writer.start(QStringLiteral(LEDGER_CRASH_WRITER), { storePath(), QStringLiteral("erase") });
+    ASSERT_TRUE(writer.waitForFinished(patientMs));
+    ASSERT_EQ(writer.exitStatus(), QProcess::CrashExit) << writer.readAllStandardError().toStdString();
+    ASSERT_GT(markersBeside(storePath()), 0) << "the kill left what was erased in the file";
+
+    {
+        const auto store = open();
+        EXPECT_FALSE(store->hasTransactions());
+        EXPECT_TRUE(store->accounts().isEmpty());
+        EXPECT_EQ(store->categories().size(), 43);
+        EXPECT_TRUE(store->erasedDataLeft().isEmpty()) << store->erasedDataLeft().toStdString();
+        EXPECT_EQ(markersBeside(storePath()), 0) << "once opened";
+    }
+    EXPECT_EQ(markersBeside(storePath()), 0) << "once closed";
+}
+
+INSTANTIATE_TEST_SUITE_P(Erase, AnEraseKilledRightBeforeItsRebuild, ::testing::Values(0, 30, 300, 3000),
+    [](const auto &testCase) { return std::to_string(testCase.param) + "Transactions"; });
+
+// A reader that arrives right after the erase has waited keeps it from rebuilding the file; the erase
+// stands, and says that the file still holds what it deleted. A small ledger: its erase leaves the file
+// fewer free pages than used ones.
+class AfterAReaderArrivedAmidTheErase : public MarkedLedgerFixture
+{
+protected:
+    void SetUp() override
+    {
+        writeLedger(30);
+        ASSERT_FALSE(HasFatalFailure());
+    }
+
+    void eraseWhileTheReaderReads(ExpenseStore &store)
+    {
+        EXPECT_TRUE(store.clearAllData()) << store.lastSaveError().toStdString();
+        ASSERT_TRUE(reader.arrived());
+        EXPECT_FALSE(store.hasTransactions());
+        EXPECT_EQ(store.erasedDataLeft(), u"another program is using the file"_qs);
+        ASSERT_GT(markersBeside(storePath()), 0);
+    }
+
+    ReaderAfterTheWait reader { storePath() };
+};
+
+TEST_F(AfterAReaderArrivedAmidTheErase, ThatStaysPastQuitTheNextOpeningFinishesIt)
+{
+    auto store = open();
+    eraseWhileTheReaderReads(*store);
+    ASSERT_FALSE(HasFatalFailure());
+    store.reset();
+    reader.leave();
+    ASSERT_GT(markersBeside(storePath()), 0) << "nothing could be rebuilt while the reader read";
+
+    store = open();
+    EXPECT_TRUE(store->erasedDataLeft().isEmpty()) << store->erasedDataLeft().toStdString();
+    EXPECT_EQ(markersBeside(storePath()), 0) << "once opened";
+    EXPECT_TRUE(store->addPerson(QStringLiteral("Cousin Bartholomew from Leipzig")));
+    store.reset();
+    EXPECT_EQ(markersBeside(storePath()), 0) << "after a save and a quit";
+}
+
+struct WhileRunningCase {
+    const char *name;
+    // Whether a save is made once the reader is done, or nothing is done in the app.
+    bool save;
+};
+
+class AfterAReaderArrivedAmidTheEraseLeaves : public AfterAReaderArrivedAmidTheErase,
+                                              public ::testing::WithParamInterface<WhileRunningCase>
+{
+};
+
+TEST_P(AfterAReaderArrivedAmidTheEraseLeaves, TheAppFinishesItWhileItRuns)
+{
+    const auto store = open();
+    QSignalSpy removed(store.get(), &ExpenseStore::erasedDataRemoved);
+    eraseWhileTheReaderReads(*store);
+    ASSERT_FALSE(HasFatalFailure());
+    reader.finish();
+    if (GetParam().save) {
+        EXPECT_TRUE(store->addPerson(QStringLiteral("Cousin Bartholomew from Leipzig")));
+        EXPECT_EQ(removed.size(), 1);
+    } else {
+        EXPECT_TRUE(removed.wait(patientMs));
+    }
+    EXPECT_TRUE(store->erasedDataLeft().isEmpty()) << store->erasedDataLeft().toStdString();
+    EXPECT_EQ(markersBeside(storePath()), 0);
+    EXPECT_EQ(namesOf(store->people()).size(), GetParam().save ? 1 : 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Erase, AfterAReaderArrivedAmidTheEraseLeaves,
+    ::testing::Values(WhileRunningCase { "ASaveIsMade", true }, WhileRunningCase { "NothingIsDone", false }),
+    [](const auto &testCase) { return std::string(testCase.param.name); });
+
+// A repair of the journal that was killed before its copy took the journal's place left the copy, with the
+// ledger's texts in it, under a name only a repair gives: an erase takes it too. A copy the user made stays.
+TEST_F(EraseFixture, TakesTheCopyOfTheJournalAKilledRepairLeftAndKeepsTheUsers)
+{
+    auto store = open();
+    const QByteArray ledger = fileBytes(storePath());
+    ASSERT_GT(ledger.count(marker), 0);
+    // Whole, and given the store's mode, as the repair leaves it right before it takes the journal's place.
+    const QString copy = storePath() + u"-wal.unfinished-repair-q8ZtK2"_qs;
+    const QString backup = storePath() + u"-wal.backup"_qs;
+    for (const QString &path : { copy, backup }) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_EQ(file.write(ledger), ledger.size());
+    }
+    ASSERT_TRUE(QFile::setPermissions(copy, QFile::permissions(storePath())));
+    ASSERT_TRUE(QFile::setPermissions(backup, QFile::ReadOwner | QFile::WriteOwner));
+
+    EXPECT_TRUE(store->clearAllData()) << store->lastSaveError().toStdString();
+    EXPECT_TRUE(store->erasedDataLeft().isEmpty()) << store->erasedDataLeft().toStdString();
+    EXPECT_FALSE(QFileInfo::exists(copy));
+    EXPECT_TRUE(fileBytes(backup) == ledger) << "the user's own copy stays";
+    store.reset();
+    for (const char *suffix : { "", "-wal", "-shm" })
+        EXPECT_EQ(fileBytes(storePath() + QLatin1String(suffix)).count(marker), 0) << suffix;
+}
 
 // A file system of its own, small enough to be filled, mounted while it lives.
 class SmallDisk

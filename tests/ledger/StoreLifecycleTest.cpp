@@ -9,7 +9,6 @@
 #include <QDirIterator>
 #include <QRegularExpression>
 #include <QSignalSpy>
-#include <QTemporaryFile>
 
 #include <linux/capability.h>
 #include <sys/syscall.h>
@@ -823,6 +822,11 @@ TEST_P(ReadOnlyPlace, ShowsEveryRecordSaysWhyNothingSavesAndMakesNothingBesideIt
                                           : QFileInfo(storePath()).absoluteFilePath());
             EXPECT_EQ(describe(*store), written);
             EXPECT_FALSE(store->addPerson(QStringLiteral("Dieter")));
+            EXPECT_FALSE(store->clearAllData());
+            EXPECT_EQ(store->eraseRefusal(),
+                u"Nothing was erased from your data file: it can't be written (" + store->dataFileProblem()
+                    + u")."_qs);
+            EXPECT_EQ(describe(*store), written) << "nothing is erased in memory either";
             EXPECT_EQ(filesUnder(m_folder.path()), files) << "nothing is made beside it while it is open";
         }
         const QStringList errors = log.messages(QtCriticalMsg);
@@ -850,8 +854,9 @@ INSTANTIATE_TEST_SUITE_P(Store, ReadOnlyPlace,
         ReadOnlyPlaceCase { "ItselfWithAJournalHoldingRows", false, true }),
     [](const auto &testCase) { return std::string(testCase.param.name); });
 
-// A repair of a journal copies it beside the store before the copy replaces it. What a kill during the copy
-// left goes at the next opening; a file that only looks like it is left alone.
+// A repair of a journal copies it beside the store, under a name only a repair gives, before the copy takes
+// its place. What a kill left of the copy goes at the next opening, whatever its mode and however far it got;
+// every other file stays, a user's own copy of the journal among them.
 TEST_F(StoreFixture, TheCopyOfAJournalThatAKilledRepairLeftGoesAtTheNextOpening)
 {
     open()->addPerson(QStringLiteral("Anna"));
@@ -863,54 +868,51 @@ TEST_F(StoreFixture, TheCopyOfAJournalThatAKilledRepairLeftGoesAtTheNextOpening)
     ASSERT_FALSE(HasFatalFailure());
     const QByteArray log = fileBytes(storePath() + u"-wal"_qs);
     ASSERT_GT(log.size(), 8192);
-    // Made as the repair makes its copy, killed halfway through and before the first byte.
-    QStringList copies;
-    for (const QByteArray &part : { log.left(log.size() / 2), QByteArray() }) {
-        QTemporaryFile copy(storePath() + u"-wal.XXXXXX"_qs);
-        ASSERT_TRUE(copy.open());
-        ASSERT_EQ(copy.write(part), part.size());
-        copy.setAutoRemove(false);
-        copies.append(copy.fileName());
-    }
-    // Files that only look like such a copy.
     const auto owner = QFile::ReadOwner | QFile::WriteOwner;
     struct Beside {
         const char *name;
         QByteArray bytes;
         QFile::Permissions permissions;
     };
-    const QList<Beside> kept {
-        // The user's own copy of the journal, made with `cp`.
-        { "Pennyloft.store-wal.backup", log, readWrite },
-        // Named as a copy, but no journal.
-        { "Pennyloft.store-wal.RtYuIo", "Shopping list for the weekend at the lake house", owner },
-        // Other names.
-        { "Pennyloft.store-wal.aQxTb", log.left(4096), owner },
-        { "Pennyloft.store-wal.aQxTbe1", log.left(4096), owner },
-        { "Pennyloft.store-wal.aQ-Tbe", log.left(4096), owner },
-        { "Pennyloft.store-wal-aQxTbe", log.left(4096), owner },
-        { "Other.store-wal.aQxTbe", log.left(4096), owner },
+    // Killed between giving the whole copy the store's mode and putting it in the journal's place, halfway
+    // through the copy and before its first byte.
+    const QList<Beside> left {
+        { "Pennyloft.store-wal.unfinished-repair-Zq81Lm", log, QFile::permissions(storePath()) },
+        { "Pennyloft.store-wal.unfinished-repair-a0B1c2", log.left(log.size() / 2), owner },
+        { "Pennyloft.store-wal.unfinished-repair-XyZ789", QByteArray(), owner },
     };
-    for (const Beside &file : kept) {
-        QFile made(folderPath(QString::fromLatin1(file.name)));
-        ASSERT_TRUE(made.open(QIODevice::WriteOnly));
-        ASSERT_EQ(made.write(file.bytes), file.bytes.size());
-        made.close();
-        ASSERT_TRUE(made.setPermissions(file.permissions));
+    const QList<Beside> kept {
+        // The user's own copy of the journal, made with `cp` under a umask of 077.
+        { "Pennyloft.store-wal.backup", log, owner },
+        // Named as an earlier release named its copy: it may be one, or the user's.
+        { "Pennyloft.store-wal.RtYuIo", log.left(4096), owner },
+        // Other names.
+        { "Pennyloft.store-wal.unfinished-repair-aQxTb", log.left(4096), owner },
+        { "Pennyloft.store-wal.unfinished-repair-aQxTbe1", log.left(4096), owner },
+        { "Pennyloft.store-wal.unfinished-repair-aQ-Tbe", log.left(4096), owner },
+        { "Pennyloft.store-wal.unfinished-repair", log.left(4096), owner },
+        { "Other.store-wal.unfinished-repair-aQxTbe", log.left(4096), owner },
+    };
+    for (const QList<Beside> &files : { left, kept }) {
+        for (const Beside &file : files) {
+            QFile made(folderPath(QString::fromLatin1(file.name)));
+            ASSERT_TRUE(made.open(QIODevice::WriteOnly));
+            ASSERT_EQ(made.write(file.bytes), file.bytes.size());
+            made.close();
+            ASSERT_TRUE(made.setPermissions(file.permissions));
+        }
     }
-    // A link named as a copy is not one, nor is a folder.
-    ASSERT_TRUE(QFile::link(copies.first(), folderPath(u"Pennyloft.store-wal.LnKabc"_qs)));
-    ASSERT_TRUE(QDir().mkdir(folderPath(u"Pennyloft.store-wal.FoLder"_qs)));
+    // A folder named as a copy is none.
+    ASSERT_TRUE(QDir().mkdir(folderPath(u"Pennyloft.store-wal.unfinished-repair-FoLder"_qs)));
 
     const auto store = open();
     EXPECT_TRUE(store->dataFileWarning().isEmpty()) << store->dataFileProblem().toStdString();
     EXPECT_EQ(store->people().size(), 201);
-    for (const QString &copy : copies)
-        EXPECT_FALSE(QFileInfo::exists(copy)) << copy.toStdString();
+    for (const Beside &file : left)
+        EXPECT_FALSE(QFileInfo::exists(folderPath(QString::fromLatin1(file.name)))) << file.name;
     for (const Beside &file : kept)
         EXPECT_TRUE(fileBytes(folderPath(QString::fromLatin1(file.name))) == file.bytes) << file.name;
-    EXPECT_TRUE(QFileInfo(folderPath(u"Pennyloft.store-wal.LnKabc"_qs)).isSymLink());
-    EXPECT_TRUE(QFileInfo(folderPath(u"Pennyloft.store-wal.FoLder"_qs)).isDir());
+    EXPECT_TRUE(QFileInfo(folderPath(u"Pennyloft.store-wal.unfinished-repair-FoLder"_qs)).isDir());
 }
 
 // A journal that may only be read while another program has the store open is that program's to use: the

@@ -1,6 +1,7 @@
 #include "DaySection.h"
 #include "ManageFixture.h"
 #include "Patience.h"
+#include "ReaderAfterTheWait.h"
 #include "SearchRoute.h"
 #include "TransactionRecord.h"
 
@@ -185,6 +186,65 @@ TEST_F(DataBlockTest, AStoreFailureSaysSoInsteadOfTheSuccessLine)
         EXPECT_TRUE(data().message().startsWith(u"Couldn't save: "_qs)) << data().message().toStdString();
     }
     EXPECT_EQ(store().transactions().size(), 1);
+}
+
+// Another program that starts reading the file right after the erase waited for readers keeps what was
+// erased in the file: the outcome says so, and that everything is cleared once the app could remove it.
+TEST_F(DataBlockTest, EraseAllSaysTheFileStillHoldsWhatAReaderKeptThereUntilItIsGone)
+{
+    ReaderAfterTheWait reader(storePath());
+    const QByteArray lunch = "Lunch at the corner bistro with colleagues from the office";
+    add(lunch.constData(), "12.50", TransactionKind::expense, utc(2024, 3, 2), account("Cash"));
+    const auto left = [&] {
+        qsizetype count = 0;
+        for (const char *suffix : { "", "-wal", "-shm" })
+            count += bytesOf(storePath() + QLatin1String(suffix)).count(lunch);
+        return count;
+    };
+
+    data().askToEraseAll();
+    data().confirm();
+    ASSERT_TRUE(reader.arrived());
+    EXPECT_EQ(data().message(),
+        u"Everything was deleted, but your data file still holds it (another program is using the file). "
+        u"Pennyloft removes it when it quits or starts next."_qs);
+    EXPECT_FALSE(store().hasTransactions());
+    EXPECT_GT(left(), 0);
+
+    reader.finish();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return data().message() == u"All data cleared."_qs; }, patientMs))
+        << data().message().toStdString();
+    EXPECT_EQ(left(), 0);
+}
+
+// A file the store could not open keeps every record it holds: erasing what is shown from memory would only
+// bring it all back at the next start.
+TEST_F(DataBlockTest, EraseAllOverAFileThatCouldNotBeOpenedSaysNothingWasErasedFromIt)
+{
+    {
+        QString error;
+        SQLiteDatabase newer
+            = SQLiteDatabase::open(storePath(), SQLiteDatabase::Mode::readWriteCreate, &error);
+        ASSERT_TRUE(
+            newer.exec("CREATE TABLE TransactionRecord (id INTEGER PRIMARY KEY, name TEXT NOT NULL); "
+                       "INSERT INTO TransactionRecord (name) VALUES ('Rent for the flat on Rosenthaler "
+                       "Strasse'); PRAGMA user_version = 9",
+                &error))
+            << error.toStdString();
+    }
+    const QByteArray bytes = bytesOf(storePath());
+    EXPECT_EQ(store().dataFileWarning(), u"Can't open your data file — changes won't be saved."_qs);
+    add("Lunch", "5", TransactionKind::expense, utc(2024, 3, 2), account("Cash"));
+
+    data().askToEraseAll();
+    data().confirm();
+    EXPECT_EQ(data().message(),
+        u"Nothing was erased from your data file: it couldn't be opened (the file comes from a newer release "
+        u"(schema 9))."_qs);
+    EXPECT_EQ(data().pending(), DataBlock::PendingClear::none);
+    EXPECT_EQ(store().transactions().size(), 1);
+    EXPECT_EQ(store().accounts().size(), 1);
+    EXPECT_TRUE(bytesOf(storePath()) == bytes);
 }
 
 TEST_F(DataBlockTest, AskingForAConfirmationScrollsToTheCardOnceAndCancellingScrollsNothing)
