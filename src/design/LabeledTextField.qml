@@ -9,6 +9,7 @@ Item {
 
     property string label
     property alias text: field.text
+    property alias validator: field.validator
     readonly property bool focused: field.activeFocus
     // A label too long for the empty field sits above it from the start instead of being cut (a field not
     // laid out yet counts as wide enough, so that no label fades out as the screen opens).

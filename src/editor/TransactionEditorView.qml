@@ -344,6 +344,7 @@ FocusScope {
                             objectName: "amountField"
                             width: editor.measuredAmountWidth
                             text: editor.amountText
+                            validator: AmountValidator {}
                             font.pixelSize: 34
                             font.bold: true
                             color: editor.amountIsInvalid ? Tokens.accentRed : SystemColors.primary
@@ -637,6 +638,7 @@ FocusScope {
                                 objectName: "newAccountBalance"
                                 label: "Starting balance"
                                 text: root.choosers.newAccountBalanceText
+                                validator: AmountValidator {}
                                 Layout.preferredWidth: 146
                                 onTextChanged: root.choosers.newAccountBalanceText = text
                                 onSubmit: root.added(root.choosers.addNewAccount())
@@ -779,6 +781,7 @@ FocusScope {
                             objectName: "newToAccountBalance"
                             text: root.choosers.newToAccountBalanceText
                             placeholderText: "Starting balance"
+                            validator: AmountValidator {}
                             // Wide enough for its placeholder in whatever font the desktop gives.
                             Layout.preferredWidth: Math.ceil(balancePlaceholder.advanceWidth) + leftPadding
                                                    + rightPadding + 2

@@ -6,11 +6,15 @@
 #include <unicode/ucurr.h>
 #include <unicode/uloc.h>
 
+#include <algorithm>
 #include <array>
 
 namespace {
 
 using icu::number::LocalizedNumberFormatter;
+
+// The currency signs an amount may be typed with, which reading it leaves out.
+constexpr QStringView currencySigns = u"\u20B9$\u20AC\u00A3\u00A5";
 
 QString fromICU(const icu::UnicodeString &text)
 {
@@ -197,8 +201,10 @@ const QStringList &MoneyFormat::commonCurrencyCodes()
 std::optional<Decimal> MoneyFormat::parse(const QString &typed)
 {
     QString text = typed.trimmed();
-    for (const QStringView removed : { u"\u00A0", u" ", u"\u20B9", u"$", u"\u20AC", u"\u00A3", u"\u00A5" })
-        text.remove(removed.toString());
+    text.remove(QChar(0x00A0));
+    text.remove(u' ');
+    for (const QChar sign : currencySigns)
+        text.remove(sign);
     if (text.isEmpty())
         return std::nullopt;
 
@@ -222,6 +228,14 @@ std::optional<Decimal> MoneyFormat::parse(const QString &typed)
     }
     // Whatever is left must be a number as a whole: nothing typed is silently dropped.
     return Decimal::fromString(text);
+}
+
+bool MoneyFormat::isAmountInput(QStringView text)
+{
+    return std::all_of(text.begin(), text.end(), [](QChar c) {
+        return c.isSpace() || (c >= u'0' && c <= u'9') || QStringView(u".,+-").contains(c)
+            || currencySigns.contains(c);
+    });
 }
 
 QString MoneyFormat::currencyChoiceLabel(const QString &code, const QString &appCode, const Locale &locale)

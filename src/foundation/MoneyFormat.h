@@ -44,6 +44,10 @@ public:
     static QStringList currencyMenuLabels(const QString &appCode, const Locale &locale = Locale::current());
     // What the user typed, read leniently: "1.234,5", "$12.50" and "₹ 1,500" are all amounts.
     static std::optional<Decimal> parse(const QString &text);
+    // Whether an amount field takes the text: only what amounts are written with (digits, "." and ",", a
+    // sign, white space and the currency signs parse leaves out). No letter ever makes an amount, so a field
+    // refuses it as it is typed rather than read the text as none.
+    static bool isAmountInput(QStringView text);
 
 signals:
     void amountsHiddenChanged();

@@ -110,33 +110,44 @@ FocusScope {
             Layout.fillWidth: true
             Layout.minimumWidth: 4
         }
-        Text {
-            objectName: "insightName"
-            visible: insightRow.name !== ""
-            text: insightRow.name
-            font.pixelSize: 11
-            color: Tokens.textSecondary
-            elide: Text.ElideRight
-            maximumLineCount: 1
+        // The name and the rest of the value read as one text, as "Dec 18 · 9 entries" does; only the name
+        // gives way.
+        RowLayout {
+            spacing: 0
             Layout.fillWidth: true
-            Layout.minimumWidth: 0
-            Layout.maximumWidth: Math.ceil(implicitWidth)
-
-            HoverHandler {
-                id: insightNameHover
-            }
-            ToolTip.visible: truncated && insightNameHover.hovered
-            ToolTip.text: text
-            ToolTip.delay: 700
-        }
-        Text {
-            objectName: "insightValue"
-            text: insightRow.value.slice(insightRow.name.length)
-            font.pixelSize: 11
-            color: Tokens.textSecondary
-            maximumLineCount: 1
-            Layout.minimumWidth: Math.ceil(implicitWidth)
+            Layout.minimumWidth: insightValue.Layout.minimumWidth
+            Layout.maximumWidth: Math.ceil(insightName.implicitWidth) + insightValue.Layout.minimumWidth
             Layout.rightMargin: 2
+
+            Text {
+                id: insightName
+                objectName: "insightName"
+                visible: insightRow.name !== ""
+                text: insightRow.name
+                font.pixelSize: 11
+                color: Tokens.textSecondary
+                elide: Text.ElideRight
+                maximumLineCount: 1
+                Layout.fillWidth: true
+                Layout.minimumWidth: 0
+                Layout.maximumWidth: Math.ceil(implicitWidth)
+
+                HoverHandler {
+                    id: insightNameHover
+                }
+                ToolTip.visible: truncated && insightNameHover.hovered
+                ToolTip.text: text
+                ToolTip.delay: 700
+            }
+            Text {
+                id: insightValue
+                objectName: "insightValue"
+                text: insightRow.value.slice(insightRow.name.length)
+                font.pixelSize: 11
+                color: Tokens.textSecondary
+                maximumLineCount: 1
+                Layout.minimumWidth: Math.ceil(implicitWidth)
+            }
         }
     }
 

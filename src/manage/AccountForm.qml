@@ -56,6 +56,7 @@ Rectangle {
                 objectName: "accountBalanceField"
                 label: "Starting balance"
                 text: root.balance
+                validator: AmountValidator {}
                 onTextChanged: if (text !== root.balance) root.balanceEdited(text)
                 Layout.fillWidth: true
                 Layout.alignment: Qt.AlignTop

@@ -14,6 +14,8 @@
 #include <QStyleHints>
 #include <QThreadPool>
 
+#include <xcb/xcb.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -109,21 +111,31 @@ bool asksOnlyForText(int argc, char *argv[])
     return false;
 }
 
-// Whether X11, the platform the application runs on unless told otherwise, has no display to reach: Qt
-// would end the process with advice to reinstall it.
-bool noDisplay(int argc, char *argv[])
+// Why X11, the platform the application runs on unless told otherwise, has no display to show the panel on:
+// none is set (a Wayland display alone is not one), or the one set does not answer. Qt would end the process
+// with advice to reinstall it. Empty when the display answers or another platform was chosen.
+QByteArray unreachableDisplay(int argc, char *argv[])
 {
     const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
-    if ((!platform.isEmpty() && !platform.startsWith("xcb")) || !qEnvironmentVariableIsEmpty("DISPLAY")
-        || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
-        return false;
+    if (!platform.isEmpty() && !platform.startsWith("xcb"))
+        return {};
+    QByteArray display = qgetenv("DISPLAY");
     for (int i = 1; i < argc; ++i) {
-        for (const char *option : { "-platform", "--platform", "-display", "--display" }) {
+        for (const char *option : { "-platform", "--platform" }) {
             if (std::strcmp(argv[i], option) == 0)
-                return false;
+                return {};
+        }
+        for (const char *option : { "-display", "--display" }) {
+            if (std::strcmp(argv[i], option) == 0 && i + 1 < argc)
+                display = argv[i + 1];
         }
     }
-    return true;
+    if (display.isEmpty())
+        return "DISPLAY is not set";
+    xcb_connection_t *connection = xcb_connect(display.constData(), nullptr);
+    const bool answers = xcb_connection_has_error(connection) == 0;
+    xcb_disconnect(connection);
+    return answers ? QByteArray() : "the display " + display + " can't be reached";
 }
 
 } // namespace
@@ -134,15 +146,17 @@ int main(int argc, char *argv[])
     // A second launch hands over before it builds anything: the running one shows its panel that much sooner.
     if (const auto request = plainRequest(argc, argv); request && SingleInstance::handOverAtOnce(*request))
         return 0;
-    if (const bool withoutDisplay = noDisplay(argc, argv); withoutDisplay || asksOnlyForText(argc, argv)) {
+    const bool textOnly = asksOnlyForText(argc, argv);
+    if (const QByteArray noDisplay = textOnly ? QByteArray() : unreachableDisplay(argc, argv);
+        textOnly || !noDisplay.isEmpty()) {
         // The application object needs a display; a core one is enough to print the text.
         const QCoreApplication reader(argc, argv);
         nameTheApplication();
         readOptions(reader);
-        if (!withoutDisplay)
+        if (textOnly)
             return 0;
-        std::fprintf(stderr, "%s: no display to show the panel on: DISPLAY is not set\n",
-            qUtf8Printable(QCoreApplication::applicationName()));
+        std::fprintf(stderr, "%s: no display to show the panel on: %s\n",
+            qUtf8Printable(QCoreApplication::applicationName()), noDisplay.constData());
         return 1;
     }
     preferSoftwareRenderer();

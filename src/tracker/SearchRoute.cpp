@@ -129,6 +129,13 @@ QString SearchRoute::noMatchText() const
     return u"Nothing matches “" + *m_missed + u"”";
 }
 
+QString SearchRoute::searchingText() const
+{
+    if (!m_searching || queryBlank() || m_results.rowCount() > 0 || m_missed)
+        return {};
+    return QStringLiteral("Searching…");
+}
+
 void SearchRoute::pickKind(int entry)
 {
     static const std::optional<TransactionKind> kinds[]
@@ -222,7 +229,10 @@ void SearchRoute::refresh(const CurrencyRules &rules)
         list(prepare()({}), rules, m_searchText);
         return;
     }
+    const QString searchingBefore = searchingText();
     m_searching = true;
+    if (searchingText() != searchingBefore)
+        emit changed();
     m_listedWith = rules;
     m_searchingFor = m_searchText;
     // What the search reads is made ready a slice at a time, the keys typed meanwhile read in between. The
@@ -257,13 +267,14 @@ void SearchRoute::refresh(const CurrencyRules &rules)
 void SearchRoute::list(
     QList<TransactionRecord *> found, const CurrencyRules &rules, const std::optional<QString> &query)
 {
-    m_searching = false;
     const QString noMatchBefore = noMatchText();
+    const QString searchingBefore = searchingText();
+    m_searching = false;
     m_missed = query && found.isEmpty() ? query : std::nullopt;
     m_results.setRecords(std::move(found), [rules](TransactionRecord *transaction) {
         return TransactionListModel::Entry { transaction, rules.rowCurrency(*transaction), std::nullopt, {} };
     });
-    if (noMatchText() != noMatchBefore)
+    if (noMatchText() != noMatchBefore || searchingText() != searchingBefore)
         emit changed();
     emit listed();
 }

@@ -43,6 +43,7 @@ class SearchRoute : public QObject
     Q_PROPERTY(QString maxPlaceholder READ maxPlaceholder NOTIFY changed)
     Q_PROPERTY(TransactionListModel *results READ results CONSTANT)
     Q_PROPERTY(QString noMatchText READ noMatchText NOTIFY changed)
+    Q_PROPERTY(QString searchingText READ searchingText NOTIFY changed)
     Q_PROPERTY(QString saveError READ saveError NOTIFY changed)
 
 public:
@@ -79,6 +80,9 @@ public:
     // Nothing matches “query”, the query as typed, once its search has found nothing; empty while a search
     // has not answered, while there are results or the query is blank.
     QString noMatchText() const;
+    // "Searching…" while a search has not answered and the last answer left nothing to keep: no results and
+    // no "Nothing matches"; empty otherwise.
+    QString searchingText() const;
     // "Couldn't save: <why>" when the last delete asked here failed; empty otherwise.
     QString saveError() const { return m_saveError; }
 

@@ -328,17 +328,19 @@ ColumnLayout {
         Layout.fillWidth: true
         Layout.fillHeight: true
 
+        // "Nothing matches …" once a search found nothing, or "Searching…" while one that has nothing to keep
+        // runs.
         header: Item {
             width: ListView.view.width - 4
-            height: noMatch.visible ? noMatch.implicitHeight + 16 : 0
+            height: note.visible ? note.implicitHeight + 16 : 0
 
             Text {
-                id: noMatch
-                objectName: "noMatch"
-                visible: root.search.noMatchText !== ""
+                id: note
+                objectName: "resultsNote"
+                visible: text !== ""
                 y: 16
                 width: parent.width
-                text: root.search.noMatchText
+                text: root.search.noMatchText !== "" ? root.search.noMatchText : root.search.searchingText
                 font.pixelSize: 11
                 color: SystemColors.secondary
                 horizontalAlignment: Text.AlignHCenter

@@ -268,8 +268,8 @@ INSTANTIATE_TEST_SUITE_P(KeyboardEndToEnd, KeyboardEdges,
                 DesktopSession::keys(QStringLiteral("space"));
                 EXPECT_TRUE(QTest::qWaitFor([&] { return !multiCurrencyOn(session); }, patientMs));
             } },
-        // A month cleared by keys leaves the keyboard on the Data title (nothing left to export): the same keys
-        // again (Space, Tab, Space) only ask to erase, they do not erase, and the rule is kept.
+        // A month cleared by keys leaves the keyboard on the Data title (nothing left to export): the same
+        // keys again (Space, Tab, Space) only ask to erase, they do not erase, and the rule is kept.
         KeyboardEdge { "AClearedMonthLeavesTheFocusOffEraseAllData",
             [](DesktopSession &session) {
                 const std::optional<QRect> panel = session.showPanel();
@@ -282,8 +282,8 @@ INSTANTIATE_TEST_SUITE_P(KeyboardEndToEnd, KeyboardEdges,
                 ASSERT_TRUE(shown);
                 // Back from Back past the footer's four buttons to the page's end, then to "Clear month…",
                 // which asks.
-                for (const char *key :
-                    { "shift+Tab", "shift+Tab", "shift+Tab", "shift+Tab", "shift+Tab", "shift+Tab", "space" }) {
+                for (const char *key : { "shift+Tab", "shift+Tab", "shift+Tab", "shift+Tab", "shift+Tab",
+                         "shift+Tab", "space" }) {
                     DesktopSession::keys(QString::fromLatin1(key));
                     shown = DesktopSession::settledImage(*panel, *shown);
                     ASSERT_TRUE(shown) << key;
@@ -313,7 +313,9 @@ INSTANTIATE_TEST_SUITE_P(KeyboardEndToEnd, KeyboardEdges,
                 const bool dark = session.preferences().value(QStringLiteral("darkMode")).toBool(true);
                 DesktopSession::click(appearance);
                 ASSERT_TRUE(QTest::qWaitFor(
-                    [&] { return session.preferences().value(QStringLiteral("darkMode")).toBool(true) != dark; },
+                    [&] {
+                        return session.preferences().value(QStringLiteral("darkMode")).toBool(true) != dark;
+                    },
                     patientMs));
                 DesktopSession::movePointerOff(*panel);
                 const auto settled = DesktopSession::settledImage(*panel);

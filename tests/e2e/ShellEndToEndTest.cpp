@@ -33,23 +33,41 @@ int categoryCount(const QString &storeFile)
     return count;
 }
 
+// A display number no X server here has taken: no socket, no lock.
+QString silentDisplay()
+{
+    for (int number = 4711;; ++number) {
+        const QString n = QString::number(number);
+        if (!QFile::exists(u"/tmp/.X11-unix/X"_qs + n) && !QFile::exists(u"/tmp/.X"_qs + n + u"-lock"_qs))
+            return u':' + n;
+    }
+}
+
 // The help and the version need no display: they answer on a machine without one (over ssh, in a build).
-// Anything else says what is wrong instead of Qt's advice to reinstall the application.
+// Anything else says what is wrong instead of Qt's advice to reinstall the application: with no DISPLAY, a
+// Wayland display alone, or a DISPLAY that does not answer.
 TEST(ShellWithoutADisplay, HelpAndVersionAnswerAndAnythingElseSaysWhy)
 {
     QTemporaryDir home;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    QProcessEnvironment withoutDisplay = QProcessEnvironment::systemEnvironment();
     for (const char *name : { "DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "XDG_SESSION_TYPE" })
-        environment.remove(QString::fromLatin1(name));
+        withoutDisplay.remove(QString::fromLatin1(name));
     // No running app of the user's own is asked to show its panel.
     for (const char *name : { "HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_RUNTIME_DIR" })
-        environment.insert(QString::fromLatin1(name), home.path());
+        withoutDisplay.insert(QString::fromLatin1(name), home.path());
+    QProcessEnvironment waylandOnly = withoutDisplay;
+    waylandOnly.insert(u"WAYLAND_DISPLAY"_qs, u"wayland-0"_qs);
+    waylandOnly.insert(u"XDG_SESSION_TYPE"_qs, u"wayland"_qs);
+    QProcessEnvironment silent = withoutDisplay;
+    const QString display = silentDisplay();
+    silent.insert(u"DISPLAY"_qs, display);
+
     struct Answer {
         int exitCode;
         QString output;
         QString error;
     };
-    const auto run = [&](const QStringList &arguments) {
+    const auto run = [&](const QStringList &arguments, const QProcessEnvironment &environment) {
         QProcess app;
         app.setProcessEnvironment(environment);
         app.start(QStringLiteral(PENNYLOFT_EXECUTABLE), arguments);
@@ -58,31 +76,44 @@ TEST(ShellWithoutADisplay, HelpAndVersionAnswerAndAnythingElseSaysWhy)
         return Answer { app.exitCode(), QString::fromUtf8(app.readAllStandardOutput()),
             QString::fromUtf8(app.readAllStandardError()) };
     };
-    const Answer help = run({ QStringLiteral("--help") });
+    const Answer help = run({ QStringLiteral("--help") }, withoutDisplay);
     EXPECT_EQ(help.exitCode, 0) << help.error.toStdString();
     EXPECT_TRUE(help.output.contains(QStringLiteral("--quick-add"))) << help.output.toStdString();
     EXPECT_TRUE(help.output.contains(QStringLiteral("Open the panel on a new expense.")))
         << help.output.toStdString();
-    const Answer version = run({ QStringLiteral("--version") });
+    const Answer version = run({ QStringLiteral("--version") }, withoutDisplay);
     EXPECT_EQ(version.exitCode, 0) << version.error.toStdString();
     EXPECT_EQ(version.output, QStringLiteral("Pennyloft 0.1.0 (1)\n"));
 
     const struct {
+        const char *where;
+        const QProcessEnvironment &environment;
         QStringList arguments;
         int exitCode;
         QStringList said;
     } cases[] = {
-        { { QStringLiteral("--quick-ad") }, 2,
+        { "no display", withoutDisplay, { QStringLiteral("--quick-ad") }, 2,
             { QStringLiteral("Pennyloft: Unknown option 'quick-ad'."), QStringLiteral("Usage: "),
                 QStringLiteral("Open the panel on a new expense.") } },
-        { { QStringLiteral("--quick-add"), QStringLiteral("-x") }, 2,
+        { "no display", withoutDisplay, { QStringLiteral("--quick-add"), QStringLiteral("-x") }, 2,
             { QStringLiteral("Unknown option 'x'."), QStringLiteral("Usage: ") } },
-        { {}, 1, { QStringLiteral("Pennyloft: no display to show the panel on: DISPLAY is not set\n") } },
-        { { QStringLiteral("--quick-add") }, 1, { QStringLiteral("no display to show the panel on") } },
+        { "no display", withoutDisplay, {}, 1,
+            { QStringLiteral("Pennyloft: no display to show the panel on: DISPLAY is not set\n") } },
+        { "no display", withoutDisplay, { QStringLiteral("--quick-add") }, 1,
+            { QStringLiteral("no display to show the panel on") } },
+        { "a Wayland display alone", waylandOnly, { QStringLiteral("--bogus") }, 2,
+            { QStringLiteral("Pennyloft: Unknown option 'bogus'."), QStringLiteral("Usage: ") } },
+        { "a Wayland display alone", waylandOnly, {}, 1,
+            { QStringLiteral("Pennyloft: no display to show the panel on: DISPLAY is not set\n") } },
+        { "a display that does not answer", silent, { QStringLiteral("--bogus") }, 2,
+            { QStringLiteral("Pennyloft: Unknown option 'bogus'."), QStringLiteral("Usage: ") } },
+        { "a display that does not answer", silent, { QStringLiteral("--quick-add") }, 1,
+            { u"Pennyloft: no display to show the panel on: the display "_qs + display
+                + u" can't be reached\n"_qs } },
     };
     for (const auto &c : cases) {
-        const std::string name = c.arguments.join(u' ').toStdString();
-        const Answer answer = run(c.arguments);
+        const std::string name = c.where + QString(u": "_qs + c.arguments.join(u' ')).toStdString();
+        const Answer answer = run(c.arguments, c.environment);
         EXPECT_EQ(answer.exitCode, c.exitCode) << name << ": " << answer.error.toStdString();
         for (const QString &text : c.said)
             EXPECT_TRUE(answer.error.contains(text)) << name << ": " << answer.error.toStdString();

@@ -251,7 +251,33 @@ TEST(MoneyFormat, ParsesWhatTheUserTyped)
         ASSERT_TRUE(parsed.has_value());
         EXPECT_EQ(*parsed, d(c.amount));
         EXPECT_EQ(parsed->toString(), QLatin1String(c.amount));
+        EXPECT_TRUE(MoneyFormat::isAmountInput(typed)) << "an amount field takes what reads as an amount";
     }
+}
+
+// An amount field refuses a letter or a sign that no amount is written with, which would only be read as no
+// amount.
+TEST(MoneyFormat, AnAmountFieldTakesOnlyWhatAmountsAreWrittenWith)
+{
+    const struct {
+        const char16_t *typed;
+        bool taken;
+    } cases[] = {
+        { u"", true },
+        { u"+12", true },
+        { u"-", true },
+        { u"1.2,3.4", true },
+        { u"Max", false },
+        { u"12abc", false },
+        { u"1e3", false },
+        { u"CHF 12", false },
+        { u"\u22125", false },
+        { u"12%", false },
+        { u"(12)", false },
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(MoneyFormat::isAmountInput(QString::fromUtf16(c.typed)), c.taken)
+            << QString::fromUtf16(c.typed).toStdString();
 }
 
 } // namespace

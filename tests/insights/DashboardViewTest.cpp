@@ -1,6 +1,7 @@
 #include "QuickItems.h"
 #include "TrackerViewFixture.h"
 
+#include <optional>
 #include <tuple>
 
 namespace {
@@ -86,16 +87,27 @@ TEST_F(DashboardViewTest, TheCardsKeepTheirPlaceWhenAnAccountIsPicked)
     EXPECT_EQ(cards->mapToItem(list, QPointF()).y(), top);
 }
 
-// One account of 40 characters as the scope, with records and without: the header's name gives way with "…",
-// its count stays whole, and nothing of the screen (the empty state's sentence neither) passes the panel's
-// edge.
-TEST_F(DashboardViewTest, TheSingleAccountHeaderElidesTheNameAndKeepsItsCount)
+// Accounts of 40 characters as the scope, with records and without, and their top categories, one short and
+// one of 40 characters: each name gives way with "…" to the figure after it, which stays whole and follows
+// it as one text ("Transport · $263.51"), and nothing of the screen (the empty state's sentence neither)
+// passes the panel's edge.
+TEST_F(DashboardViewTest, ALongNameGivesWayToTheFigureThatFollowsIt)
 {
     AccountRecord *first = account("Everyday Checking Account at First Bank!");
     AccountRecord *pounds = account("Holiday Pounds for Summer in Cornwall, UK", u"GBP"_qs);
+    AccountRecord *joint = account("Joint account for the house on Rua Augusta");
+    CategoryRecord *transport = store().addCategory(u"Transport"_qs, u"car"_qs, false);
+    CategoryRecord *lisbon
+        = store().addCategory(u"Taxis, trains and the airport bus in Lisbon"_qs, u"car"_qs, false);
     for (int day = 1; day <= 3; ++day) {
         add("Lunch at the Little Italian Place on Main", "12.50", TransactionKind::expense, utc(2024, 3, day),
             first);
+    }
+    add("Train to the coast and back for the weekend", "263.51", TransactionKind::expense, utc(2024, 3, 4),
+        first, nullptr, nullptr, transport);
+    for (int day = 5; day <= 6; ++day) {
+        add("Airport bus from Baixa to the terminal", "150", TransactionKind::expense, utc(2024, 3, day),
+            joint, nullptr, nullptr, lisbon);
     }
     QQuickItem *view = createView();
     ASSERT_TRUE(view);
@@ -103,27 +115,63 @@ TEST_F(DashboardViewTest, TheSingleAccountHeaderElidesTheNameAndKeepsItsCount)
     auto *dashboard = view->property("dashboard").value<QObject *>();
     ASSERT_TRUE(list && dashboard);
 
-    for (const auto &[entry, scope, count] :
-        { std::tuple(1, first, u" · 3"_qs), std::tuple(2, pounds, u" · 0"_qs) }) {
-        SCOPED_TRACE(scope->name().toStdString());
-        QMetaObject::invokeMethod(dashboard, "pickAccount", Q_ARG(int, entry));
+    struct Pair {
+        QString lead;
+        QString tail;
+        bool givesWay;
+    };
+    const struct {
+        int entry;
+        AccountRecord *scope;
+        Pair header;
+        std::optional<Pair> topCategory;
+    } scopes[] = {
+        { 1, first, { u"This month · "_qs + first->name(), u" · 4"_qs, true },
+            Pair { transport->name(), u" · $263.51"_qs, false } },
+        { 3, joint, { u"This month · "_qs + joint->name(), u" · 2"_qs, true },
+            Pair { lisbon->name(), u" · $300.00"_qs, true } },
+        { 2, pounds, { u"This month · "_qs + pounds->name(), u" · 0"_qs, true }, std::nullopt },
+    };
+    for (const auto &scope : scopes) {
+        SCOPED_TRACE(scope.scope->name().toStdString());
+        QMetaObject::invokeMethod(dashboard, "pickAccount", Q_ARG(int, scope.entry));
         ASSERT_TRUE(QTest::qWaitFor(
-            [&] { return dashboard->property("listHeader").toString().endsWith(scope->name() + count); },
+            [&] {
+                return dashboard->property("listHeader").toString() == scope.header.lead + scope.header.tail;
+            },
             patientMs));
         ASSERT_TRUE(QQuickTest::qWaitForPolish(&m_window, patientMs));
 
         const QStringList past = itemsPast(view, m_window.width());
         EXPECT_TRUE(past.isEmpty()) << past.join(u'\n').toStdString();
-        auto *lead = list->findChild<QQuickItem *>(u"listHeaderLead"_qs);
-        auto *tail = list->findChild<QQuickItem *>(u"listHeaderCount"_qs);
-        ASSERT_TRUE(lead && tail);
-        EXPECT_EQ(lead->property("text").toString(), u"This month · "_qs + scope->name());
-        EXPECT_TRUE(lead->property("truncated").toBool());
-        EXPECT_EQ(tail->property("text").toString(), count);
-        EXPECT_GE(tail->width() + 0.5, tail->implicitWidth()) << "the count is whole";
-        EXPECT_GE(tail->mapToItem(lead, QPointF()).x(), lead->width() - 0.5) << "after the name";
-        EXPECT_LE(tail->mapToScene(QPointF(tail->width(), 0)).x(),
-            m_window.width() - list->property("rightMargin").toDouble());
+        const auto shown = [&](const QString &name) {
+            QList<QQuickItem *> items = itemsNamed(list, name);
+            items.removeIf([](const QQuickItem *item) { return !item->isVisible(); });
+            return items;
+        };
+        QList<std::tuple<QString, QQuickItem *, QQuickItem *, Pair>> pairs { { u"header"_qs,
+            list->findChild<QQuickItem *>(u"listHeaderLead"_qs),
+            list->findChild<QQuickItem *>(u"listHeaderCount"_qs), scope.header } };
+        const QList<QQuickItem *> names = shown(u"insightName"_qs);
+        ASSERT_EQ(names.size(), scope.topCategory ? 1 : 0);
+        if (scope.topCategory) {
+            pairs.append({ u"top category"_qs, names.first(),
+                names.first()->parentItem()->findChild<QQuickItem *>(u"insightValue"_qs),
+                *scope.topCategory });
+        }
+        for (const auto &[what, lead, tail, expected] : pairs) {
+            SCOPED_TRACE(what.toStdString());
+            ASSERT_TRUE(lead && tail);
+            EXPECT_EQ(lead->property("text").toString(), expected.lead);
+            EXPECT_EQ(lead->property("truncated").toBool(), expected.givesWay);
+            EXPECT_EQ(tail->property("text").toString(), expected.tail);
+            EXPECT_GE(tail->width() + 0.5, tail->implicitWidth()) << "the figure is whole";
+            const double after = tail->mapToItem(lead, QPointF()).x();
+            EXPECT_GE(after, lead->width() - 0.5) << "after the name";
+            EXPECT_LE(after, std::min(lead->width(), lead->implicitWidth()) + 1) << "right after the name";
+            EXPECT_LE(tail->mapToScene(QPointF(tail->width(), 0)).x(),
+                m_window.width() - list->property("rightMargin").toDouble());
+        }
     }
     auto *empty = list->findChild<QQuickItem *>(u"emptyText"_qs);
     ASSERT_TRUE(empty && empty->isVisible());

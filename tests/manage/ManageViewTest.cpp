@@ -268,6 +268,48 @@ TEST_F(ManageViewTest, AHairlineSetsTheHeaderOffWhileThePageIsScrolled)
     EXPECT_FALSE(edge->isVisible());
 }
 
+// An account's "Starting balance" takes what the editor's amount takes: a letter or another sign no amount is
+// written with stays out as it is typed, the rest stays as typed.
+TEST_F(ManageViewTest, AStartingBalanceTakesWhatTheEditorsAmountTakes)
+{
+    const struct {
+        const char *typed;
+        QString kept;
+    } cases[] = {
+        { "Max", u""_qs },
+        { "12abc.50", u"12.50"_qs },
+        { "1e3", u"13"_qs },
+        { "-1,234.5 $", u"-1,234.5 $"_qs },
+    };
+    const auto typeInto = [&](const char *what, QQuickItem *field) {
+        SCOPED_TRACE(what);
+        ASSERT_TRUE(field);
+        for (const auto &c : cases) {
+            field->forceActiveFocus();
+            QMetaObject::invokeMethod(field, "selectAll");
+            QTest::keyClick(&m_window, Qt::Key_Backspace);
+            for (const char *key = c.typed; *key; ++key)
+                QTest::keyClick(&m_window, *key);
+            layOut();
+            EXPECT_EQ(field->property("text").toString(), c.kept) << c.typed;
+        }
+    };
+    QQuickItem *view = createView();
+    ASSERT_TRUE(view);
+    layOut();
+    auto *form = view->findChild<QQuickItem *>(u"accountAddForm"_qs);
+    auto *balance = form ? form->findChild<QQuickItem *>(u"accountBalanceField"_qs) : nullptr;
+    typeInto(
+        "the account's starting balance", balance ? balance->findChild<QQuickItem *>(u"field"_qs) : nullptr);
+
+    tracker().addOnSelectedDay();
+    QQuickItem *editor
+        = TrackerViewFixture::createView("import Pennyloft.Editor\nTransactionEditorView {}\n");
+    ASSERT_TRUE(editor);
+    layOut();
+    typeInto("the editor's amount", editor->findChild<QQuickItem *>(u"amountField"_qs));
+}
+
 // Escape closes what edits one row (an account's form, a budget's card, the rule form) and keeps the screen,
 // which takes the next Escape itself.
 TEST_F(ManageViewTest, EscapeClosesAnOpenFormBeforeTheScreen)

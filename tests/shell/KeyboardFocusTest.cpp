@@ -490,7 +490,9 @@ TEST_F(LongManagePageFocusTest, APageKeyOnAClosedMenuButtonKeepsItInSightAndItsM
     ASSERT_TRUE(menu && menu->parentItem()) << focusName().toStdString();
     const QRectF menuArea = menu->mapRectToScene(menu->boundingRect());
     const QRectF buttonArea = button->mapRectToScene(button->boundingRect());
-    EXPECT_LT(std::min(std::abs(menuArea.top() - buttonArea.bottom()), std::abs(menuArea.bottom() - buttonArea.top())), 24)
+    EXPECT_LT(std::min(std::abs(menuArea.top() - buttonArea.bottom()),
+                  std::abs(menuArea.bottom() - buttonArea.top())),
+        24)
         << "menu " << menuArea.top() << "-" << menuArea.bottom() << ", button " << buttonArea.top() << "-"
         << buttonArea.bottom();
     press(Qt::Key_Escape);
@@ -803,8 +805,9 @@ TEST_F(KeyboardFocusTest, TheDashboardsFirstStopRingsItsRowsNotTheCardsAbove)
     }
 }
 
-// Focus that a click gave shows no ring, as on desktop toolkits: a screen opened with the pointer has Back, or
-// the dashboard its rows, without one, and a click on a ringed control hides its ring; the next key shows it.
+// Focus that a click gave shows no ring, as on desktop toolkits: a screen opened with the pointer has Back,
+// or the dashboard its rows, without one, and a click on a ringed control hides its ring; the next key shows
+// it.
 TEST_F(KeyboardFocusTest, FocusThatAClickGaveShowsNoRingUntilAKeyIsPressed)
 {
     struct Case {
@@ -856,7 +859,8 @@ struct ConfirmedClearCase {
     const char *focusAfter;
 };
 
-class ConfirmedClearFocusTest : public KeyboardFocusTest, public testing::WithParamInterface<ConfirmedClearCase>
+class ConfirmedClearFocusTest : public KeyboardFocusTest,
+                                public testing::WithParamInterface<ConfirmedClearCase>
 {
 };
 
@@ -864,9 +868,10 @@ TEST_P(ConfirmedClearFocusTest, TheFocusGoesToAHarmlessPlace)
 {
     const ConfirmedClearCase &c = GetParam();
     if (c.olderTransaction) {
-        ASSERT_TRUE(m_store->addTransaction(QStringLiteral("Winter coat from the outlet store by the station"),
-            dec("89.90"), TransactionKind::expense, {}, QDateTime::currentDateTimeUtc().addDays(-45), nullptr,
-            m_store->accounts().constFirst(), nullptr, nullptr));
+        ASSERT_TRUE(
+            m_store->addTransaction(QStringLiteral("Winter coat from the outlet store by the station"),
+                dec("89.90"), TransactionKind::expense, {}, QDateTime::currentDateTimeUtc().addDays(-45),
+                nullptr, m_store->accounts().constFirst(), nullptr, nullptr));
     }
     ASSERT_TRUE(open("openManage", QStringLiteral("manage")));
     ASSERT_TRUE(focusComesTo(QStringLiteral("backButton")));
@@ -886,7 +891,8 @@ TEST_P(ConfirmedClearFocusTest, TheFocusGoesToAHarmlessPlace)
 }
 
 INSTANTIATE_TEST_SUITE_P(KeyboardFocus, ConfirmedClearFocusTest,
-    testing::Values(ConfirmedClearCase { "TheMonthHeldEveryTransaction", "clearMonthButton", false, "sectionTitle" },
+    testing::Values(
+        ConfirmedClearCase { "TheMonthHeldEveryTransaction", "clearMonthButton", false, "sectionTitle" },
         ConfirmedClearCase { "AnOlderTransactionIsLeftToExport", "clearMonthButton", true, "exportButton" },
         ConfirmedClearCase { "EverythingWasErased", "eraseButton", true, "sectionTitle" }),
     [](const testing::TestParamInfo<ConfirmedClearCase> &row) { return std::string(row.param.name); });
@@ -900,13 +906,11 @@ protected:
         AppStateOptions options;
         options.inMemoryStore = true;
         options.autostartFile = m_folder.filePath(QStringLiteral("autostart/app.desktop"));
-        m_state = std::make_unique<AppState>(AppConfig(QVariantMap {
-                                                 { QStringLiteral("CFBundleName"), QStringLiteral("Pennyloft") },
-                                                 { QStringLiteral("CFBundleIdentifier"),
-                                                     QStringLiteral("com.fennic.pennyloft") },
-                                                 { QStringLiteral("CFBundleShortVersionString"),
-                                                     QStringLiteral("1.4.2") },
-                                                 { QStringLiteral("CFBundleVersion"), QStringLiteral("57") } }),
+        m_state = std::make_unique<AppState>(
+            AppConfig(QVariantMap { { QStringLiteral("CFBundleName"), QStringLiteral("Pennyloft") },
+                { QStringLiteral("CFBundleIdentifier"), QStringLiteral("com.fennic.pennyloft") },
+                { QStringLiteral("CFBundleShortVersionString"), QStringLiteral("1.4.2") },
+                { QStringLiteral("CFBundleVersion"), QStringLiteral("57") } }),
             m_defaults, std::make_unique<InMemorySecretStore>(), nullptr, options);
     }
 

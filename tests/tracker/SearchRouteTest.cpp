@@ -353,20 +353,28 @@ protected:
 };
 
 // Until a search has answered, nothing is said about its matches: not by the first search, while what
-// searches read is made, nor by one after that was let go.
+// searches read is made, nor by one after that was let go. While one runs with nothing to keep, the route
+// says it is searching; never over results or a "Nothing matches" the last answer left.
 TEST_F(SearchHeldPartWay, NothingMatchesIsSaidOnlyOnceTheSearchHasAnswered)
 {
     QStringList saidWhileSearching;
+    QStringList searchingOverAnAnswer;
     QObject::connect(&search(), &SearchRoute::changed, &search(), [&] {
         if (search().searching() && !search().noMatchText().isEmpty())
             saidWhileSearching.append(search().noMatchText());
+        if (!search().searchingText().isEmpty()
+            && (!search().searching() || search().results()->count() > 0
+                || !search().noMatchText().isEmpty()))
+            searchingOverAnAnswer.append(search().searchText());
     });
     for (const char *when : { "the first search", "a search after what searches read was let go" }) {
         SCOPED_TRACE(when);
         ASSERT_TRUE(typeAndHold(u"tram"_qs));
         EXPECT_EQ(search().noMatchText(), QString());
+        EXPECT_EQ(search().searchingText(), u"Searching…"_qs);
         ASSERT_TRUE(QTest::qWaitFor([this] { return !search().searching(); }, patientMs));
         EXPECT_EQ(search().noMatchText(), u"Nothing matches “tram”"_qs);
+        EXPECT_EQ(search().searchingText(), QString());
         EXPECT_EQ(search().results()->count(), 0);
 
         // The search is left, and a while later what it read is let go.
@@ -381,10 +389,20 @@ TEST_F(SearchHeldPartWay, NothingMatchesIsSaidOnlyOnceTheSearchHasAnswered)
     // Matches come back after the hold, none said missing meanwhile.
     ASSERT_TRUE(typeAndHold(u"train"_qs));
     EXPECT_EQ(search().noMatchText(), QString());
+    EXPECT_EQ(search().searchingText(), u"Searching…"_qs);
     ASSERT_TRUE(QTest::qWaitFor([this] { return !search().searching(); }, patientMs));
     EXPECT_EQ(search().results()->count(), 9'000 / 8);
     EXPECT_EQ(search().noMatchText(), QString());
+    EXPECT_EQ(search().searchingText(), QString());
     EXPECT_EQ(saidWhileSearching, QStringList());
+
+    // Searches over the results and over a miss keep them until they answer.
+    for (const QString &query : { u"trains"_qs, u"trainsx"_qs }) {
+        search().setSearchText(query);
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return search().noMatchText() == u"Nothing matches “"_qs + query + u'”'; }, patientMs));
+    }
+    EXPECT_EQ(searchingOverAnAnswer, QStringList());
 }
 
 // A ledger of a few hundred transactions with names, notes and amounts drawn from a seed, searched through
