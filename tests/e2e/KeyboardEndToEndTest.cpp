@@ -191,6 +191,32 @@ int ringPixels(const QPoint &button)
     return count;
 }
 
+int differingPixels(const QImage &one, const QImage &other)
+{
+    if (one.size() != other.size())
+        return one.width() * one.height();
+    int count = 0;
+    for (int y = 0; y < one.height(); ++y) {
+        for (int x = 0; x < one.width(); ++x)
+            count += one.pixel(x, y) != other.pixel(x, y);
+    }
+    return count;
+}
+
+// The focus that a key has just moved shows its ring: the panel (`now`, kept as `name`) looks as it does once
+// Tab and Shift+Tab have gone on from that focus and come back to it, by when the keyboard is surely in use.
+void expectTheFocusRinged(const QRect &panel, const QImage &now, const QString &name)
+{
+    ASSERT_TRUE(now.save(screenshots + QLatin1Char('/') + name));
+    DesktopSession::keys(QStringLiteral("Tab"));
+    const std::optional<QImage> away = DesktopSession::settledImage(panel, now);
+    ASSERT_TRUE(away) << "Tab moves the focus on";
+    DesktopSession::keys(QStringLiteral("shift+Tab"));
+    const std::optional<QImage> back = DesktopSession::settledImage(panel, *away);
+    ASSERT_TRUE(back) << "Shift+Tab brings it back";
+    EXPECT_EQ(differingPixels(now, *back), 0) << "the focus was not ringed as it is after Tab and Shift+Tab";
+}
+
 // Keyboard edges, each from a fresh start of the app over the ledger above: where the keys go shows in what
 // they change, and a ring in its pixels.
 struct KeyboardEdge {
@@ -240,6 +266,32 @@ INSTANTIATE_TEST_SUITE_P(KeyboardEndToEnd, KeyboardEdges,
                     patientMs))
                     << transactions(session).join(u'\n').toStdString();
             } },
+        // The first focus the keyboard moves after the panel appears is ringed: the day's row Escape leaves
+        // after the hot key's new expense, and the month's first arrow after a first Tab.
+        KeyboardEdge { "TheRowEscapeLeavesAfterTheFirstHotKeyIsRinged",
+            [](DesktopSession &session) {
+                const std::optional<QRect> panel = session.pressHotKey();
+                ASSERT_TRUE(panel) << session.errorOutput().toStdString();
+                const qsizetype mark = session.outputMark();
+                DesktopSession::keys(QStringLiteral("Escape"));
+                ASSERT_TRUE(session.waitForOutputSince(mark, QStringLiteral("Route calendar")));
+                DesktopSession::movePointerOff(*panel);
+                const std::optional<QImage> now = DesktopSession::settledImage(*panel);
+                ASSERT_TRUE(now);
+                expectTheFocusRinged(*panel, *now, QStringLiteral("keyboard-first-ring-escape-dark.png"));
+            } },
+        KeyboardEdge { "TheFirstTabAfterATrayClickIsRinged",
+            [](DesktopSession &session) {
+                const std::optional<QRect> panel = session.showPanel();
+                ASSERT_TRUE(panel) << session.errorOutput().toStdString();
+                DesktopSession::movePointerOff(*panel);
+                const std::optional<QImage> shown = DesktopSession::settledImage(*panel);
+                ASSERT_TRUE(shown);
+                DesktopSession::keys(QStringLiteral("Tab"));
+                const std::optional<QImage> now = DesktopSession::settledImage(*panel, *shown);
+                ASSERT_TRUE(now) << "the first Tab shows where the focus went";
+                expectTheFocusRinged(*panel, *now, QStringLiteral("keyboard-first-tab-ring-dark.png"));
+            } },
         // Settings opens on its first control: Space turns "Launch at login" on.
         KeyboardEdge { "SettingsOpensOnItsFirstControl",
             [](DesktopSession &session) {
@@ -268,8 +320,8 @@ INSTANTIATE_TEST_SUITE_P(KeyboardEndToEnd, KeyboardEdges,
                 DesktopSession::keys(QStringLiteral("space"));
                 EXPECT_TRUE(QTest::qWaitFor([&] { return !multiCurrencyOn(session); }, patientMs));
             } },
-        // A month cleared by keys leaves the keyboard on the Data title (nothing left to export): the same keys
-        // again (Space, Tab, Space) only ask to erase, they do not erase, and the rule is kept.
+        // A month cleared by keys leaves the keyboard on the Data title (nothing left to export): the same
+        // keys again (Space, Tab, Space) only ask to erase, they do not erase, and the rule is kept.
         KeyboardEdge { "AClearedMonthLeavesTheFocusOffEraseAllData",
             [](DesktopSession &session) {
                 const std::optional<QRect> panel = session.showPanel();
@@ -282,8 +334,8 @@ INSTANTIATE_TEST_SUITE_P(KeyboardEndToEnd, KeyboardEdges,
                 ASSERT_TRUE(shown);
                 // Back from Back past the footer's four buttons to the page's end, then to "Clear month…",
                 // which asks.
-                for (const char *key :
-                    { "shift+Tab", "shift+Tab", "shift+Tab", "shift+Tab", "shift+Tab", "shift+Tab", "space" }) {
+                for (const char *key : { "shift+Tab", "shift+Tab", "shift+Tab", "shift+Tab", "shift+Tab",
+                         "shift+Tab", "space" }) {
                     DesktopSession::keys(QString::fromLatin1(key));
                     shown = DesktopSession::settledImage(*panel, *shown);
                     ASSERT_TRUE(shown) << key;
@@ -313,7 +365,9 @@ INSTANTIATE_TEST_SUITE_P(KeyboardEndToEnd, KeyboardEdges,
                 const bool dark = session.preferences().value(QStringLiteral("darkMode")).toBool(true);
                 DesktopSession::click(appearance);
                 ASSERT_TRUE(QTest::qWaitFor(
-                    [&] { return session.preferences().value(QStringLiteral("darkMode")).toBool(true) != dark; },
+                    [&] {
+                        return session.preferences().value(QStringLiteral("darkMode")).toBool(true) != dark;
+                    },
                     patientMs));
                 DesktopSession::movePointerOff(*panel);
                 const auto settled = DesktopSession::settledImage(*panel);
