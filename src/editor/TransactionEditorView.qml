@@ -50,14 +50,31 @@ FocusScope {
     }
 
     // After an inline add the row closes with the focus in it: the focus goes to the amount while it is
-    // empty, else to the name, so typing goes on and Return saves.
-    function added(ok) {
+    // empty, so typing goes on; else it stays where it was, on the chip just made and chosen in `group`,
+    // where Return saves.
+    function added(ok, group) {
         if (!ok)
             return
-        if (amountField.length === 0)
+        if (amountField.length === 0) {
             amountField.forceActiveFocus()
-        else
-            nameField.forceActiveFocus()
+        } else {
+            chipAfterAdd.group = group
+            chipAfterAdd.enabled = true
+        }
+    }
+    // Once the chips have followed the draft and the form is laid out anew, so that the chip is brought
+    // into view where it really is.
+    Connections {
+        id: chipAfterAdd
+        property ChipGroup group: null
+        enabled: false
+        target: root.Window.window
+        function onFrameSwapped() {
+            chipAfterAdd.enabled = false
+            const chip = chipAfterAdd.group.chips().find(chip => chip.isSelected) ?? chipAfterAdd.group.stop
+            if (chip)
+                chip.forceActiveFocus(Qt.TabFocusReason)
+        }
     }
 
     // Keeps the focused control of the form in view as the keyboard moves through it.
@@ -182,6 +199,9 @@ FocusScope {
         padding: 0
         background: null
         Layout.fillWidth: true
+        // A text longer than the row shows its start again once the keyboard has left it, not the tail the
+        // cursor scrolled to.
+        onActiveFocusChanged: if (!activeFocus) cursorPosition = 0
     }
 
     component InlineLabeledField: LabeledTextField {
@@ -521,7 +541,7 @@ FocusScope {
                             placeholderText: "Category name"
                             Layout.fillWidth: true
                             onTextEdited: root.choosers.newCategoryName = text
-                            onAccepted: root.added(root.choosers.addNewCategory())
+                            onAccepted: root.added(root.choosers.addNewCategory(), categoryChipsGroup)
                         }
                         Item {
                             objectName: "symbolMenu"
@@ -565,7 +585,7 @@ FocusScope {
                         AddButton {
                             objectName: "addCategoryButton"
                             enabled: root.choosers.canAddCategory
-                            onClicked: root.added(root.choosers.addNewCategory())
+                            onClicked: root.added(root.choosers.addNewCategory(), categoryChipsGroup)
                         }
                     }
                 }
@@ -631,7 +651,7 @@ FocusScope {
                                 text: root.choosers.newAccountName
                                 Layout.preferredWidth: 146
                                 onTextChanged: root.choosers.newAccountName = text
-                                onSubmit: root.added(root.choosers.addNewAccount())
+                                onSubmit: root.added(root.choosers.addNewAccount(), accountChipsGroup)
                             }
                             InlineLabeledField {
                                 objectName: "newAccountBalance"
@@ -639,7 +659,7 @@ FocusScope {
                                 text: root.choosers.newAccountBalanceText
                                 Layout.preferredWidth: 146
                                 onTextChanged: root.choosers.newAccountBalanceText = text
-                                onSubmit: root.added(root.choosers.addNewAccount())
+                                onSubmit: root.added(root.choosers.addNewAccount(), accountChipsGroup)
                             }
                         }
                         RowLayout {
@@ -709,7 +729,7 @@ FocusScope {
                             AddButton {
                                 objectName: "addAccountButton"
                                 enabled: root.choosers.canAddAccount
-                                onClicked: root.added(root.choosers.addNewAccount())
+                                onClicked: root.added(root.choosers.addNewAccount(), accountChipsGroup)
                             }
                         }
                         Text {
@@ -772,7 +792,7 @@ FocusScope {
                             placeholderText: "Account name"
                             Layout.fillWidth: true
                             onTextEdited: root.choosers.newToAccountName = text
-                            onAccepted: root.added(root.choosers.addNewToAccount())
+                            onAccepted: root.added(root.choosers.addNewToAccount(), toAccountChipsGroup)
                         }
                         RowTextField {
                             id: newToAccountBalance
@@ -789,12 +809,12 @@ FocusScope {
                                 text: newToAccountBalance.placeholderText
                             }
                             onTextEdited: root.choosers.newToAccountBalanceText = text
-                            onAccepted: root.added(root.choosers.addNewToAccount())
+                            onAccepted: root.added(root.choosers.addNewToAccount(), toAccountChipsGroup)
                         }
                         AddButton {
                             objectName: "addToAccountButton"
                             enabled: root.choosers.canAddToAccount
-                            onClicked: root.added(root.choosers.addNewToAccount())
+                            onClicked: root.added(root.choosers.addNewToAccount(), toAccountChipsGroup)
                         }
                     }
                 }
@@ -851,12 +871,12 @@ FocusScope {
                             placeholderText: "Person name"
                             Layout.fillWidth: true
                             onTextEdited: root.choosers.newPersonName = text
-                            onAccepted: root.added(root.choosers.addNewPerson())
+                            onAccepted: root.added(root.choosers.addNewPerson(), personChipsGroup)
                         }
                         AddButton {
                             objectName: "addPersonButton"
                             enabled: root.choosers.canAddPerson
-                            onClicked: root.added(root.choosers.addNewPerson())
+                            onClicked: root.added(root.choosers.addNewPerson(), personChipsGroup)
                         }
                     }
                 }
