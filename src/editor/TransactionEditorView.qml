@@ -72,9 +72,19 @@ FocusScope {
         function onFrameSwapped() {
             chipAfterAdd.enabled = false
             const chip = chipAfterAdd.group.chips().find(chip => chip.isSelected) ?? chipAfterAdd.group.stop
-            if (chip)
-                chip.forceActiveFocus(Qt.TabFocusReason)
+            if (!chip)
+                return
+            chip.forceActiveFocus(Qt.TabFocusReason)
+            revealLater.target = chip
+            revealLater.restart()
         }
+    }
+    // And again once the form has shrunk by the closed row: the page's end, which bounds the scroll, moves.
+    Timer {
+        id: revealLater
+        property Item target
+        interval: 60
+        onTriggered: if (target && target.activeFocus) root.reveal(target)
     }
 
     // Keeps the focused control of the form in view as the keyboard moves through it.

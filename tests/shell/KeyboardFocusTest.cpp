@@ -891,9 +891,10 @@ TEST_F(KeyboardFocusTest, AnInlineAddByReturnLeavesTheFocusOnTheNewChip)
         EXPECT_TRUE(focusRingShown());
         QQuickItem *scroll = itemNamed(m_window.get(), QStringLiteral("editorScroll"));
         ASSERT_TRUE(scroll);
-        const QRectF area = chip->mapRectToItem(scroll, chip->boundingRect());
-        EXPECT_TRUE(area.top() >= 0 && area.bottom() <= scroll->height())
-            << area.top() << " in " << scroll->height();
+        const auto area = [&] { return chip->mapRectToItem(scroll, chip->boundingRect()); };
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] { return area().top() >= 0 && area().bottom() <= scroll->height(); }, patientMs))
+            << area().top() << " in " << scroll->height();
         press(Qt::Key_Escape);
         ASSERT_TRUE(routeComesTo(QStringLiteral("calendar")));
     }
