@@ -17,7 +17,7 @@ namespace {
 const QString settingsTitle = QStringLiteral("Pennyloft Settings");
 const QString screenshots = QStringLiteral(PENNYLOFT_SCREENSHOT_DIR);
 
-// One account with two of this morning's expenses, and a monthly rule that is not due today.
+// One account with two of this morning's expenses, a monthly rule that is not due today and a budget.
 void seedLedger(const DesktopSession &session)
 {
     ExpenseStore store(seededStoreOptions(session));
@@ -34,6 +34,10 @@ void seedLedger(const DesktopSession &session)
     const int anchor = today.day() >= 28 ? 1 : today.day() + 1;
     ASSERT_TRUE(store.addRecurringRule(QStringLiteral("Rent"), amount("900"), TransactionKind::expense, {},
         RecurringFrequency::monthly, anchor, morning, nullptr, checking, now));
+    CategoryRecord *groceries = store.addCategory(
+        QStringLiteral("Weekly groceries from the farmers market"), QStringLiteral("cart"), false);
+    ASSERT_TRUE(groceries);
+    ASSERT_TRUE(store.addBudget(groceries, amount("320"), true, std::nullopt));
 }
 
 // What the store file holds now: "<name> <amount>" per transaction, and each rule's active flag.
@@ -351,6 +355,32 @@ INSTANTIATE_TEST_SUITE_P(KeyboardEndToEnd, KeyboardEdges,
                 DesktopSession::keys(QStringLiteral("space"));
                 ASSERT_TRUE(DesktopSession::settledImage(*panel));
                 EXPECT_EQ(rules(session), QStringList { QStringLiteral("Rent 1") });
+            } },
+        // Erase all by keys over the rule and a budget leaves the Data title ringed, in view with the
+        // sentence that says so.
+        KeyboardEdge { "EraseAllOverARuleAndABudgetLeavesTheDataTitleInView",
+            [](DesktopSession &session) {
+                const std::optional<QRect> panel = session.showPanel();
+                ASSERT_TRUE(panel) << session.errorOutput().toStdString();
+                DesktopSession::keys(QStringLiteral("Tab"), 8);
+                const qsizetype mark = session.outputMark();
+                DesktopSession::keys(QStringLiteral("Return"));
+                ASSERT_TRUE(session.waitForOutputSince(mark, QStringLiteral("Route manage")));
+                std::optional<QImage> shown = DesktopSession::settledImage(*panel);
+                ASSERT_TRUE(shown);
+                // Back from Back past the footer's four buttons to "Erase all data…", which asks.
+                for (const char *key :
+                    { "shift+Tab", "shift+Tab", "shift+Tab", "shift+Tab", "shift+Tab", "space" }) {
+                    DesktopSession::keys(QString::fromLatin1(key));
+                    shown = DesktopSession::settledImage(*panel, *shown);
+                    ASSERT_TRUE(shown) << key;
+                }
+                DesktopSession::keys(QStringLiteral("Tab"));
+                const QImage before = DesktopSession::grab(*panel);
+                DesktopSession::keys(QStringLiteral("space"));
+                ASSERT_TRUE(QTest::qWaitFor([&] { return rules(session).isEmpty(); }, patientMs))
+                    << rules(session).join(u'\n').toStdString();
+                shoot(*panel, QStringLiteral("keyboard-erased-focus-dark.png"), before);
             } },
         // The appearance button reached by keys is ringed; a click on it leaves no ring.
         KeyboardEdge { "AClickOnTheAppearanceButtonLeavesNoRing",
