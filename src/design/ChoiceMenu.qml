@@ -10,12 +10,36 @@ Popup {
     id: root
 
     property var choices: []
+    // The choice in force, which the menu opens on; -1 for none.
+    property int currentChoice: -1
     // The choice the keyboard is on; -1 for none.
     property int current: -1
     signal chosen(int index)
 
+    // The position of the choice titled `title`, else -1.
+    function indexOfTitle(title) {
+        return choices.findIndex(choice => (typeof choice === "object" ? choice.title : choice) === title)
+    }
+
     focus: true
-    onAboutToShow: current = -1
+    onAboutToShow: {
+        current = currentChoice
+        pointerFollowed = false
+    }
+    // The pointer lights the choice it moves over once the menu has been drawn where it belongs: the menu
+    // is first laid out at the window's corner, and the pointer resting there (on the button that opened
+    // it) would light a choice it never went to.
+    property bool pointerFollowed: false
+    onOpened: firstFrame.enabled = true
+    Connections {
+        id: firstFrame
+        enabled: false
+        target: root.contentItem ? root.contentItem.Window.window : null
+        function onFrameSwapped() {
+            firstFrame.enabled = false
+            root.pointerFollowed = root.visible
+        }
+    }
 
     // What takes the keyboard back once the menu closes.
     property Item focusAfterClose: null
@@ -25,11 +49,12 @@ Popup {
         focusAfterClose = null
     }
 
-    // Opens with the keyboard on the first choice; `returnTo` gets the focus back afterwards.
+    // Opens with the keyboard on the choice in force, else the first; `returnTo` gets the focus back
+    // afterwards.
     function openFromKeyboard(returnTo) {
         focusAfterClose = returnTo === undefined ? null : returnTo
         open()
-        current = 0
+        current = Math.max(0, Math.min(currentChoice, choices.length - 1))
     }
     // Closes first, then tells: a choice may change the choices, which builds every entry again.
     function choose(index) {
@@ -119,7 +144,8 @@ Popup {
                     id: mouse
                     anchors.fill: parent
                     hoverEnabled: true
-                    onContainsMouseChanged: if (containsMouse) root.current = choice.index
+                    onContainsMouseChanged: if (containsMouse && root.pointerFollowed) root.current = choice.index
+                    onPositionChanged: if (root.pointerFollowed) root.current = choice.index
                     onClicked: root.choose(choice.index)
                 }
             }

@@ -23,6 +23,19 @@ FocusVisibility *FocusVisibility::create(QQmlEngine *, QJSEngine *)
     return sharedWithQml(instance());
 }
 
+namespace {
+
+// Listening from the application's start: made only when a ring first asks, it would miss the key that
+// moved the focus to that ring (the first Tab, or Escape after the hot key opened the panel).
+void listenFromTheStart()
+{
+    FocusVisibility::instance();
+}
+
+} // namespace
+
+Q_COREAPP_STARTUP_FUNCTION(listenFromTheStart)
+
 bool FocusVisibility::eventFilter(QObject *, QEvent *event)
 {
     switch (event->type()) {

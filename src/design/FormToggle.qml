@@ -23,11 +23,14 @@ Switch {
         implicitHeight: 18
         radius: 9
         color: control.checked ? Tokens.accentBlue : SystemColors.quaternary
-        border.width: control.activeFocus && FocusVisibility.keyboard ? 2 : 0
-        border.color: Qt.lighter(Tokens.accentBlue, 1.3)
 
         Behavior on color {
             ColorAnimation { duration: 120 }
+        }
+
+        FocusRing {
+            focused: control.activeFocus
+            cornerRadius: 9
         }
 
         Rectangle {

@@ -17,6 +17,8 @@ Item {
     property string help: ""
     property bool opensUpward: false
     property var choices: []
+    // The choice in force, which the menu opens on: by default the one the chip is titled after.
+    property int currentChoice: -1
     readonly property bool menuOpen: menu !== null && menu.opened
     // Made when first opened: most chips on a screen are never opened.
     property ChoiceMenu menu: null
@@ -102,6 +104,7 @@ Item {
         ChoiceMenu {
             y: root.opensUpward ? -height - 2 : root.height + 2
             choices: root.choices
+            currentChoice: root.currentChoice >= 0 ? root.currentChoice : indexOfTitle(root.title)
             onChosen: index => root.chosen(index)
         }
     }

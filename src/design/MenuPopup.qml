@@ -12,6 +12,8 @@ Popup {
     property var symbols: []
     // Titles of entries that destroy something, drawn in the danger colour.
     property var destructiveTitles: ["Delete"]
+    // The entry in force, which the menu opens on; -1 (a menu of actions) opens on the first.
+    property int currentChoice: -1
     signal chosen(int index)
     // Where the keyboard focus goes back to once the menu closes: the control it was opened from, unless
     // told otherwise, so that the focus never falls off the page after a choice.
@@ -19,7 +21,11 @@ Popup {
 
     // Open, it takes the keys: up and down move through the entries, Return or Space chooses one.
     focus: true
-    onOpened: { list.currentIndex = 0; list.forceActiveFocus() }
+    onOpened: {
+        list.currentIndex = Math.max(0, Math.min(currentChoice, list.count - 1))
+        list.positionViewAtIndex(list.currentIndex, ListView.Contain)
+        list.forceActiveFocus()
+    }
     onClosed: if (returnFocusTo) returnFocusTo.forceActiveFocus()
 
     // Closes first, then tells: a choice may change the titles, which builds every entry again, the one

@@ -50,14 +50,41 @@ FocusScope {
     }
 
     // After an inline add the row closes with the focus in it: the focus goes to the amount while it is
-    // empty, else to the name, so typing goes on and Return saves.
-    function added(ok) {
+    // empty, so typing goes on; else it stays where it was, on the chip just made and chosen in `group`,
+    // where Return saves.
+    function added(ok, group) {
         if (!ok)
             return
-        if (amountField.length === 0)
+        if (amountField.length === 0) {
             amountField.forceActiveFocus()
-        else
-            nameField.forceActiveFocus()
+        } else {
+            chipAfterAdd.group = group
+            chipAfterAdd.enabled = true
+        }
+    }
+    // Once the chips have followed the draft and the form is laid out anew, so that the chip is brought
+    // into view where it really is.
+    Connections {
+        id: chipAfterAdd
+        property ChipGroup group: null
+        enabled: false
+        target: root.Window.window
+        function onFrameSwapped() {
+            chipAfterAdd.enabled = false
+            const chip = chipAfterAdd.group.chips().find(chip => chip.isSelected) ?? chipAfterAdd.group.stop
+            if (!chip)
+                return
+            chip.forceActiveFocus(Qt.TabFocusReason)
+            revealLater.target = chip
+            revealLater.restart()
+        }
+    }
+    // And again once the form has shrunk by the closed row: the page's end, which bounds the scroll, moves.
+    Timer {
+        id: revealLater
+        property Item target
+        interval: 60
+        onTriggered: if (target && target.activeFocus) root.reveal(target)
     }
 
     // Keeps the focused control of the form in view as the keyboard moves through it.
@@ -182,6 +209,9 @@ FocusScope {
         padding: 0
         background: null
         Layout.fillWidth: true
+        // A text longer than the row shows its start again once the keyboard has left it, not the tail the
+        // cursor scrolled to.
+        onActiveFocusChanged: if (!activeFocus) cursorPosition = 0
     }
 
     component InlineLabeledField: LabeledTextField {
@@ -522,7 +552,7 @@ FocusScope {
                             placeholderText: "Category name"
                             Layout.fillWidth: true
                             onTextEdited: root.choosers.newCategoryName = text
-                            onAccepted: root.added(root.choosers.addNewCategory())
+                            onAccepted: root.added(root.choosers.addNewCategory(), categoryChipsGroup)
                         }
                         Item {
                             objectName: "symbolMenu"
@@ -566,7 +596,7 @@ FocusScope {
                         AddButton {
                             objectName: "addCategoryButton"
                             enabled: root.choosers.canAddCategory
-                            onClicked: root.added(root.choosers.addNewCategory())
+                            onClicked: root.added(root.choosers.addNewCategory(), categoryChipsGroup)
                         }
                     }
                 }
@@ -632,7 +662,7 @@ FocusScope {
                                 text: root.choosers.newAccountName
                                 Layout.preferredWidth: 146
                                 onTextChanged: root.choosers.newAccountName = text
-                                onSubmit: root.added(root.choosers.addNewAccount())
+                                onSubmit: root.added(root.choosers.addNewAccount(), accountChipsGroup)
                             }
                             InlineLabeledField {
                                 objectName: "newAccountBalance"
@@ -641,7 +671,7 @@ FocusScope {
                                 validator: AmountValidator {}
                                 Layout.preferredWidth: 146
                                 onTextChanged: root.choosers.newAccountBalanceText = text
-                                onSubmit: root.added(root.choosers.addNewAccount())
+                                onSubmit: root.added(root.choosers.addNewAccount(), accountChipsGroup)
                             }
                         }
                         RowLayout {
@@ -711,7 +741,7 @@ FocusScope {
                             AddButton {
                                 objectName: "addAccountButton"
                                 enabled: root.choosers.canAddAccount
-                                onClicked: root.added(root.choosers.addNewAccount())
+                                onClicked: root.added(root.choosers.addNewAccount(), accountChipsGroup)
                             }
                         }
                         Text {
@@ -774,7 +804,7 @@ FocusScope {
                             placeholderText: "Account name"
                             Layout.fillWidth: true
                             onTextEdited: root.choosers.newToAccountName = text
-                            onAccepted: root.added(root.choosers.addNewToAccount())
+                            onAccepted: root.added(root.choosers.addNewToAccount(), toAccountChipsGroup)
                         }
                         RowTextField {
                             id: newToAccountBalance
@@ -792,12 +822,12 @@ FocusScope {
                                 text: newToAccountBalance.placeholderText
                             }
                             onTextEdited: root.choosers.newToAccountBalanceText = text
-                            onAccepted: root.added(root.choosers.addNewToAccount())
+                            onAccepted: root.added(root.choosers.addNewToAccount(), toAccountChipsGroup)
                         }
                         AddButton {
                             objectName: "addToAccountButton"
                             enabled: root.choosers.canAddToAccount
-                            onClicked: root.added(root.choosers.addNewToAccount())
+                            onClicked: root.added(root.choosers.addNewToAccount(), toAccountChipsGroup)
                         }
                     }
                 }
@@ -854,12 +884,12 @@ FocusScope {
                             placeholderText: "Person name"
                             Layout.fillWidth: true
                             onTextEdited: root.choosers.newPersonName = text
-                            onAccepted: root.added(root.choosers.addNewPerson())
+                            onAccepted: root.added(root.choosers.addNewPerson(), personChipsGroup)
                         }
                         AddButton {
                             objectName: "addPersonButton"
                             enabled: root.choosers.canAddPerson
-                            onClicked: root.added(root.choosers.addNewPerson())
+                            onClicked: root.added(root.choosers.addNewPerson(), personChipsGroup)
                         }
                     }
                 }

@@ -11,6 +11,8 @@ ColumnLayout {
     required property ManagementScreen screen
     readonly property bool menuOpen: addForm.menuOpen || list.menuOpen
 
+    function focusNewAccount() { addForm.focusName() }
+
     spacing: 8
 
     Text {

@@ -75,7 +75,8 @@ ColumnLayout {
                 required property var model
                 width: list.width
                 placeholderHeight: 44
-                sourceComponent: index === section.editingRow ? editCard : budgetRow
+                // A row on its way out has no index (-1), as the section has no card open: it is no card.
+                sourceComponent: index >= 0 && index === section.editingRow ? editCard : budgetRow
                 property bool wasCard: false
                 // Leaving the card leaves the focus on its budget's row.
                 onLoaded: {

@@ -76,6 +76,7 @@ Item {
         y: parent.height + 2
         implicitWidth: 240
         titles: root.screen.currencyMenuTitles
+        currentChoice: root.selection === "" ? 0 : root.screen.currencyCodes.indexOf(root.selection) + 1
         onChosen: index => root.chosen(index === 0 ? "" : root.screen.currencyCodes[index - 1])
     }
 }

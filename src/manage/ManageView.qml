@@ -22,9 +22,12 @@ FocusScope {
                                     || (budgets.item?.cardOpen ?? false)
 
     // Keys reach the screen as soon as it shows, on Back with its ring: Tab walks the fields from there,
-    // and the page keys scroll it.
+    // and the page keys scroll it. Entered to add an account, it opens in the new account's name.
     Component.onCompleted: {
-        header.focusBack()
+        if (root.tracker.manageOpensOnNewAccount)
+            accounts.focusNewAccount()
+        else
+            header.focusBack()
         root.focusFrom = root.Window.activeFocusItem
     }
     Keys.onPressed: event => {

@@ -68,6 +68,7 @@ Item {
         y: parent.height + 2
         implicitWidth: Math.max(root.width, 140)
         titles: root.titles
+        currentChoice: root.currentIndex
         onChosen: index => root.chosen(index)
     }
 }

@@ -48,7 +48,7 @@ void DaySection::add()
 
 void DaySection::addAccount()
 {
-    m_tracker.openManage();
+    m_tracker.openManageForNewAccount();
 }
 
 void DaySection::edit(int row)

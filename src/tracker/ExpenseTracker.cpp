@@ -236,6 +236,7 @@ void ExpenseTracker::setRoute(Route route)
         return;
     m_searchTurned = m_searchTurned || m_route == Route::search || route == Route::search;
     m_route = route;
+    m_manageOpensOnNewAccount = m_manageOpensOnNewAccount && route == Route::manage;
     qCDebug(Log::app, "Route %s", qUtf8Printable(routeName()));
     emit routeChanged();
     if (route == Route::calendar)
@@ -327,6 +328,13 @@ void ExpenseTracker::openReports()
 
 void ExpenseTracker::openManage()
 {
+    m_manageOpensOnNewAccount = false;
+    setRoute(Route::manage);
+}
+
+void ExpenseTracker::openManageForNewAccount()
+{
+    m_manageOpensOnNewAccount = true;
     setRoute(Route::manage);
 }
 

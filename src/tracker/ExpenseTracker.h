@@ -42,6 +42,7 @@ class ExpenseTracker : public QObject, public QQmlParserStatus
     Q_PROPERTY(MonthSummary *monthSummary READ monthSummary CONSTANT)
     Q_PROPERTY(SearchRoute *searchRoute READ searchRoute CONSTANT)
     Q_PROPERTY(QString routeTitle READ routeTitle NOTIFY routeTitleChanged)
+    Q_PROPERTY(bool manageOpensOnNewAccount READ manageOpensOnNewAccount NOTIFY routeChanged)
 
 public:
     enum class Route { calendar, editor, manage, search, budgets, reports, dashboard };
@@ -102,6 +103,10 @@ public:
     Q_INVOKABLE void openBudgets();
     Q_INVOKABLE void openReports();
     Q_INVOKABLE void openManage();
+    // Accounts & Categories with the keyboard in the new account's name: the way on from a ledger with none.
+    Q_INVOKABLE void openManageForNewAccount();
+    // The management route was entered to add an account.
+    bool manageOpensOnNewAccount() const { return m_manageOpensOnNewAccount; }
     // A new expense on the selected day, on the first account.
     Q_INVOKABLE void addOnSelectedDay();
     // Opens the editor on the transaction, unless it is gone.
@@ -169,6 +174,7 @@ private:
     QDateTime m_refreshedMonth;
 
     Route m_route = Route::calendar;
+    bool m_manageOpensOnNewAccount = false;
     TransactionDraft m_draft;
     PersonFilter m_personFilter;
     QString m_routeTitle;

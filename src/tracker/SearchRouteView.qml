@@ -91,6 +91,7 @@ ColumnLayout {
         ChoiceMenu {
             id: menu
             y: filter.height + 2
+            currentChoice: indexOfTitle(filter.title)
             onChosen: index => filter.chosen(index)
         }
     }

@@ -17,7 +17,7 @@ namespace {
 const QString settingsTitle = QStringLiteral("Pennyloft Settings");
 const QString screenshots = QStringLiteral(PENNYLOFT_SCREENSHOT_DIR);
 
-// One account with two of this morning's expenses, and a monthly rule that is not due today.
+// One account with two of this morning's expenses, a monthly rule that is not due today and a budget.
 void seedLedger(const DesktopSession &session)
 {
     ExpenseStore store(seededStoreOptions(session));
@@ -34,6 +34,10 @@ void seedLedger(const DesktopSession &session)
     const int anchor = today.day() >= 28 ? 1 : today.day() + 1;
     ASSERT_TRUE(store.addRecurringRule(QStringLiteral("Rent"), amount("900"), TransactionKind::expense, {},
         RecurringFrequency::monthly, anchor, morning, nullptr, checking, now));
+    CategoryRecord *groceries = store.addCategory(
+        QStringLiteral("Weekly groceries from the farmers market"), QStringLiteral("cart"), false);
+    ASSERT_TRUE(groceries);
+    ASSERT_TRUE(store.addBudget(groceries, amount("320"), true, std::nullopt));
 }
 
 // What the store file holds now: "<name> <amount>" per transaction, and each rule's active flag.
@@ -191,6 +195,32 @@ int ringPixels(const QPoint &button)
     return count;
 }
 
+int differingPixels(const QImage &one, const QImage &other)
+{
+    if (one.size() != other.size())
+        return one.width() * one.height();
+    int count = 0;
+    for (int y = 0; y < one.height(); ++y) {
+        for (int x = 0; x < one.width(); ++x)
+            count += one.pixel(x, y) != other.pixel(x, y);
+    }
+    return count;
+}
+
+// The focus that a key has just moved shows its ring: the panel (`now`, kept as `name`) looks as it does once
+// Tab and Shift+Tab have gone on from that focus and come back to it, by when the keyboard is surely in use.
+void expectTheFocusRinged(const QRect &panel, const QImage &now, const QString &name)
+{
+    ASSERT_TRUE(now.save(screenshots + QLatin1Char('/') + name));
+    DesktopSession::keys(QStringLiteral("Tab"));
+    const std::optional<QImage> away = DesktopSession::settledImage(panel, now);
+    ASSERT_TRUE(away) << "Tab moves the focus on";
+    DesktopSession::keys(QStringLiteral("shift+Tab"));
+    const std::optional<QImage> back = DesktopSession::settledImage(panel, *away);
+    ASSERT_TRUE(back) << "Shift+Tab brings it back";
+    EXPECT_EQ(differingPixels(now, *back), 0) << "the focus was not ringed as it is after Tab and Shift+Tab";
+}
+
 // Keyboard edges, each from a fresh start of the app over the ledger above: where the keys go shows in what
 // they change, and a ring in its pixels.
 struct KeyboardEdge {
@@ -239,6 +269,32 @@ INSTANTIATE_TEST_SUITE_P(KeyboardEndToEnd, KeyboardEdges,
                     [&] { return transactions(session) == QStringList { QStringLiteral("Coffee 3.5") }; },
                     patientMs))
                     << transactions(session).join(u'\n').toStdString();
+            } },
+        // The first focus the keyboard moves after the panel appears is ringed: the day's row Escape leaves
+        // after the hot key's new expense, and the month's first arrow after a first Tab.
+        KeyboardEdge { "TheRowEscapeLeavesAfterTheFirstHotKeyIsRinged",
+            [](DesktopSession &session) {
+                const std::optional<QRect> panel = session.pressHotKey();
+                ASSERT_TRUE(panel) << session.errorOutput().toStdString();
+                const qsizetype mark = session.outputMark();
+                DesktopSession::keys(QStringLiteral("Escape"));
+                ASSERT_TRUE(session.waitForOutputSince(mark, QStringLiteral("Route calendar")));
+                DesktopSession::movePointerOff(*panel);
+                const std::optional<QImage> now = DesktopSession::settledImage(*panel);
+                ASSERT_TRUE(now);
+                expectTheFocusRinged(*panel, *now, QStringLiteral("keyboard-first-ring-escape-dark.png"));
+            } },
+        KeyboardEdge { "TheFirstTabAfterATrayClickIsRinged",
+            [](DesktopSession &session) {
+                const std::optional<QRect> panel = session.showPanel();
+                ASSERT_TRUE(panel) << session.errorOutput().toStdString();
+                DesktopSession::movePointerOff(*panel);
+                const std::optional<QImage> shown = DesktopSession::settledImage(*panel);
+                ASSERT_TRUE(shown);
+                DesktopSession::keys(QStringLiteral("Tab"));
+                const std::optional<QImage> now = DesktopSession::settledImage(*panel, *shown);
+                ASSERT_TRUE(now) << "the first Tab shows where the focus went";
+                expectTheFocusRinged(*panel, *now, QStringLiteral("keyboard-first-tab-ring-dark.png"));
             } },
         // Settings opens on its first control: Space turns "Launch at login" on.
         KeyboardEdge { "SettingsOpensOnItsFirstControl",
@@ -299,6 +355,32 @@ INSTANTIATE_TEST_SUITE_P(KeyboardEndToEnd, KeyboardEdges,
                 DesktopSession::keys(QStringLiteral("space"));
                 ASSERT_TRUE(DesktopSession::settledImage(*panel));
                 EXPECT_EQ(rules(session), QStringList { QStringLiteral("Rent 1") });
+            } },
+        // Erase all by keys over the rule and a budget leaves the Data title ringed, in view with the
+        // sentence that says so.
+        KeyboardEdge { "EraseAllOverARuleAndABudgetLeavesTheDataTitleInView",
+            [](DesktopSession &session) {
+                const std::optional<QRect> panel = session.showPanel();
+                ASSERT_TRUE(panel) << session.errorOutput().toStdString();
+                DesktopSession::keys(QStringLiteral("Tab"), 8);
+                const qsizetype mark = session.outputMark();
+                DesktopSession::keys(QStringLiteral("Return"));
+                ASSERT_TRUE(session.waitForOutputSince(mark, QStringLiteral("Route manage")));
+                std::optional<QImage> shown = DesktopSession::settledImage(*panel);
+                ASSERT_TRUE(shown);
+                // Back from Back past the footer's four buttons to "Erase all data…", which asks.
+                for (const char *key :
+                    { "shift+Tab", "shift+Tab", "shift+Tab", "shift+Tab", "shift+Tab", "space" }) {
+                    DesktopSession::keys(QString::fromLatin1(key));
+                    shown = DesktopSession::settledImage(*panel, *shown);
+                    ASSERT_TRUE(shown) << key;
+                }
+                DesktopSession::keys(QStringLiteral("Tab"));
+                const QImage before = DesktopSession::grab(*panel);
+                DesktopSession::keys(QStringLiteral("space"));
+                ASSERT_TRUE(QTest::qWaitFor([&] { return rules(session).isEmpty(); }, patientMs))
+                    << rules(session).join(u'\n').toStdString();
+                shoot(*panel, QStringLiteral("keyboard-erased-focus-dark.png"), before);
             } },
         // The appearance button reached by keys is ringed; a click on it leaves no ring.
         KeyboardEdge { "AClickOnTheAppearanceButtonLeavesNoRing",

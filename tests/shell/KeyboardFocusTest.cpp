@@ -10,6 +10,7 @@
 #include "PreferencesStore.h"
 #include "QtPrinters.h"
 #include "QuickItems.h"
+#include "RecurringFrequency.h"
 #include "RouteHostWindow.h"
 #include "SQLiteDatabase.h"
 #include "SettingsWindowController.h"
@@ -40,20 +41,27 @@ protected:
     void SetUp() override
     {
         openStore();
-        AccountRecord *checking = m_store->addAccount(QStringLiteral("Checking"), dec("100"), std::nullopt);
-        const QDateTime now = QDateTime::currentDateTimeUtc();
-        const QDateTime morning = m_store->calendar().startOfDay(m_store->calendar().dateOf(now));
-        int hour = 8;
-        for (const char *name : { "Bread", "Coffee", "Dinner" }) {
-            ASSERT_NE(m_store->addTransaction(QString::fromLatin1(name), dec("3"), TransactionKind::expense,
-                          {}, morning.addSecs(hour++ * 3600), nullptr, checking, nullptr, nullptr),
-                nullptr);
+        if (seeded()) {
+            AccountRecord *checking
+                = m_store->addAccount(QStringLiteral("Checking"), dec("100"), std::nullopt);
+            const QDateTime now = QDateTime::currentDateTimeUtc();
+            const QDateTime morning = m_store->calendar().startOfDay(m_store->calendar().dateOf(now));
+            int hour = 8;
+            for (const char *name : { "Bread", "Coffee", "Dinner" }) {
+                ASSERT_NE(
+                    m_store->addTransaction(QString::fromLatin1(name), dec("3"), TransactionKind::expense, {},
+                        morning.addSecs(hour++ * 3600), nullptr, checking, nullptr, nullptr),
+                    nullptr);
+            }
         }
 
         ASSERT_NO_FATAL_FAILURE(showRouteHost());
         m_host = m_window->findChild<QQuickItem *>(QStringLiteral("host"));
         ASSERT_TRUE(m_host);
     }
+
+    // The account and today's three transactions; a ledger without them shows the calendar's "Add account".
+    virtual bool seeded() const { return true; }
 
     QObject *tracker() const { return m_host->property("tracker").value<QObject *>(); }
     QString route() const { return tracker()->property("routeName").toString(); }
@@ -850,6 +858,115 @@ TEST_F(KeyboardFocusTest, EscapeFromANewExpenseRightAfterTheStartLeavesTheFocusO
     EXPECT_TRUE(focusRingShown());
 }
 
+// A record made in the editor's inline row by Return leaves the keyboard on its section's chips, on the new
+// record's chip, chosen and in view, where Return saves; an amount not typed yet takes it first.
+TEST_F(KeyboardFocusTest, AnInlineAddByReturnLeavesTheFocusOnTheNewChip)
+{
+    struct Case {
+        const char *newChip;
+        const char *name;
+    };
+    for (const Case c : { Case { "newAccountChip", "Joint household savings account at the credit union" },
+             Case { "newCategoryChip", "Weekend farmers market" },
+             Case { "newPersonChip", "Cousin Margaret" } }) {
+        SCOPED_TRACE(c.newChip);
+        ASSERT_NO_FATAL_FAILURE(openNewExpense());
+        typeText(QStringLiteral("12.50"));
+        ASSERT_TRUE(tabTo(QString::fromLatin1(c.newChip), Qt::Key_Tab, 20)) << focusName().toStdString();
+        press(Qt::Key_Space);
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return focused() && focused()->inherits("QQuickTextInput"); }, patientMs))
+            << focusName().toStdString();
+        for (const QChar letter : QString::fromLatin1(c.name))
+            QTest::keyClick(m_window.get(), letter.toLatin1());
+        press(Qt::Key_Return);
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] {
+                return focused() && focused()->property("label").toString() == QString::fromLatin1(c.name);
+            },
+            patientMs))
+            << focusName().toStdString();
+        QQuickItem *chip = focused();
+        EXPECT_TRUE(chip->property("isSelected").toBool());
+        EXPECT_TRUE(focusRingShown());
+        QQuickItem *scroll = itemNamed(m_window.get(), QStringLiteral("editorScroll"));
+        ASSERT_TRUE(scroll);
+        const auto area = [&] { return chip->mapRectToItem(scroll, chip->boundingRect()); };
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] { return area().top() >= 0 && area().bottom() <= scroll->height(); }, patientMs))
+            << area().top() << " in " << scroll->height();
+        press(Qt::Key_Escape);
+        ASSERT_TRUE(routeComesTo(QStringLiteral("calendar")));
+    }
+}
+
+// A note longer than its row shows its start again once the keyboard has passed through it.
+TEST_F(KeyboardFocusTest, ALongNoteShowsItsStartOnceTheFocusHasLeftIt)
+{
+    ASSERT_NO_FATAL_FAILURE(openNewExpense());
+    ASSERT_TRUE(tabTo(QStringLiteral("noteField"), Qt::Key_Tab, 20));
+    QQuickItem *note = focused();
+    typeText(QStringLiteral(
+        "Dinner with the whole team after the quarterly review, split three ways, receipt kept"));
+    const auto startX = [&] {
+        QRectF start;
+        QMetaObject::invokeMethod(note, "positionToRectangle", Q_RETURN_ARG(QRectF, start), Q_ARG(int, 0));
+        return start.x();
+    };
+    ASSERT_LT(startX(), 0) << "the note is longer than its row";
+    press(Qt::Key_Backtab);
+    ASSERT_NE(focused(), note);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return startX() >= 0; }, patientMs)) << startX();
+}
+
+// A ledger without accounts: the calendar's "Add account" opens Accounts & Categories in the new account's
+// name, by keys as by a click.
+class EmptyLedgerFocusTest : public KeyboardFocusTest
+{
+protected:
+    bool seeded() const override { return false; }
+
+    bool inNewAccountName() const
+    {
+        return QTest::qWaitFor(
+            [&] {
+                const QQuickItem *item = focused();
+                return item && item->parentItem()
+                    && item->parentItem()->objectName() == QStringLiteral("accountNameField");
+            },
+            patientMs);
+    }
+};
+
+TEST_F(EmptyLedgerFocusTest, AddAccountOpensOnTheNewAccountsName)
+{
+    for (const bool byKeys : { true, false }) {
+        SCOPED_TRACE(byKeys ? "by keys" : "by a click");
+        if (byKeys) {
+            ASSERT_TRUE(tabTo(QStringLiteral("addAccountButton"))) << focusName().toStdString();
+            press(Qt::Key_Space);
+        } else {
+            // The day shown; the one before may still be kept beside it.
+            const QList<QQuickItem *> buttons
+                = itemsNamed(m_window.get(), QStringLiteral("addAccountButton"));
+            const auto shown = std::find_if(buttons.cbegin(), buttons.cend(),
+                [](const QQuickItem *button) { return button->isVisible(); });
+            ASSERT_NE(shown, buttons.cend());
+            clickOn(*shown);
+        }
+        ASSERT_TRUE(routeComesTo(QStringLiteral("manage")));
+        EXPECT_TRUE(inNewAccountName()) << focusName().toStdString();
+        press(Qt::Key_Escape);
+        ASSERT_TRUE(routeComesTo(QStringLiteral("calendar")));
+        // The screen has slid away: the next way in builds it anew.
+        QQuickItem *screen = itemNamed(m_window.get(), QStringLiteral("routeScreen"));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return screen && !screen->isVisible(); }, patientMs));
+    }
+    // The screen's other ways in still open on Back.
+    ASSERT_TRUE(open("openManage", QStringLiteral("manage")));
+    EXPECT_TRUE(focusComesTo(QStringLiteral("backButton"))) << focusName().toStdString();
+}
+
 // A confirmed clear or erase never leaves the keyboard on a button that destroys: it goes to Export CSV while
 // there is something left to export, else to the data section's title.
 struct ConfirmedClearCase {
@@ -857,6 +974,8 @@ struct ConfirmedClearCase {
     const char *asker;
     bool olderTransaction;
     const char *focusAfter;
+    // A recurring rule and a budget, whose sections are made again by the erase.
+    bool ruleAndBudget = false;
 };
 
 class ConfirmedClearFocusTest : public KeyboardFocusTest,
@@ -873,6 +992,17 @@ TEST_P(ConfirmedClearFocusTest, TheFocusGoesToAHarmlessPlace)
                 dec("89.90"), TransactionKind::expense, {}, QDateTime::currentDateTimeUtc().addDays(-45),
                 nullptr, m_store->accounts().constFirst(), nullptr, nullptr));
     }
+    if (c.ruleAndBudget) {
+        CategoryRecord *groceries
+            = m_store->addCategory(QStringLiteral("Weekly groceries from the farmers market and bakery"),
+                QStringLiteral("cart"), false);
+        ASSERT_TRUE(groceries);
+        ASSERT_TRUE(m_store->addBudget(groceries, dec("320"), true, std::nullopt));
+        const QDateTime now = QDateTime::currentDateTimeUtc();
+        ASSERT_TRUE(m_store->addRecurringRule(QStringLiteral("Rent for the flat on the corner of Elm Street"),
+            dec("1250"), TransactionKind::expense, {}, RecurringFrequency::monthly, 28, now.addDays(40),
+            groceries, m_store->accounts().constFirst(), now));
+    }
     ASSERT_TRUE(open("openManage", QStringLiteral("manage")));
     ASSERT_TRUE(focusComesTo(QStringLiteral("backButton")));
     ASSERT_TRUE(tabTo(QString::fromLatin1(c.asker), Qt::Key_Backtab, 4));
@@ -886,6 +1016,20 @@ TEST_P(ConfirmedClearFocusTest, TheFocusGoesToAHarmlessPlace)
     EXPECT_TRUE(focusComesTo(QString::fromLatin1(c.focusAfter))) << focusName().toStdString();
     EXPECT_TRUE(focusRingShown());
     EXPECT_EQ(route(), QStringLiteral("manage"));
+    // The data block's title and the sentence that says what was done are in view.
+    QQuickItem *scroll = itemNamed(m_window.get(), QStringLiteral("manageScroll"));
+    QQuickItem *data = itemNamed(m_window.get(), QStringLiteral("dataSection"));
+    ASSERT_TRUE(scroll && data);
+    QQuickItem *message = itemsNamed(data, QStringLiteral("dataMessage")).value(0);
+    QQuickItem *title = itemsNamed(data, QStringLiteral("sectionTitle")).value(0);
+    ASSERT_TRUE(message && title);
+    const auto inView = [&](const QQuickItem *item) {
+        const QRectF area = item->mapRectToItem(scroll, item->boundingRect());
+        return item->isVisible() && area.top() >= 0 && area.bottom() <= scroll->height();
+    };
+    EXPECT_TRUE(QTest::qWaitFor([&] { return inView(title) && inView(message); }, patientMs))
+        << "title at " << title->mapToItem(scroll, QPointF()).y() << ", message at "
+        << message->mapToItem(scroll, QPointF()).y() << " in " << scroll->height();
     // Only a key the user presses takes the keyboard on to "Erase all data…".
     EXPECT_TRUE(tabTo(QStringLiteral("eraseButton"), Qt::Key_Tab, 3)) << focusName().toStdString();
 }
@@ -894,7 +1038,9 @@ INSTANTIATE_TEST_SUITE_P(KeyboardFocus, ConfirmedClearFocusTest,
     testing::Values(
         ConfirmedClearCase { "TheMonthHeldEveryTransaction", "clearMonthButton", false, "sectionTitle" },
         ConfirmedClearCase { "AnOlderTransactionIsLeftToExport", "clearMonthButton", true, "exportButton" },
-        ConfirmedClearCase { "EverythingWasErased", "eraseButton", true, "sectionTitle" }),
+        ConfirmedClearCase { "EverythingWasErased", "eraseButton", true, "sectionTitle" },
+        ConfirmedClearCase {
+            "ARuleAndABudgetWereErasedWithEverything", "eraseButton", true, "sectionTitle", true }),
     [](const testing::TestParamInfo<ConfirmedClearCase> &row) { return std::string(row.param.name); });
 
 // The Settings window by keys, over the app's state with a store in memory.
@@ -971,6 +1117,50 @@ TEST_F(SettingsKeyboardTest, TheWindowOpensOnItsFirstControlAndTheDialogGivesThe
     EXPECT_TRUE(focusComesTo(QStringLiteral("multiCurrency"))) << focusName().toStdString();
     press(Qt::Key_Space);
     EXPECT_TRUE(QTest::qWaitFor([&] { return !m_state->preferences()->multiCurrencyEnabled(); }, patientMs));
+}
+
+// Settings' switches show the ring every other control shows: two pixels of the accent around the switch, off
+// as on.
+TEST_F(SettingsKeyboardTest, ASwitchReachedByTabShowsTheFocusRing)
+{
+    m_state->openSettings();
+    QQuickWindow *window = m_state->settingsWindow().window();
+    ASSERT_TRUE(window);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    ASSERT_TRUE(focusComesTo(QStringLiteral("launchAtLogin")));
+    for (const char *name : { "launchAtLogin", "multiCurrency" }) {
+        SCOPED_TRACE(name);
+        for (int i = 0; i < 4 && focusName() != QString::fromLatin1(name); ++i)
+            press(Qt::Key_Tab);
+        ASSERT_EQ(focusName(), QString::fromLatin1(name));
+        const auto *indicator = window->activeFocusItem()->property("indicator").value<QQuickItem *>();
+        ASSERT_TRUE(indicator);
+        // The accent's pixels in a band 5 px wide around the switch's track.
+        const QRectF track = indicator->mapRectToScene(indicator->boundingRect());
+        const auto ringPixels = [&] {
+            const QImage image = window->grabWindow();
+            int count = 0;
+            for (int y = int(track.top()) - 5; y < int(track.bottom()) + 5; ++y) {
+                for (int x = int(track.left()) - 5; x < int(track.right()) + 5; ++x) {
+                    if (track.adjusted(1, 1, -1, -1).contains(x, y) || !image.valid(x, y))
+                        continue;
+                    const QColor pixel = image.pixelColor(x, y);
+                    for (const QColor accent : { QColor(0x2F6BFF), QColor(0x1B4EDB) }) {
+                        if (std::abs(pixel.red() - accent.red()) + std::abs(pixel.green() - accent.green())
+                                + std::abs(pixel.blue() - accent.blue())
+                            < 60) {
+                            ++count;
+                            break;
+                        }
+                    }
+                }
+            }
+            return count;
+        };
+        // A whole ring round a track of 32 by 18: some 200 pixels.
+        int count = 0;
+        EXPECT_TRUE(QTest::qWaitFor([&] { return (count = ringPixels()) > 150; }, patientMs)) << count;
+    }
 }
 
 } // namespace
