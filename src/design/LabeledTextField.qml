@@ -59,7 +59,7 @@ Item {
         color: SystemColors.primary
         placeholderText: root.showsLabel ? " " : root.label
         placeholderTextColor: SystemColors.tertiary
-        selectionColor: Tokens.accentBlue
+        selectionColor: Tokens.textSelection
         selectedTextColor: "white"
         leftPadding: 7
         rightPadding: 7

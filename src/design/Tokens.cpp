@@ -71,6 +71,12 @@ QColor Tokens::accentBlue() const
 {
     return Appearance::instance().resolve(QColor(0x2F6BFF), QColor(0x1B4EDB));
 }
+QColor Tokens::textSelection() const
+{
+    QColor color = accentBlue();
+    color.setAlpha(254);
+    return color;
+}
 QColor Tokens::accentRed() const
 {
     return Appearance::instance().resolve(QColor(0xE2574C), QColor(0xBE372E));

@@ -26,6 +26,7 @@ class Tokens : public QObject
     Q_PROPERTY(QColor textSecondary READ textSecondary NOTIFY changed)
     Q_PROPERTY(QColor textMuted READ textMuted NOTIFY changed)
     Q_PROPERTY(QColor accentBlue READ accentBlue NOTIFY changed)
+    Q_PROPERTY(QColor textSelection READ textSelection NOTIFY changed)
     Q_PROPERTY(QColor accentRed READ accentRed NOTIFY changed)
     Q_PROPERTY(QColor accentGreen READ accentGreen NOTIFY changed)
     Q_PROPERTY(QColor accentAmber READ accentAmber NOTIFY changed)
@@ -45,6 +46,10 @@ public:
     QColor textSecondary() const;
     QColor textMuted() const;
     QColor accentBlue() const;
+    // Behind selected text: the blue a shade short of opaque. The software renderer takes a picture of a
+    // page that holds any opaque square (a selection is one) for wholly opaque and fills its clear parts
+    // with black, so a page sliding with its text selected would hide what lies under it.
+    QColor textSelection() const;
     QColor accentRed() const;
     QColor accentGreen() const;
     QColor accentAmber() const;

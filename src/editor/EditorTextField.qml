@@ -7,7 +7,7 @@ import Pennyloft.Design
 TextField {
     color: SystemColors.primary
     placeholderTextColor: SystemColors.tertiary
-    selectionColor: Tokens.accentBlue
+    selectionColor: Tokens.textSelection
     selectedTextColor: "white"
     Keys.priority: Keys.AfterItem
     Keys.onReturnPressed: event => event.accepted = true

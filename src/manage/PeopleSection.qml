@@ -36,7 +36,7 @@ ColumnLayout {
             onTextChanged: if (text !== root.screen.newPersonName) root.screen.newPersonName = text
             font.pixelSize: 12
             color: SystemColors.primary
-            selectionColor: Tokens.accentBlue
+            selectionColor: Tokens.textSelection
             selectedTextColor: "white"
             leftPadding: 7
             rightPadding: 7

@@ -73,7 +73,7 @@ Window {
                     wrapMode: TextEdit.Wrap
                     font.pixelSize: 13
                     color: SystemColors.primary
-                    selectionColor: Tokens.accentBlue
+                    selectionColor: Tokens.textSelection
                     selectedTextColor: "white"
                     leftPadding: 5
                     rightPadding: 5
@@ -211,7 +211,7 @@ Window {
                     font.family: "monospace"
                     font.pixelSize: 11
                     color: SystemColors.primary
-                    selectionColor: Tokens.accentBlue
+                    selectionColor: Tokens.textSelection
                     selectedTextColor: "white"
                 }
             }

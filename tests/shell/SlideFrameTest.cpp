@@ -181,6 +181,36 @@ protected:
         return result->image();
     }
 
+    // What the window shows, less its own colour: the page shown alone, drawn as the window draws it, with
+    // its clear parts clear. A grab of the item itself draws text a shade apart in OpenGL, which a
+    // text-filled page adds up to more than a faint difference.
+    QImage shownAlone()
+    {
+        const QColor colour = m_window->color();
+        m_window->setColor(Qt::black);
+        const QImage overBlack = m_window->grabWindow().convertToFormat(QImage::Format_RGB32);
+        m_window->setColor(Qt::white);
+        const QImage overWhite = m_window->grabWindow().convertToFormat(QImage::Format_RGB32);
+        m_window->setColor(colour);
+        if (overBlack.isNull() || overBlack.size() != overWhite.size())
+            return {};
+        // Over black a pixel is its colour already weighed by its coverage; white shows what it lets through.
+        QImage page(overBlack.size(), QImage::Format_ARGB32_Premultiplied);
+        page.setDevicePixelRatio(overBlack.devicePixelRatio());
+        for (int y = 0; y < page.height(); ++y) {
+            const auto *black = reinterpret_cast<const QRgb *>(overBlack.constScanLine(y));
+            const auto *white = reinterpret_cast<const QRgb *>(overWhite.constScanLine(y));
+            auto *out = reinterpret_cast<QRgb *>(page.scanLine(y));
+            for (int x = 0; x < page.width(); ++x) {
+                const int through = std::max(0, qGreen(white[x]) - qGreen(black[x]));
+                const int alpha
+                    = std::max({ 255 - through, qRed(black[x]), qGreen(black[x]), qBlue(black[x]) });
+                out[x] = qRgba(qRed(black[x]), qGreen(black[x]), qBlue(black[x]), alpha);
+            }
+        }
+        return page;
+    }
+
     // Grabs every frame of the slide `start` begins, a step of the clock apart, until `sliding` ends, with
     // where `places` says the slide has the pages in each.
     QList<Frame> slide(const std::function<void()> &start, const std::function<bool()> &sliding,
@@ -233,6 +263,24 @@ protected:
         return places;
     }
 
+    // Each frame of a route slide as the panel's colour with the still pages over it where the frame had
+    // them.
+    std::function<QImage(const Frame &)> composeRoute(const QHash<QQuickItem *, QImage> &stills) const
+    {
+        const QColor background = m_window->color();
+        return [background, stills](const Frame &frame) {
+            QImage image(frame.image.size(), QImage::Format_ARGB32_Premultiplied);
+            image.setDevicePixelRatio(frame.image.devicePixelRatio());
+            image.fill(background);
+            QPainter painter(&image);
+            for (const PagePlace &place : frame.places) {
+                painter.setOpacity(place.opacity);
+                painter.drawImage(place.position, stills.value(place.page));
+            }
+            return image;
+        };
+    }
+
     // Checks each frame against `expected` and saves both pictures of one that differs.
     void expectFramesMatch(const QList<Frame> &frames, const std::function<QImage(const Frame &)> &expected,
         const char *slideName)
@@ -273,24 +321,10 @@ TEST_P(SlideFrameTest, EveryFrameOfAScreenSlideShowsBothPagesTheRightWayUp)
 {
     const QImage calendar = still(m_calendar);
     ASSERT_FALSE(calendar.isNull());
-    const QColor background = m_window->color();
-    const auto compose = [&](const QHash<QQuickItem *, QImage> &stills) {
-        return [&, stills](const Frame &frame) {
-            QImage image(frame.image.size(), QImage::Format_ARGB32_Premultiplied);
-            image.setDevicePixelRatio(frame.image.devicePixelRatio());
-            image.fill(background);
-            QPainter painter(&image);
-            for (const PagePlace &place : frame.places) {
-                painter.setOpacity(place.opacity);
-                painter.drawImage(place.position, stills.value(place.page));
-            }
-            return image;
-        };
-    };
     Frame settled { 0, m_window->grabWindow(), { { m_calendar, {}, 1 } } };
     // The calendar by itself is what the panel shows.
     expectLooksLike(
-        settled.image, compose({ { m_calendar, calendar } })(settled), QStringLiteral("calendar"));
+        settled.image, composeRoute({ { m_calendar, calendar } })(settled), QStringLiteral("calendar"));
     ASSERT_FALSE(HasFailure());
 
     const QList<Frame> in = slide([&] { QMetaObject::invokeMethod(m_tracker, "openManage"); },
@@ -298,7 +332,7 @@ TEST_P(SlideFrameTest, EveryFrameOfAScreenSlideShowsBothPagesTheRightWayUp)
     ASSERT_NO_FATAL_FAILURE(settle());
     const QImage screen = still(m_screen);
     ASSERT_FALSE(screen.isNull());
-    expectFramesMatch(in, compose({ { m_calendar, calendar }, { m_screen, screen } }), "in");
+    expectFramesMatch(in, composeRoute({ { m_calendar, calendar }, { m_screen, screen } }), "in");
 
     const QList<Frame> out = slide([&] { QMetaObject::invokeMethod(m_tracker, "escape"); },
         [&] { return routeSliding(); }, [&] { return routePlaces(); });
@@ -307,7 +341,57 @@ TEST_P(SlideFrameTest, EveryFrameOfAScreenSlideShowsBothPagesTheRightWayUp)
     // Escape gives the keyboard back to the day: the calendar comes back with its ring on a row.
     const QImage returned = still(m_calendar);
     ASSERT_FALSE(returned.isNull());
-    expectFramesMatch(out, compose({ { m_calendar, returned }, { m_screen, screen } }), "out");
+    expectFramesMatch(out, composeRoute({ { m_calendar, returned }, { m_screen, screen } }), "out");
+}
+
+// A transaction opened from its row, by a click and by Return, slides its editor in over the calendar: every
+// frame shows the calendar and the editor where the slide has them, never the editor over an empty panel.
+TEST_P(SlideFrameTest, EveryFrameOfOpeningATransactionFromItsRowShowsBothPages)
+{
+    const struct {
+        const char *name;
+        bool byClick;
+    } ways[] = { { "click", true }, { "return", false } };
+    for (const auto &way : ways) {
+        SCOPED_TRACE(way.name);
+        auto *day = m_dayStack->property("current").value<QQuickItem *>();
+        auto *list = day->findChild<QQuickItem *>(QStringLiteral("dayList"));
+        ASSERT_TRUE(list);
+        QQuickItem *row = nullptr;
+        QMetaObject::invokeMethod(list, "itemAtIndex", Q_RETURN_ARG(QQuickItem *, row), Q_ARG(int, 0));
+        ASSERT_TRUE(row);
+        const QPoint centre = row->mapToScene(QPointF(row->width() / 2, row->height() / 2)).toPoint();
+        if (way.byClick) {
+            // The pointer rests on the row before it clicks, as a hand's does.
+            QTest::mouseMove(m_window.get(), centre);
+        } else {
+            QMetaObject::invokeMethod(day, "takeFocus");
+            ASSERT_TRUE(row->hasActiveFocus());
+        }
+        ASSERT_NO_FATAL_FAILURE(settle());
+        hidePopups();
+        const QImage calendar = still(m_calendar);
+        ASSERT_FALSE(calendar.isNull());
+
+        const QList<Frame> frames = slide(
+            [&] {
+                if (way.byClick)
+                    QTest::mouseClick(m_window.get(), Qt::LeftButton, {}, centre);
+                else
+                    QTest::keyClick(m_window.get(), Qt::Key_Return);
+            },
+            [&] { return routeSliding(); }, [&] { return routePlaces(); });
+        ASSERT_NO_FATAL_FAILURE(settle());
+        ASSERT_EQ(m_tracker->property("routeTitle").toString(), QStringLiteral("Edit transaction"));
+        EXPECT_GT(frames.size(), 8) << "the slide is seen in steps";
+        const QImage editor = shownAlone();
+        ASSERT_FALSE(editor.isNull());
+        expectFramesMatch(frames, composeRoute({ { m_calendar, calendar }, { m_screen, editor } }),
+            QByteArray("open-by-").append(way.name).constData());
+
+        QMetaObject::invokeMethod(m_tracker, "escape");
+        ASSERT_NO_FATAL_FAILURE(settle());
+    }
 }
 
 // The next day's section slides in as the selection moves: every frame shows the leaving and the coming day

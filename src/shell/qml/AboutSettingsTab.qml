@@ -40,7 +40,7 @@ Item {
             selectByMouse: true
             font.pixelSize: 11
             color: SystemColors.secondary
-            selectionColor: Tokens.accentBlue
+            selectionColor: Tokens.textSelection
             selectedTextColor: "white"
             Layout.topMargin: 3
             Layout.alignment: Qt.AlignHCenter

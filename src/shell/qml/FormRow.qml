@@ -78,7 +78,7 @@ Column {
         wrapMode: TextEdit.Wrap
         font.pixelSize: 11
         color: SystemColors.secondary
-        selectionColor: Tokens.accentBlue
+        selectionColor: Tokens.textSelection
         selectedTextColor: "white"
     }
 }

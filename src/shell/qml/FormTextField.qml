@@ -16,7 +16,7 @@ TextField {
     font.pixelSize: 13
     color: SystemColors.primary
     placeholderTextColor: SystemColors.tertiary
-    selectionColor: Tokens.accentBlue
+    selectionColor: Tokens.textSelection
     selectedTextColor: "white"
     selectByMouse: true
 
