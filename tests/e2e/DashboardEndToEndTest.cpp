@@ -96,7 +96,7 @@ TEST_F(DashboardEndToEnd, TheDashboardOpensFromTheCalendarInBothAppearances)
     DesktopSession::keys(QStringLiteral("Down"));
     DesktopSession::keys(QStringLiteral("Return"));
     const QImage savings = shoot(panel, QStringLiteral("dashboard-savings-dark.png"), menu);
-    EXPECT_TRUE(session.waitForItem({ u"Savings"_qs, u"dashboardHeader"_qs })) << "the menu reads Savings";
+    EXPECT_TRUE(session.waitForItem({ u"Savings"_qs, u"accountMenu"_qs })) << "the menu reads Savings";
 
     // An open menu takes Escape before the screen does.
     ASSERT_TRUE(session.clickItem({ u"accountMenu"_qs }));

@@ -127,14 +127,16 @@ TEST_F(LongNamesEndToEnd, TheScreensOverLongNamesInBothAppearances)
             last = shoot(panel, screen + u'-' + appearance + u".png", last);
         };
         const auto back = [&] {
+            const qsizetype mark = session.outputMark();
             DesktopSession::keys(QStringLiteral("Escape"));
+            ASSERT_TRUE(session.waitForOutputSince(mark, QStringLiteral("Route calendar")));
             last = shoot(panel, u"calendar-"_qs + appearance + u".png", last);
         };
         // The menu, then the first account in it, after "All accounts" or "Any account".
         const auto chooseFirstAccount = [&](const QString &menu, const QString &screen) {
             ASSERT_TRUE(session.clickItem({ menu }));
             last = shoot(panel, screen + u"-menu-"_qs + appearance + u".png", last);
-            ASSERT_TRUE(session.clickItem({ u"Everyday Checking Account at First Bank"_qs }));
+            ASSERT_TRUE(session.clickItem({ u"Everyday Checking Account at First Bank"_qs, u"menuList"_qs }));
             last = shoot(panel, screen + u"-account-"_qs + appearance + u".png", last);
         };
         visit(u"Dashboard"_qs, u"dashboard"_qs);

@@ -239,7 +239,7 @@ TEST_F(RulesAndBudgetsEndToEnd, ARuleFillsInItsDueDayAndABudgetPastItsWarningSho
     goTo(session, panel, u"manage"_qs, [&] { ASSERT_TRUE(session.clickItem(accountsAndCategories)); });
     settledPanel(panel);
     ASSERT_TRUE(session.clickItem({ u"Rent"_qs, u"ruleList"_qs }));
-    ASSERT_TRUE(session.waitForItem({ u"ruleForm"_qs }));
+    ASSERT_TRUE(session.waitForItem({ u"ruleName"_qs }));
     shoot(panel, QStringLiteral("rule-form-edit-dark.png"));
     settleAfter(panel, [&] { ASSERT_TRUE(session.clickItem(appearanceButton)); });
     shoot(panel, QStringLiteral("rule-form-edit-light.png"));

@@ -114,7 +114,7 @@ TEST_F(TrackerEndToEnd, ThePanelShowsTheMonthTheDaySearchAndTheFigures)
     ASSERT_TRUE(settlesAfter(panel, [&] { ASSERT_TRUE(session.clickItem({ u"currencyMenu"_qs })); }))
         << "the currency menu opens";
     before = DesktopSession::grab(panel);
-    ASSERT_TRUE(session.clickItem({ u"EUR"_qs }));
+    ASSERT_TRUE(session.clickItem({ u"EUR"_qs, u"menuList"_qs }));
     shoot(panel, QStringLiteral("tracker-summary-eur.png"), before);
     before = DesktopSession::grab(panel);
     ASSERT_TRUE(session.clickItem({ u"currencyHintIcon"_qs }));
@@ -126,7 +126,7 @@ TEST_F(TrackerEndToEnd, ThePanelShowsTheMonthTheDaySearchAndTheFigures)
     ASSERT_TRUE(settlesAfter(panel, [&] { ASSERT_TRUE(session.clickItem({ u"accountMenu"_qs })); }))
         << "the account menu opens";
     before = DesktopSession::grab(panel);
-    ASSERT_TRUE(session.clickItem({ u"Checking"_qs }));
+    ASSERT_TRUE(session.clickItem({ u"Checking"_qs, u"menuList"_qs }));
     shoot(panel, QStringLiteral("tracker-account-checking.png"), before);
 
     qsizetype mark = session.outputMark();
