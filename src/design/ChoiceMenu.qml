@@ -77,6 +77,7 @@ Popup {
 
     contentItem: Column {
         id: column
+        objectName: "menuList"
 
         focus: true
         Keys.onUpPressed: root.current = Math.max(0, root.current - 1)

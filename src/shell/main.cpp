@@ -1,6 +1,7 @@
 #include "AppConfig.h"
 #include "AppDelegate.h"
 #include "AppState.h"
+#include "ItemProbe.h"
 #include "QmlImports.h"
 #include "QuitSignals.h"
 #include "SingleInstance.h"
@@ -178,6 +179,7 @@ int main(int argc, char *argv[])
     // Logout, Ctrl+C or a closed terminal quit as the tray menu's Quit does: the store is closed, nothing is
     // left beside it. Caught from here on, before the store opens, and handled once the event loop runs.
     QuitSignals quitSignals;
+    const std::unique_ptr<ItemProbe> probe = ItemProbe::fromEnvironment();
     AppDelegate delegate(UserDefaults::standard());
     QObject::connect(&quitSignals, &QuitSignals::received, &delegate.appState(), &AppState::quit);
     QObject::connect(&instance, &SingleInstance::requested, &delegate, [&](SingleInstance::Request r) {

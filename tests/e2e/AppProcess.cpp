@@ -4,12 +4,14 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QJsonDocument>
+#include <QLocalSocket>
 #include <QRegularExpression>
 #include <QTest>
 #include <QThread>
 
 #include <xcb/xcb.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 #include <signal.h>
@@ -77,6 +79,40 @@ bool drawn(const QImage &image)
     return false;
 }
 
+// Still for this long means the slides and fades (a quarter of a second at most) are over.
+constexpr qint64 stillMs = 400;
+
+bool isNamed(const ShownItem &item, const QString &name)
+{
+    return item.name == name || item.objectName == name;
+}
+
+bool isInside(const QList<ShownItem> &items, const ShownItem &item, const ItemQuery &query)
+{
+    return query.within.isEmpty() || std::any_of(items.begin(), items.end(), [&](const ShownItem &outer) {
+        return outer.window == item.window && isNamed(outer, query.within) && outer.rect.contains(item.rect);
+    });
+}
+
+bool answers(const QList<ShownItem> &items, const ShownItem &item, const ItemQuery &query)
+{
+    return item.window == query.window && (query.name.isEmpty() || isNamed(item, query.name))
+        && isInside(items, item, query);
+}
+
+// Where the item `query` asks for is, when it is wholly in view and not on a page being dragged or flicked.
+std::optional<QRect> itemIn(const QList<ShownItem> &items, const ItemQuery &query)
+{
+    QList<QRect> places;
+    for (const ShownItem &item : items) {
+        if (item.whole && !item.moving && answers(items, item, query))
+            places.append(item.rect);
+    }
+    std::sort(places.begin(), places.end(),
+        [](const QRect &a, const QRect &b) { return std::pair(a.y(), a.x()) < std::pair(b.y(), b.x()); });
+    return query.nth < places.size() ? std::optional(places.at(query.nth)) : std::nullopt;
+}
+
 } // namespace
 
 DesktopSession::DesktopSession(bool withTray)
@@ -96,6 +132,8 @@ DesktopSession::DesktopSession(bool withTray)
         QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("com.fennic.pennyloft.app.debug=true"));
     // A text field's caret stays lit, so a picture with one settles.
     m_environment.insert(QStringLiteral("PENNYLOFT_STEADY_CARET"), QStringLiteral("1"));
+    // The app tells where its items are, so that each step acts on a control only once it is there.
+    m_environment.insert(QStringLiteral("PENNYLOFT_ITEM_PROBE"), probePath());
     // The app must not think it runs under a test.
     for (const QString &name : m_environment.keys()) {
         if (name.startsWith(QLatin1String("XCTest")))
@@ -206,6 +244,161 @@ bool DesktopSession::waitForOutput(const QString &text, int timeoutMs)
 bool DesktopSession::waitForOutputSince(qsizetype mark, const QString &text, int timeoutMs)
 {
     return QTest::qWaitFor([&] { return errorOutput().indexOf(text, mark) >= 0; }, timeoutMs);
+}
+
+QList<ShownItem> DesktopSession::items() const
+{
+    QLocalSocket socket;
+    socket.connectToServer(probePath());
+    if (!socket.waitForConnected(patientMs))
+        return {};
+    QByteArray answer;
+    QElapsedTimer waited;
+    waited.start();
+    while (!answer.endsWith("end\n") && waited.elapsed() < patientMs
+        && (socket.bytesAvailable() > 0 || socket.waitForReadyRead(1000)
+            || socket.state() == QLocalSocket::ConnectedState)) {
+        answer += socket.readAll();
+    }
+    QList<ShownItem> found;
+    for (const QByteArray &line : answer.split('\n')) {
+        const QStringList fields = QString::fromUtf8(line).split(QLatin1Char('\t'));
+        if (fields.size() != 11 || fields.first() != u"item")
+            continue;
+        found.append({ fields[1], fields[2], fields[3],
+            QRect(fields[4].toInt(), fields[5].toInt(), fields[6].toInt(), fields[7].toInt()),
+            fields[8] == u"1", fields[9] == u"1", fields[10] == u"1" });
+    }
+    return found;
+}
+
+QString DesktopSession::itemList() const
+{
+    QString text;
+    for (const ShownItem &item : items()) {
+        const QRect &r = item.rect;
+        text += QStringList { item.window, item.objectName, item.name,
+            QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height()) }
+                    .join(QStringLiteral(" | "))
+            + (item.whole ? QString() : QStringLiteral(" (partly hidden)"))
+            + (item.moving ? QStringLiteral(" (moving)") : QString())
+            + (item.focused ? QStringLiteral(" (focus)") : QString()) + QLatin1Char('\n');
+    }
+    return text;
+}
+
+std::optional<QRect> DesktopSession::waitForItem(const ItemQuery &query, int timeoutMs) const
+{
+    std::optional<QRect> place;
+    QImage picture;
+    QElapsedTimer stillFor;
+    const bool still = QTest::qWaitFor(
+        [&] {
+            const std::optional<QRect> now = itemIn(items(), query);
+            const QImage image = now ? grab(*now) : QImage();
+            if (!now || !drawn(image)) {
+                place.reset();
+            } else if (now != place || differs(image, picture)) {
+                place = now;
+                picture = image;
+                stillFor.start();
+            } else if (stillFor.elapsed() >= stillMs) {
+                return true;
+            }
+            return false;
+        },
+        timeoutMs);
+    if (!still) {
+        ADD_FAILURE() << "no \"" << query.name.toStdString() << "\" (" << query.nth << ") inside \""
+                      << query.within.toStdString() << "\" stayed in view in \"" << query.window.toStdString()
+                      << "\"; the items:\n"
+                      << itemList().toStdString();
+        return std::nullopt;
+    }
+    return place;
+}
+
+bool DesktopSession::clickItem(const ItemQuery &query) const
+{
+    const std::optional<QRect> place = waitForItem(query);
+    if (place)
+        click(place->center());
+    return place.has_value();
+}
+
+std::optional<QRect> DesktopSession::pressUntilShown(const QString &keys, const ItemQuery &query) const
+{
+    return scrollUntilShown([&] { DesktopSession::keys(keys); }, query);
+}
+
+std::optional<QRect> DesktopSession::scrollUntilShown(
+    const std::function<void()> &scroll, const ItemQuery &query) const
+{
+    // Far more than any page here needs, however it is built.
+    constexpr int mostSteps = 60;
+    for (int step = 0; step < mostSteps && !itemIn(items(), query); ++step) {
+        scroll();
+        if (const std::optional<QRect> area = visibleWindow(query.window))
+            waitForRest(*area);
+    }
+    return waitForItem(query);
+}
+
+QString DesktopSession::focusedItem() const
+{
+    for (const ShownItem &item : items()) {
+        if (item.focused)
+            return item.name;
+    }
+    return {};
+}
+
+bool DesktopSession::waitForFocus(const ItemQuery &query, int timeoutMs) const
+{
+    std::optional<QRect> place;
+    QElapsedTimer stillFor;
+    const bool still = QTest::qWaitFor(
+        [&] {
+            std::optional<QRect> now;
+            const QList<ShownItem> shown = items();
+            for (const ShownItem &item : shown) {
+                if (item.focused && !item.moving && answers(shown, item, query))
+                    now = item.rect;
+            }
+            if (now != place) {
+                place = now;
+                stillFor.start();
+            }
+            return place && stillFor.elapsed() >= stillMs;
+        },
+        timeoutMs);
+    if (!still) {
+        ADD_FAILURE() << "the keyboard never rested on \"" << query.name.toStdString() << "\" inside \""
+                      << query.within.toStdString() << "\"; the items:\n"
+                      << itemList().toStdString();
+    }
+    return still;
+}
+
+bool DesktopSession::waitForRest(const QRect &area, int timeoutMs) const
+{
+    QList<ShownItem> shown;
+    QImage picture;
+    QElapsedTimer stillFor;
+    stillFor.start();
+    return QTest::qWaitFor(
+        [&] {
+            const QList<ShownItem> nowShown = items();
+            const QImage now = grab(area);
+            if (nowShown != shown || differs(now, picture)) {
+                shown = nowShown;
+                picture = now;
+                stillFor.start();
+                return false;
+            }
+            return stillFor.elapsed() >= stillMs;
+        },
+        timeoutMs);
 }
 
 QString DesktopSession::windowTree()
@@ -393,8 +586,6 @@ QImage DesktopSession::shootPanel(const QRect &panel, const QString &path, const
 
 std::optional<QImage> DesktopSession::settledImage(const QRect &area, const QImage &before, int timeoutMs)
 {
-    // Still for this long means the slides and fades (a quarter of a second at most) are over.
-    constexpr qint64 stillMs = 400;
     bool changed = before.isNull();
     QImage still;
     QElapsedTimer stillFor;

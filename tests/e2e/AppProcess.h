@@ -4,6 +4,7 @@
 
 #include <QImage>
 #include <QJsonObject>
+#include <QList>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QRect>
@@ -13,8 +14,44 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
+
+// One named item of the app's shown windows, as the app's item probe tells it: where it is on the screen,
+// whether all of it is in view, whether a page it is on is being dragged or flicked, whether it has the
+// keyboard. The item is known by its name (what a screen reader would say: its text, placeholder or
+// accessible name) or its object name.
+struct ShownItem {
+    QString window;
+    QString objectName;
+    QString name;
+    QRect rect;
+    bool whole = false;
+    bool moving = false;
+    bool focused = false;
+
+    bool operator==(const ShownItem &) const = default;
+};
+
+// The item a step acts on: the `nth` from the top of those named (or object-named) `name` (any, when empty)
+// that are wholly in view in the window titled `window`, and, when `within` is given, inside an item so
+// named.
+struct ItemQuery {
+    ItemQuery(QString itemName, QString container = {}, int index = 0,
+        QString windowTitle = QStringLiteral("Pennyloft"))
+        : name(std::move(itemName))
+        , within(std::move(container))
+        , nth(index)
+        , window(std::move(windowTitle))
+    { }
+
+    QString name;
+    QString within;
+    int nth;
+    QString window;
+};
 
 // The real executable on the test's X display, with fresh XDG folders and a tray host, driven with
 // xdotool. Everything it starts is stopped when it goes. Wait on what the app shows or logs, never a fixed
@@ -79,6 +116,30 @@ public:
     // Presses the quick-add hot key and waits until the panel is drawn on a new expense; gives where the
     // panel is (none when a step failed: errorOutput() tells what the app said).
     std::optional<QRect> pressHotKey();
+    // The named items of the app's shown windows now (none when the app did not answer).
+    QList<ShownItem> items() const;
+    // The items as text, for failure messages.
+    QString itemList() const;
+    // Waits until the item `query` asks for is drawn and stays where it is; gives where it is. Wait for this
+    // before acting on a control: a busy app may still be building, sliding or scrolling the page it is on.
+    std::optional<QRect> waitForItem(const ItemQuery &query, int timeoutMs = patientMs) const;
+    // Clicks the middle of that item once it is there; false when it never was.
+    bool clickItem(const ItemQuery &query) const;
+    // Presses `keys` (e.g. "Next") until the item is wholly in view, letting the page come to rest after each
+    // press (a page built as it scrolls may take more presses than its finished length would), then waits
+    // for it as waitForItem does.
+    std::optional<QRect> pressUntilShown(const QString &keys, const ItemQuery &query) const;
+    // The same with another step that scrolls, e.g. a turn of the mouse wheel.
+    std::optional<QRect> scrollUntilShown(const std::function<void()> &scroll, const ItemQuery &query) const;
+    // Waits until the keyboard is on the item `query` asks for (in view or not) and it has come to rest:
+    // press the keys that move the focus, then this, then the key that acts on what has it.
+    bool waitForFocus(const ItemQuery &query, int timeoutMs = patientMs) const;
+    // The name of the item with the keyboard, empty when none has it.
+    QString focusedItem() const;
+    // Waits until the items of the app's windows and the picture of `area` have stayed the same for a
+    // moment: a page that scrolls, slides or is being built has come to rest.
+    bool waitForRest(const QRect &area, int timeoutMs = patientMs) const;
+
     // The X window tree, for failure messages.
     static QString windowTree();
     // The visible top-level window titled `title`, if any.
@@ -120,6 +181,8 @@ private:
 
     QTemporaryDir m_home;
     QProcessEnvironment m_environment;
+    QString probePath() const { return m_home.filePath(QStringLiteral("runtime/item-probe")); }
+
     QString m_executable = QStringLiteral(PENNYLOFT_EXECUTABLE);
     std::unique_ptr<QProcess> m_tray;
     std::unique_ptr<QProcess> m_app;

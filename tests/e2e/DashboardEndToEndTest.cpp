@@ -82,11 +82,13 @@ TEST_F(DashboardEndToEnd, TheDashboardOpensFromTheCalendarInBothAppearances)
     const QRect panel = *shown;
     const QImage calendarDark = shoot(panel, QStringLiteral("dashboard-calendar-dark.png"));
 
-    DesktopSession::click(headerButton(panel, 3));
+    ASSERT_TRUE(session.clickItem({ u"Dashboard"_qs }));
     const QImage dashboardDark = shoot(panel, QStringLiteral("dashboard-dark.png"), calendarDark);
 
-    // The keyboard alone picks Savings in the account menu: the transfer into it is listed.
-    DesktopSession::keys(QStringLiteral("Tab"));
+    // The keyboard alone picks Savings in the account menu: the transfer into it is listed. The dashboard
+    // opens on its rows; a step back is the menu.
+    DesktopSession::keys(QStringLiteral("shift+Tab"));
+    ASSERT_TRUE(session.waitForFocus({ u"accountMenu"_qs }));
     const QImage chipFocused = shoot(panel, QStringLiteral("dashboard-menu-focus-dark.png"), dashboardDark);
     DesktopSession::keys(QStringLiteral("Return"));
     const QImage menu = shoot(panel, QStringLiteral("dashboard-menu-dark.png"), chipFocused);
@@ -94,9 +96,10 @@ TEST_F(DashboardEndToEnd, TheDashboardOpensFromTheCalendarInBothAppearances)
     DesktopSession::keys(QStringLiteral("Down"));
     DesktopSession::keys(QStringLiteral("Return"));
     const QImage savings = shoot(panel, QStringLiteral("dashboard-savings-dark.png"), menu);
+    EXPECT_TRUE(session.waitForItem({ u"Savings"_qs, u"accountMenu"_qs })) << "the menu reads Savings";
 
     // An open menu takes Escape before the screen does.
-    DesktopSession::click(panel.topLeft() + QPoint(290, 63));
+    ASSERT_TRUE(session.clickItem({ u"accountMenu"_qs }));
     const QImage menuAgain = shoot(panel, QStringLiteral("dashboard-menu-again-dark.png"), savings);
     DesktopSession::keys(QStringLiteral("Escape"));
     const QImage menuClosed = shoot(panel, QStringLiteral("dashboard-menu-closed-dark.png"), menuAgain);
@@ -106,9 +109,9 @@ TEST_F(DashboardEndToEnd, TheDashboardOpensFromTheCalendarInBothAppearances)
     // again on all accounts.
     DesktopSession::keys(QStringLiteral("Escape"));
     shoot(panel, QStringLiteral("dashboard-back-dark.png"), menuClosed);
-    DesktopSession::click(footerButton(panel, 2));
+    ASSERT_TRUE(session.clickItem({ u"appearanceButton"_qs }));
     const QImage calendarLight = shoot(panel, QStringLiteral("dashboard-calendar-light.png"), calendarDark);
-    DesktopSession::click(headerButton(panel, 3));
+    ASSERT_TRUE(session.clickItem({ u"Dashboard"_qs }));
     const QImage dashboardLight = shoot(panel, QStringLiteral("dashboard-light.png"), calendarLight);
 
     // Down reaches the first row; the menu key opens its Edit and Delete, which Escape closes first; Return

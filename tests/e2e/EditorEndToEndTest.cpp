@@ -120,35 +120,49 @@ TEST_F(EditorEndToEnd, TheFirstExpenseIsRecordedByKeyboardAlone)
     // Past the name, the date, the category chips (one stop) and their New: the account's New.
     shootAfter(panel, QStringLiteral("keyboard-new-account-row.png"), [&] {
         press(times(5, QStringLiteral("Tab")));
+        ASSERT_TRUE(session.waitForFocus({ u"newAccountChip"_qs }));
         press({ QStringLiteral("space") });
     });
     // New puts the focus in the row's name. Made and picked, its row closed: the focus is back in the amount,
     // ready for typing.
-    shootAfter(panel, QStringLiteral("keyboard-after-inline-add.png"), [] {
+    shootAfter(panel, QStringLiteral("keyboard-after-inline-add.png"), [&] {
+        ASSERT_TRUE(session.waitForFocus({ u"field"_qs, u"newAccountName"_qs }));
         DesktopSession::type(QStringLiteral("Wallet"));
         press({ QStringLiteral("Tab") });
+        ASSERT_TRUE(session.waitForFocus({ u"field"_qs, u"newAccountBalance"_qs }));
         DesktopSession::type(QStringLiteral("100"));
         press({ QStringLiteral("Return") });
     });
 
     // The date chooser by keys: yesterday, then Return closes it on the date button.
-    shootAfter(panel, QStringLiteral("keyboard-date-chooser.png"), [] {
+    shootAfter(panel, QStringLiteral("keyboard-date-chooser.png"), [&] {
+        ASSERT_TRUE(session.waitForFocus({ u"amountField"_qs }));
         DesktopSession::type(QStringLiteral("12.50"));
         press({ QStringLiteral("Tab") });
+        ASSERT_TRUE(session.waitForFocus({ u"nameField"_qs }));
         DesktopSession::type(QStringLiteral("Lunch"));
-        press({ QStringLiteral("Tab"), QStringLiteral("Return") });
+        press({ QStringLiteral("Tab") });
+        ASSERT_TRUE(session.waitForFocus({ u"dateButton"_qs }));
+        press({ QStringLiteral("Return") });
     });
-    shootAfter(panel, QStringLiteral("keyboard-date-chooser-yesterday.png"),
-        [] { press({ QStringLiteral("Left") }); });
+    shootAfter(panel, QStringLiteral("keyboard-date-chooser-yesterday.png"), [&] {
+        ASSERT_TRUE(session.waitForFocus({ u"chooserKeys"_qs }));
+        press({ QStringLiteral("Left") });
+    });
     // The first category chip, toggled with Space.
-    shootAfter(panel, QStringLiteral("keyboard-focus-ring-dark.png"), [] {
-        press({ QStringLiteral("Return"), QStringLiteral("Tab"), QStringLiteral("space") });
+    shootAfter(panel, QStringLiteral("keyboard-focus-ring-dark.png"), [&] {
+        press({ QStringLiteral("Return") });
+        ASSERT_TRUE(session.waitForFocus({ u"dateButton"_qs }));
+        press({ QStringLiteral("Tab") });
+        ASSERT_TRUE(session.waitForFocus({ {}, u"categoryChips"_qs }));
+        press({ QStringLiteral("space") });
     });
     // Back to the name; Return there saves.
+    press({ QStringLiteral("shift+Tab"), QStringLiteral("shift+Tab") });
+    ASSERT_TRUE(session.waitForFocus({ u"nameField"_qs }));
     qsizetype mark = session.outputMark();
-    const QImage saved = shootAfter(panel, QStringLiteral("keyboard-saved.png"), [] {
-        press({ QStringLiteral("shift+Tab"), QStringLiteral("shift+Tab"), QStringLiteral("Return") });
-    });
+    const QImage saved = shootAfter(
+        panel, QStringLiteral("keyboard-saved.png"), [] { press({ QStringLiteral("Return") }); });
     ASSERT_TRUE(session.waitForOutputSince(mark, QStringLiteral("Route calendar")))
         << "the save closes the editor";
     const QString yesterday = QDateTime::currentDateTimeUtc().date().addDays(-1).toString(Qt::ISODate);
@@ -160,15 +174,16 @@ TEST_F(EditorEndToEnd, TheFirstExpenseIsRecordedByKeyboardAlone)
     EXPECT_FALSE(categories.first().isEmpty()) << "a category was picked";
 
     // Tooltips follow the dark appearance.
-    const QPoint appearanceButton = at(panel, 247, 580);
-    DesktopSession::movePointer(appearanceButton);
+    const std::optional<QRect> appearanceButton = session.waitForItem({ u"appearanceButton"_qs });
+    ASSERT_TRUE(appearanceButton);
+    DesktopSession::movePointer(appearanceButton->center());
     shoot(panel, QStringLiteral("keyboard-tooltip-dark.png"), saved);
 
     // The focus rings in the light appearance: the appearance button, then a new expense while the panel is
     // open, which keeps it open.
     mark = session.outputMark();
     shootAfter(panel, QStringLiteral("keyboard-focus-amount-light.png"), [&] {
-        DesktopSession::click(appearanceButton);
+        ASSERT_TRUE(session.clickItem({ u"appearanceButton"_qs }));
         DesktopSession::keys(QStringLiteral("shift+alt+e"));
     });
     ASSERT_TRUE(session.waitForOutputSince(mark, QStringLiteral("Route editor")));
@@ -197,8 +212,10 @@ TEST_F(EditorEndToEnd, QuickAddRecordsAnExpenseOnTodayAndATransferSavesOnceAfter
     shoot(panel, QStringLiteral("editor-new-expense.png"));
 
     QImage before = DesktopSession::grab(panel);
+    ASSERT_TRUE(session.waitForFocus({ u"amountField"_qs }));
     DesktopSession::type(QStringLiteral("12.50"));
     DesktopSession::keys(QStringLiteral("Tab"));
+    ASSERT_TRUE(session.waitForFocus({ u"nameField"_qs }));
     DesktopSession::type(QStringLiteral("Lunch"));
     shoot(panel, QStringLiteral("editor-expense-filled.png"), before);
     before = DesktopSession::grab(panel);
@@ -217,29 +234,33 @@ TEST_F(EditorEndToEnd, QuickAddRecordsAnExpenseOnTodayAndATransferSavesOnceAfter
     ASSERT_TRUE(settlesAfter(panel, [] { DesktopSession::keys(QStringLiteral("shift+alt+e")); }));
     ASSERT_TRUE(session.waitForOutputSince(mark, QStringLiteral("Route editor")));
     before = DesktopSession::grab(panel);
-    DesktopSession::click(at(panel, 170, 70));
+    ASSERT_TRUE(session.clickItem({ u"Income"_qs, u"kindPicker"_qs }));
     shoot(panel, QStringLiteral("editor-income.png"), before);
     before = DesktopSession::grab(panel);
-    DesktopSession::click(at(panel, 270, 70));
+    ASSERT_TRUE(session.clickItem({ u"Transfer"_qs, u"kindPicker"_qs }));
     shoot(panel, QStringLiteral("editor-transfer.png"), before);
 
     // A to-account made on the way.
-    ASSERT_TRUE(settlesAfter(panel, [&] { DesktopSession::click(at(panel, 126, 380)); }))
+    ASSERT_TRUE(settlesAfter(panel, [&] { ASSERT_TRUE(session.clickItem({ u"newToAccountChip"_qs })); }))
         << "the chooser opens";
     before = DesktopSession::grab(panel);
-    DesktopSession::click(at(panel, 80, 412));
+    const ItemQuery toAccountName { u"newToAccountName"_qs };
+    ASSERT_TRUE(session.clickItem(toAccountName));
+    ASSERT_TRUE(session.waitForFocus(toAccountName));
     DesktopSession::type(QStringLiteral("Wallet"));
     shoot(panel, QStringLiteral("editor-inline-account.png"), before);
     ASSERT_TRUE(settlesAfter(panel, [] { DesktopSession::keys(QStringLiteral("Return")); }))
         << "Wallet is made";
-    DesktopSession::click(at(panel, 166, 143));
+    ASSERT_TRUE(session.clickItem({ u"amountField"_qs }));
+    ASSERT_TRUE(session.waitForFocus({ u"amountField"_qs }));
     DesktopSession::type(QStringLiteral("40"));
-    DesktopSession::click(at(panel, 150, 216));
+    ASSERT_TRUE(session.clickItem({ u"nameField"_qs }));
+    ASSERT_TRUE(session.waitForFocus({ u"nameField"_qs }));
     DesktopSession::type(QStringLiteral("Cash for the week"));
 
     // The date chooser; Escape closes it and leaves the form open.
     before = DesktopSession::grab(panel);
-    DesktopSession::click(at(panel, 110, 264));
+    ASSERT_TRUE(session.clickItem({ u"dateButton"_qs }));
     shoot(panel, QStringLiteral("editor-date-chooser.png"), before);
     ASSERT_TRUE(settlesAfter(panel, [] { DesktopSession::keys(QStringLiteral("Escape")); }))
         << "the chooser closes";
@@ -252,7 +273,8 @@ TEST_F(EditorEndToEnd, QuickAddRecordsAnExpenseOnTodayAndATransferSavesOnceAfter
                         "BEGIN SELECT RAISE(ABORT, 'disk is full'); END",
         &error))
         << error.toStdString();
-    DesktopSession::click(at(panel, 150, 216));
+    ASSERT_TRUE(session.clickItem({ u"nameField"_qs }));
+    ASSERT_TRUE(session.waitForFocus({ u"nameField"_qs }));
     before = DesktopSession::grab(panel);
     mark = session.outputMark();
     DesktopSession::keys(QStringLiteral("Return"));
@@ -275,24 +297,24 @@ TEST_F(EditorEndToEnd, QuickAddRecordsAnExpenseOnTodayAndATransferSavesOnceAfter
     // The transfer opened from the day's list is deleted with two presses.
     before = DesktopSession::grab(panel);
     mark = session.outputMark();
-    DesktopSession::click(at(panel, 150, 318));
+    ASSERT_TRUE(session.clickItem({ u"Cash for the week"_qs }));
     ASSERT_TRUE(session.waitForOutputSince(mark, QStringLiteral("Route editor")));
     shoot(panel, QStringLiteral("editor-edit-transfer.png"), before);
     // The first press arms it (a tooltip may show as well: the picture alone does not say it is armed).
     before = DesktopSession::grab(panel);
     mark = session.outputMark();
-    DesktopSession::click(at(panel, 308, 21));
+    ASSERT_TRUE(session.clickItem({ u"deleteButton"_qs }));
     ASSERT_TRUE(session.waitForOutputSince(mark, QStringLiteral("Delete armed")));
     shoot(panel, QStringLiteral("editor-delete-armed.png"), before);
     EXPECT_EQ(storedTransactions(session).size(), 3);
     // It disarms itself after a few seconds, which a busy machine may spend on the picture: armed again then.
     if (session.errorOutput().indexOf(QStringLiteral("Delete disarmed"), mark) >= 0) {
         mark = session.outputMark();
-        DesktopSession::click(at(panel, 308, 21));
+        ASSERT_TRUE(session.clickItem({ u"deleteButton"_qs }));
         ASSERT_TRUE(session.waitForOutputSince(mark, QStringLiteral("Delete armed")));
     }
     mark = session.outputMark();
-    DesktopSession::click(at(panel, 300, 21));
+    ASSERT_TRUE(session.clickItem({ u"deleteButton"_qs }));
     ASSERT_TRUE(session.waitForOutputSince(mark, QStringLiteral("Route calendar")))
         << "the delete closes the editor";
     EXPECT_EQ(storedTransactions(session),

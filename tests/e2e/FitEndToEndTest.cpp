@@ -93,6 +93,7 @@ TEST_P(FitEndToEnd, TheCalendarAndTheManagementScreenByKeyboard)
     // Add opens a new expense; a step back from its amount is the chosen kind, and End chooses Transfer,
     // whose blue fill holds the focus ring.
     DesktopSession::keys(QStringLiteral("shift+Tab"));
+    ASSERT_TRUE(session.waitForFocus({ u"addButton"_qs }));
     qsizetype mark = session.outputMark();
     DesktopSession::keys(QStringLiteral("Return"));
     ASSERT_TRUE(session.waitForOutputSince(mark, QStringLiteral("Route editor")));
@@ -107,6 +108,7 @@ TEST_P(FitEndToEnd, TheCalendarAndTheManagementScreenByKeyboard)
 
     // Back on Add, the header's last icon opens the management screen.
     DesktopSession::keys(QStringLiteral("shift+Tab"));
+    ASSERT_TRUE(session.waitForFocus({ u"manageButton"_qs }));
     mark = session.outputMark();
     QImage before = DesktopSession::grab(panel);
     DesktopSession::keys(QStringLiteral("Return"));
@@ -119,21 +121,26 @@ TEST_P(FitEndToEnd, TheCalendarAndTheManagementScreenByKeyboard)
     // Past the other rule and "New recurring rule": the budget in the app currency opens its card; past its
     // limit and currency menu, the carry-over switch, and past Cancel, Save, which shows all of the card.
     DesktopSession::keys(QStringLiteral("Tab"), 3);
+    ASSERT_TRUE(session.waitForFocus({ u"budgetRow"_qs }));
     DesktopSession::keys(QStringLiteral("Return"));
     shootAfter(panel, QStringLiteral("manage-budget-card-switch") + appearance, QStringLiteral("Tab"), 2);
     shootAfter(panel, QStringLiteral("manage-budget-card") + appearance, QStringLiteral("Tab"), 2);
     // Cancel leaves the keyboard on the row; past the other budget, the category menu of a new budget,
     // whose first entry is the long one.
     DesktopSession::keys(QStringLiteral("shift+Tab"));
+    ASSERT_TRUE(session.waitForFocus({ u"budgetCancel"_qs }));
     DesktopSession::keys(QStringLiteral("Return"));
     shootAfter(panel, QStringLiteral("manage-new-budget") + appearance, QStringLiteral("Tab"), 2);
+    ASSERT_TRUE(session.waitForFocus({ u"budgetCategoryMenu"_qs }));
     DesktopSession::keys(QStringLiteral("Return"));
+    ASSERT_TRUE(session.waitForFocus({ u"Afterschool clubs, music lessons and school trips"_qs }));
     shootAfter(panel, QStringLiteral("manage-new-budget-long") + appearance, QStringLiteral("Return"));
     // A page down: the categories, whose name field is too narrow for its label.
     shootAfter(panel, QStringLiteral("manage-categories") + appearance, QStringLiteral("Next"));
     // Back past the budgets, "New recurring rule" and the other rule: the paused rule's form, and a page
     // down its foot, where the hint is too long to stand beside the buttons.
     DesktopSession::keys(QStringLiteral("shift+Tab"), 5);
+    ASSERT_TRUE(session.waitForFocus({ u"Rent"_qs, u"ruleList"_qs }));
     shootAfter(panel, QStringLiteral("manage-rule-form") + appearance, QStringLiteral("Return"));
     shootAfter(panel, QStringLiteral("manage-rule-form-foot") + appearance, QStringLiteral("Next"));
 

@@ -91,10 +91,12 @@ TEST_F(KeyboardEndToEnd, EveryScreenIsReachedAndUsedByKeysAlone)
     // to today. Each screen's button opens it, and Escape brings the focus back to that button, so the next
     // Tab reaches the next screen.
     DesktopSession::keys(QStringLiteral("shift+Tab"), 7);
+    ASSERT_TRUE(session.waitForFocus({ u"todayButton"_qs }));
     bool first = true;
     for (const char *route : { "search", "dashboard", "budgets", "reports" }) {
         SCOPED_TRACE(route);
         DesktopSession::keys(QStringLiteral("Tab"));
+        ASSERT_TRUE(session.waitForFocus({ QString::fromLatin1(route) + u"Button"_qs }));
         const QImage calendar = DesktopSession::grab(panel);
         mark = session.outputMark();
         DesktopSession::keys(QStringLiteral("Return"));
@@ -115,14 +117,18 @@ TEST_F(KeyboardEndToEnd, EveryScreenIsReachedAndUsedByKeysAlone)
     // Accounts & categories opens on Back: past the account's row and the two fields of its form, and the
     // new person's field, the rule's row; its menu pauses it.
     DesktopSession::keys(QStringLiteral("Tab"));
+    ASSERT_TRUE(session.waitForFocus({ u"manageButton"_qs }));
     mark = session.outputMark();
     DesktopSession::keys(QStringLiteral("Return"));
     ASSERT_TRUE(session.waitForOutputSince(mark, QStringLiteral("Route manage")));
     QImage beforeTabs = DesktopSession::grab(panel);
     DesktopSession::keys(QStringLiteral("Tab"), 5);
+    ASSERT_TRUE(session.waitForFocus({ u"ruleRow"_qs }));
     shoot(panel, QStringLiteral("keyboard-rule-focused-dark.png"), beforeTabs);
     DesktopSession::keys(QStringLiteral("Menu"));
+    ASSERT_TRUE(session.waitForFocus({ u"Edit…"_qs }));
     DesktopSession::keys(QStringLiteral("Down"));
+    ASSERT_TRUE(session.waitForFocus({ u"Pause"_qs }));
     QImage before = DesktopSession::grab(panel);
     DesktopSession::keys(QStringLiteral("Return"));
     EXPECT_TRUE(QTest::qWaitFor(
@@ -137,12 +143,14 @@ TEST_F(KeyboardEndToEnd, EveryScreenIsReachedAndUsedByKeysAlone)
     // replaces the figure, and Return saves.
     before = DesktopSession::grab(panel);
     DesktopSession::keys(QStringLiteral("Tab"), 2);
+    ASSERT_TRUE(session.waitForFocus({ {}, u"dayList"_qs }));
     shoot(panel, QStringLiteral("keyboard-calendar-focus-row-dark.png"), before);
     before = DesktopSession::grab(panel);
     mark = session.outputMark();
     DesktopSession::keys(QStringLiteral("Return"));
     ASSERT_TRUE(session.waitForOutputSince(mark, QStringLiteral("Route editor")));
     ASSERT_TRUE(DesktopSession::settledImage(panel, before));
+    ASSERT_TRUE(session.waitForFocus({ u"amountField"_qs }));
     DesktopSession::type(QStringLiteral("4.75"));
     mark = session.outputMark();
     DesktopSession::keys(QStringLiteral("Return"));
@@ -156,6 +164,7 @@ TEST_F(KeyboardEndToEnd, EveryScreenIsReachedAndUsedByKeysAlone)
         << transactions(session).join(u'\n').toStdString();
 
     // The focus is back on the day: Delete deletes the row it is on.
+    ASSERT_TRUE(session.waitForFocus({ {}, u"dayList"_qs }));
     before = DesktopSession::grab(panel);
     DesktopSession::keys(QStringLiteral("Delete"));
     EXPECT_TRUE(QTest::qWaitFor([&] { return transactions(session).size() == 1; }, patientMs))
@@ -165,6 +174,7 @@ TEST_F(KeyboardEndToEnd, EveryScreenIsReachedAndUsedByKeysAlone)
     // Past the account's menu, the eye, the pin, the appearance and Quit: the gear opens Settings, and
     // Escape closes it.
     DesktopSession::keys(QStringLiteral("Tab"), 6);
+    ASSERT_TRUE(session.waitForFocus({ u"settingsButton"_qs }));
     DesktopSession::keys(QStringLiteral("Return"));
     ASSERT_TRUE(session.waitForWindow(settingsTitle, true)) << session.errorOutput().toStdString();
     DesktopSession::keys(QStringLiteral("Escape"));
@@ -264,6 +274,7 @@ INSTANTIATE_TEST_SUITE_P(KeyboardEndToEnd, KeyboardEdges,
                 const qsizetype mark = session.outputMark();
                 DesktopSession::keys(QStringLiteral("Escape"));
                 ASSERT_TRUE(session.waitForOutputSince(mark, QStringLiteral("Route calendar")));
+                ASSERT_TRUE(session.waitForFocus({ {}, u"dayList"_qs }));
                 DesktopSession::keys(QStringLiteral("Delete"));
                 EXPECT_TRUE(QTest::qWaitFor(
                     [&] { return transactions(session) == QStringList { QStringLiteral("Coffee 3.5") }; },
@@ -300,6 +311,7 @@ INSTANTIATE_TEST_SUITE_P(KeyboardEndToEnd, KeyboardEdges,
         KeyboardEdge { "SettingsOpensOnItsFirstControl",
             [](DesktopSession &session) {
                 ASSERT_NO_FATAL_FAILURE(openSettingsByKeys(session));
+                ASSERT_TRUE(session.waitForFocus({ u"launchAtLogin"_qs, {}, 0, settingsTitle }));
                 DesktopSession::keys(QStringLiteral("space"));
                 EXPECT_TRUE(QTest::qWaitFor(
                     [&] {
@@ -316,11 +328,14 @@ INSTANTIATE_TEST_SUITE_P(KeyboardEndToEnd, KeyboardEdges,
                 const std::optional<QRect> window = session.visibleWindow(settingsTitle);
                 ASSERT_TRUE(window);
                 DesktopSession::keys(QStringLiteral("Tab"), 2);
+                const ItemQuery multiCurrency { u"multiCurrency"_qs, {}, 0, settingsTitle };
+                ASSERT_TRUE(session.waitForFocus(multiCurrency));
                 const QImage before = DesktopSession::grab(*window);
                 DesktopSession::keys(QStringLiteral("space"));
                 ASSERT_TRUE(DesktopSession::settledImage(*window, before)) << "the dialog shows";
                 DesktopSession::keys(QStringLiteral("Return"));
                 ASSERT_TRUE(QTest::qWaitFor([&] { return multiCurrencyOn(session); }, patientMs));
+                ASSERT_TRUE(session.waitForFocus(multiCurrency));
                 DesktopSession::keys(QStringLiteral("space"));
                 EXPECT_TRUE(QTest::qWaitFor([&] { return !multiCurrencyOn(session); }, patientMs));
             } },
@@ -331,6 +346,7 @@ INSTANTIATE_TEST_SUITE_P(KeyboardEndToEnd, KeyboardEdges,
                 const std::optional<QRect> panel = session.showPanel();
                 ASSERT_TRUE(panel) << session.errorOutput().toStdString();
                 DesktopSession::keys(QStringLiteral("Tab"), 8);
+                ASSERT_TRUE(session.waitForFocus({ u"manageButton"_qs }));
                 qsizetype mark = session.outputMark();
                 DesktopSession::keys(QStringLiteral("Return"));
                 ASSERT_TRUE(session.waitForOutputSince(mark, QStringLiteral("Route manage")));
@@ -340,18 +356,24 @@ INSTANTIATE_TEST_SUITE_P(KeyboardEndToEnd, KeyboardEdges,
                 // which asks.
                 for (const char *key : { "shift+Tab", "shift+Tab", "shift+Tab", "shift+Tab", "shift+Tab",
                          "shift+Tab", "space" }) {
+                    if (QLatin1String(key) == QLatin1String("space")) {
+                        ASSERT_TRUE(session.waitForFocus({ u"clearMonthButton"_qs }));
+                    }
                     DesktopSession::keys(QString::fromLatin1(key));
                     shown = DesktopSession::settledImage(*panel, *shown);
                     ASSERT_TRUE(shown) << key;
                 }
                 DesktopSession::keys(QStringLiteral("Tab"));
+                ASSERT_TRUE(session.waitForFocus({ u"Yes, delete"_qs }));
                 const QImage before = DesktopSession::grab(*panel);
                 DesktopSession::keys(QStringLiteral("space"));
                 ASSERT_TRUE(QTest::qWaitFor([&] { return transactions(session).isEmpty(); }, patientMs))
                     << transactions(session).join(u'\n').toStdString();
                 shoot(*panel, QStringLiteral("keyboard-month-cleared-focus-dark.png"), before);
+                ASSERT_TRUE(session.waitForFocus({ u"Data"_qs }));
                 DesktopSession::keys(QStringLiteral("space"));
                 DesktopSession::keys(QStringLiteral("Tab"));
+                ASSERT_TRUE(session.waitForFocus({ u"eraseButton"_qs }));
                 DesktopSession::keys(QStringLiteral("space"));
                 ASSERT_TRUE(DesktopSession::settledImage(*panel));
                 EXPECT_EQ(rules(session), QStringList { QStringLiteral("Rent 1") });
@@ -387,13 +409,15 @@ INSTANTIATE_TEST_SUITE_P(KeyboardEndToEnd, KeyboardEdges,
             [](DesktopSession &session) {
                 const std::optional<QRect> panel = session.showPanel();
                 ASSERT_TRUE(panel) << session.errorOutput().toStdString();
-                const QPoint appearance = footerButton(*panel, 2);
+                const std::optional<QRect> button = session.waitForItem({ u"appearanceButton"_qs });
+                ASSERT_TRUE(button);
+                const QPoint appearance = button->center();
                 DesktopSession::movePointerOff(*panel);
                 DesktopSession::keys(QStringLiteral("shift+Tab"), 3);
                 EXPECT_TRUE(QTest::qWaitFor([&] { return ringPixels(appearance) > 20; }, patientMs))
                     << ringPixels(appearance);
                 const bool dark = session.preferences().value(QStringLiteral("darkMode")).toBool(true);
-                DesktopSession::click(appearance);
+                ASSERT_TRUE(session.clickItem({ u"appearanceButton"_qs }));
                 ASSERT_TRUE(QTest::qWaitFor(
                     [&] {
                         return session.preferences().value(QStringLiteral("darkMode")).toBool(true) != dark;

@@ -122,46 +122,50 @@ TEST_F(LongNamesEndToEnd, TheScreensOverLongNamesInBothAppearances)
 
     for (const QString &appearance : { QStringLiteral("light"), QStringLiteral("dark") }) {
         SCOPED_TRACE(appearance.toStdString());
-        const auto visit = [&](int headerIcon, const QString &screen) {
-            DesktopSession::click(headerButton(panel, headerIcon));
+        const auto visit = [&](const QString &headerIcon, const QString &screen) {
+            ASSERT_TRUE(session.clickItem({ headerIcon }));
             last = shoot(panel, screen + u'-' + appearance + u".png", last);
         };
         const auto back = [&] {
+            const qsizetype mark = session.outputMark();
             DesktopSession::keys(QStringLiteral("Escape"));
+            ASSERT_TRUE(session.waitForOutputSince(mark, QStringLiteral("Route calendar")));
             last = shoot(panel, u"calendar-"_qs + appearance + u".png", last);
         };
-        // The menu at `menu`, then its second entry at `entry`: the first account, after "All accounts" or
-        // "Any account".
-        const auto chooseFirstAccount = [&](const QPoint &menu, const QPoint &entry, const QString &screen) {
-            DesktopSession::click(at(panel, menu.x(), menu.y()));
+        // The menu, then the first account in it, after "All accounts" or "Any account".
+        const auto chooseFirstAccount = [&](const QString &menu, const QString &screen) {
+            ASSERT_TRUE(session.clickItem({ menu }));
             last = shoot(panel, screen + u"-menu-"_qs + appearance + u".png", last);
-            DesktopSession::click(at(panel, entry.x(), entry.y()));
+            ASSERT_TRUE(session.clickItem({ u"Everyday Checking Account at First Bank"_qs, u"menuList"_qs }));
             last = shoot(panel, screen + u"-account-"_qs + appearance + u".png", last);
         };
-        visit(3, u"dashboard"_qs);
+        visit(u"Dashboard"_qs, u"dashboard"_qs);
         scrollDown(at(panel, 160, 400), 5);
         last = shoot(panel, u"dashboard-rows-"_qs + appearance + u".png", last);
-        chooseFirstAccount({ 266, 54 }, { 160, 106 }, u"dashboard"_qs);
+        chooseFirstAccount(u"accountMenu"_qs, u"dashboard"_qs);
         back();
-        visit(4, u"search"_qs);
+        visit(u"Search transactions"_qs, u"search"_qs);
+        ASSERT_TRUE(session.waitForFocus({ u"searchField"_qs }));
         DesktopSession::type(QStringLiteral("sal"));
         last = shoot(panel, u"search-"_qs + appearance + u".png", last);
-        chooseFirstAccount({ 140, 57 }, { 160, 110 }, u"search"_qs);
+        chooseFirstAccount(u"accountFilter"_qs, u"search"_qs);
         back();
-        visit(1, u"reports"_qs);
+        visit(u"Reports"_qs, u"reports"_qs);
         scrollDown(at(panel, 160, 400), 15);
         last = shoot(panel, u"reports-foot-"_qs + appearance + u".png", last);
         back();
-        visit(2, u"budgets"_qs);
+        visit(u"Budgets"_qs, u"budgets"_qs);
         back();
-        visit(0, u"manage"_qs);
+        visit(u"Accounts and categories"_qs, u"manage"_qs);
         scrollDown(at(panel, 160, 400), 2);
         last = shoot(panel, u"manage-rules-"_qs + appearance + u".png", last);
-        scrollDown(at(panel, 160, 400), 40);
+        // However far the page has been built by then.
+        ASSERT_TRUE(
+            session.scrollUntilShown([&] { scrollDown(at(panel, 160, 400), 10); }, { u"eraseButton"_qs }));
         last = shoot(panel, u"manage-data-"_qs + appearance + u".png", last);
         if (appearance == u"light"_qs) {
             back();
-            DesktopSession::click(footerButton(panel, 2));
+            ASSERT_TRUE(session.clickItem({ u"appearanceButton"_qs }));
             last = shoot(panel, u"calendar-dark.png"_qs, last);
         }
     }
@@ -189,13 +193,14 @@ TEST_F(LongNamesEndToEnd, TheExportDialogIsDarkThroughoutInTheDarkAppearance)
     ASSERT_TRUE(shown) << session.errorOutput().toStdString();
     const QRect panel = *shown;
     QImage last = shoot(panel, QStringLiteral("export-calendar-dark.png"));
-    DesktopSession::click(headerButton(panel, 0));
+    ASSERT_TRUE(session.clickItem({ u"Accounts and categories"_qs }));
     last = shoot(panel, QStringLiteral("export-manage-dark.png"), last);
-    scrollDown(at(panel, 160, 400), 60);
+    ASSERT_TRUE(
+        session.scrollUntilShown([&] { scrollDown(at(panel, 160, 400), 10); }, { u"exportButton"_qs }));
     shoot(panel, QStringLiteral("export-data-dark.png"), last);
 
     // Export CSV, at the foot of the page.
-    DesktopSession::click(at(panel, 89, panel.height() - 122));
+    ASSERT_TRUE(session.clickItem({ u"exportButton"_qs }));
     ASSERT_TRUE(session.waitForWindow(QStringLiteral("Export CSV"), true, 30000))
         << DesktopSession::windowTree().toStdString();
     const std::optional<QRect> dialog = session.visibleWindow(QStringLiteral("Export CSV"));

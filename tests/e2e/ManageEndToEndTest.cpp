@@ -3,7 +3,6 @@
 #include "LedgerSeed.h"
 #include "QtPrinters.h"
 
-#include <QColor>
 #include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
@@ -57,29 +56,14 @@ void shootAfter(const QRect &panel, const QString &name, const std::function<voi
 }
 
 // Back to the calendar and into the screen again, its page at the top and the keyboard on Back.
-void reopen(const QRect &panel)
+void reopen(DesktopSession &session, const QRect &panel)
 {
     QImage before = DesktopSession::grab(panel);
-    DesktopSession::click(at(panel, 30, 17));
+    ASSERT_TRUE(session.clickItem({ u"Back"_qs }));
     ASSERT_TRUE(DesktopSession::settledImage(panel, before));
     before = DesktopSession::grab(panel);
-    DesktopSession::click(headerButton(panel, 0));
+    ASSERT_TRUE(session.clickItem({ u"Accounts and categories"_qs }));
     ASSERT_TRUE(DesktopSession::settledImage(panel, before));
-}
-
-// One pixel of the screen as it is now.
-QColor pixelAt(const QPoint &point)
-{
-    const QString path = screenshots + QStringLiteral("/screen-manage-probe.png");
-    DesktopSession::screenshot(path);
-    const QColor color = QImage(path).pixelColor(point);
-    QFile::remove(path);
-    return color;
-}
-
-bool isBlue(const QColor &color)
-{
-    return color.blue() > 170 && color.red() < 120;
 }
 
 QByteArray bytesOf(const QString &path)
@@ -102,10 +86,10 @@ TEST_F(ManageEndToEnd, AccountsPeopleCategoriesAndTheDataBlockInTheRealPanel)
     shoot(panel, QStringLiteral("manage-calendar.png"));
 
     // From the calendar to the screen: the month header's rightmost icon.
-    shootAfter(
-        panel, QStringLiteral("manage-dark.png"), [&] { DesktopSession::click(headerButton(panel, 0)); });
+    shootAfter(panel, QStringLiteral("manage-dark.png"),
+        [&] { ASSERT_TRUE(session.clickItem({ u"Accounts and categories"_qs })); });
     shootAfter(panel, QStringLiteral("manage-light.png"), [&] {
-        DesktopSession::click(footerButton(panel, 2));
+        ASSERT_TRUE(session.clickItem({ u"appearanceButton"_qs }));
         // Away from the footer, so that no tooltip covers the shots.
         DesktopSession::movePointer(at(panel, 160, 300));
     });
@@ -113,47 +97,46 @@ TEST_F(ManageEndToEnd, AccountsPeopleCategoriesAndTheDataBlockInTheRealPanel)
     // The recurring rules and the budgets stand between the people and the categories: one page down from
     // Back, where the screen opened, brings the categories up.
     shootAfter(panel, QStringLiteral("manage-categories-light.png"),
-        [&] { DesktopSession::keys(QStringLiteral("Next")); });
+        [&] { ASSERT_TRUE(session.pressUntilShown(u"Next"_qs, { u"addCategoryButton"_qs })); });
 
     // Bottom to top, so that nothing added moves what comes next. A category, deleted with two presses.
-    DesktopSession::click(at(panel, 80, 137));
+    ASSERT_TRUE(session.clickItem({ u"field"_qs, u"categoryNameField"_qs }));
+    ASSERT_TRUE(session.waitForFocus({ u"field"_qs, u"categoryNameField"_qs }));
     DesktopSession::type(QStringLiteral("Aardvark"));
-    DesktopSession::click(at(panel, 291, 137));
+    ASSERT_TRUE(session.clickItem({ u"addCategoryButton"_qs }));
     ASSERT_TRUE(
         waitForStored(session, "SELECT count(*) FROM CategoryRecord WHERE name = 'Aardvark'", u"1"_qs));
+    const ItemQuery aardvarkDelete { u"categoryDelete"_qs, u"Aardvark"_qs };
     shootAfter(panel, QStringLiteral("manage-category-armed.png"),
-        [&] { DesktopSession::click(at(panel, 289, 172)); });
+        [&] { ASSERT_TRUE(session.clickItem(aardvarkDelete)); });
     EXPECT_EQ(stored(session, "SELECT count(*) FROM CategoryRecord WHERE name = 'Aardvark'"), u"1"_qs);
-    DesktopSession::click(at(panel, 284, 172));
+    ASSERT_TRUE(session.clickItem(aardvarkDelete));
     ASSERT_TRUE(
         waitForStored(session, "SELECT count(*) FROM CategoryRecord WHERE name = 'Aardvark'", u"0"_qs));
     // Back to the calendar and in again: the page is at its top. (A page key from the category's name field
     // would keep the field in sight.)
-    ASSERT_NO_FATAL_FAILURE(reopen(panel));
+    ASSERT_NO_FATAL_FAILURE(reopen(session, panel));
 
-    // The edit form in place of the account's row, its Save in blue; Cancel brings the row back. Opening it
-    // again is harmless, so a click the busy panel missed is repeated.
-    const QPoint save = at(panel, 270, 143);
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] {
-            DesktopSession::click(at(panel, 100, 86));
-            return QTest::qWaitFor([&] { return isBlue(pixelAt(save)); }, 3000);
-        },
-        20000));
+    // The edit form in place of the account's row, its Save in blue; Cancel brings the row back.
+    ASSERT_TRUE(session.clickItem({ u"Checking"_qs, u"accountList"_qs }));
+    ASSERT_TRUE(session.waitForItem({ u"Save"_qs, u"accountEditForm"_qs }));
     shoot(panel, QStringLiteral("manage-account-edit.png"));
-    DesktopSession::click(at(panel, 200, 140));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !isBlue(pixelAt(save)); }, 10000));
+    ASSERT_TRUE(session.clickItem({ u"Cancel"_qs, u"accountEditForm"_qs }));
+    ASSERT_TRUE(session.waitForItem({ u"Checking"_qs, u"accountList"_qs }));
 
     // A person, then an account.
-    DesktopSession::click(at(panel, 140, 267));
+    ASSERT_TRUE(session.clickItem({ u"personNameField"_qs }));
+    ASSERT_TRUE(session.waitForFocus({ u"personNameField"_qs }));
     DesktopSession::type(QStringLiteral("Mom"));
-    DesktopSession::click(at(panel, 291, 267));
+    ASSERT_TRUE(session.clickItem({ u"addPersonButton"_qs }));
     ASSERT_TRUE(waitForStored(session, "SELECT group_concat(name) FROM PersonRecord", u"Mom"_qs));
-    DesktopSession::click(at(panel, 95, 148));
+    ASSERT_TRUE(session.clickItem({ u"field"_qs, u"accountNameField"_qs }));
+    ASSERT_TRUE(session.waitForFocus({ u"field"_qs, u"accountNameField"_qs }));
     DesktopSession::type(QStringLiteral("Wallet"));
-    DesktopSession::click(at(panel, 235, 148));
+    ASSERT_TRUE(session.clickItem({ u"field"_qs, u"accountBalanceField"_qs }));
+    ASSERT_TRUE(session.waitForFocus({ u"field"_qs, u"accountBalanceField"_qs }));
     DesktopSession::type(QStringLiteral("20"));
-    DesktopSession::click(at(panel, 273, 181));
+    ASSERT_TRUE(session.clickItem({ u"confirmButton"_qs, u"accountAddForm"_qs }));
     ASSERT_TRUE(waitForStored(session,
         "SELECT group_concat(entry) FROM (SELECT name || ' ' || startingBalance AS entry FROM AccountRecord "
         "ORDER BY id)",
@@ -164,12 +147,12 @@ TEST_F(ManageEndToEnd, AccountsPeopleCategoriesAndTheDataBlockInTheRealPanel)
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
     // Add left the keyboard in the name field, ready for the next account, which the page keys keep in
-    // sight: back to the calendar and in again, the page keys scroll from Back to the end.
-    ASSERT_NO_FATAL_FAILURE(reopen(panel));
-    for (int i = 0; i < 4; ++i)
-        DesktopSession::keys(QStringLiteral("Next"));
+    // sight: back to the calendar and in again, the page keys scroll from Back to the end, however far the
+    // page has been built.
+    ASSERT_NO_FATAL_FAILURE(reopen(session, panel));
+    ASSERT_TRUE(session.pressUntilShown(u"Next"_qs, { u"exportButton"_qs }));
     shoot(panel, QStringLiteral("manage-data.png"));
-    DesktopSession::click(at(panel, 89, 478));
+    ASSERT_TRUE(session.clickItem({ u"exportButton"_qs }));
     ASSERT_TRUE(session.waitForWindow(QStringLiteral("Export CSV"), true, 30000))
         << DesktopSession::windowTree().toStdString();
     // A moment for a focus loss to hide the panel, which it must not.
@@ -189,27 +172,33 @@ TEST_F(ManageEndToEnd, AccountsPeopleCategoriesAndTheDataBlockInTheRealPanel)
     shoot(panel, QStringLiteral("manage-exported.png"));
 
     // Clear month, from the keyboard: Tab from Export CSV, Space; then Tab to "Yes, delete" and Space.
-    shootAfter(panel, QStringLiteral("manage-clear-month-light.png"), [] {
+    ASSERT_TRUE(session.waitForFocus({ u"exportButton"_qs }));
+    shootAfter(panel, QStringLiteral("manage-clear-month-light.png"), [&] {
         DesktopSession::keys(QStringLiteral("Tab"));
+        ASSERT_TRUE(session.waitForFocus({ u"clearMonthButton"_qs }));
         DesktopSession::keys(QStringLiteral("space"));
     });
     shootAfter(panel, QStringLiteral("manage-clear-month-dark.png"), [&] {
-        DesktopSession::click(footerButton(panel, 2));
+        ASSERT_TRUE(session.clickItem({ u"appearanceButton"_qs }));
         DesktopSession::movePointer(at(panel, 160, 300));
     });
     EXPECT_EQ(stored(session, "SELECT count(*) FROM TransactionRecord"), u"1"_qs);
     DesktopSession::keys(QStringLiteral("Tab"));
+    ASSERT_TRUE(session.waitForFocus({ u"Yes, delete"_qs }));
     DesktopSession::keys(QStringLiteral("space"));
     ASSERT_TRUE(waitForStored(session, "SELECT count(*) FROM TransactionRecord", u"0"_qs));
     shoot(panel, QStringLiteral("manage-cleared.png"));
 
     // Erase everything: the clear left the focus on the Data title, nothing being left to export; Tab reaches
     // "Erase all data…". The defaults come back.
-    shootAfter(panel, QStringLiteral("manage-erase-dark.png"), [] {
+    ASSERT_TRUE(session.waitForFocus({ u"Data"_qs }));
+    shootAfter(panel, QStringLiteral("manage-erase-dark.png"), [&] {
         DesktopSession::keys(QStringLiteral("Tab"));
+        ASSERT_TRUE(session.waitForFocus({ u"eraseButton"_qs }));
         DesktopSession::keys(QStringLiteral("space"));
     });
     DesktopSession::keys(QStringLiteral("Tab"));
+    ASSERT_TRUE(session.waitForFocus({ u"Yes, delete"_qs }));
     DesktopSession::keys(QStringLiteral("space"));
     ASSERT_TRUE(waitForStored(session, "SELECT count(*) FROM AccountRecord", u"0"_qs));
     EXPECT_EQ(stored(session, "SELECT count(*) FROM PersonRecord"), u"0"_qs);

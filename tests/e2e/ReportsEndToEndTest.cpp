@@ -99,11 +99,11 @@ TEST_F(ReportsEndToEnd, ReportsAndBudgetsShowTheMonthInBothAppearances)
     const QImage calendar = shoot(panel, QStringLiteral("reports-calendar.png"));
 
     // Reports, dark: dollars first; the chip offers the euro.
-    DesktopSession::click(headerButton(panel, 1));
+    ASSERT_TRUE(session.clickItem({ u"Reports"_qs }));
     const QImage reportsDark = shoot(panel, QStringLiteral("reports-dark.png"), calendar);
-    DesktopSession::click(footerButton(panel, 2));
+    ASSERT_TRUE(session.clickItem({ u"appearanceButton"_qs }));
     const QImage reportsLight = shoot(panel, QStringLiteral("reports-light.png"), reportsDark);
-    DesktopSession::click(footerButton(panel, 2));
+    ASSERT_TRUE(session.clickItem({ u"appearanceButton"_qs }));
     const QImage reportsAgain = settledPanel(panel, reportsLight);
 
     // The keyboard scrolls to "For whom" at the foot, and back.
@@ -114,12 +114,14 @@ TEST_F(ReportsEndToEnd, ReportsAndBudgetsShowTheMonthInBothAppearances)
 
     // The chip by keyboard: Tab from Back reaches it, Space opens its menu, Up and Return pick the euro.
     DesktopSession::keys(QStringLiteral("Tab"));
+    ASSERT_TRUE(session.waitForFocus({ u"currencyChip"_qs }));
     DesktopSession::keys(QStringLiteral("space"));
     const QImage menu = shoot(panel, QStringLiteral("reports-currency-menu.png"), top);
     // Escape closes the open menu first, and the reports stay.
     DesktopSession::keys(QStringLiteral("Escape"));
     const QImage closed = settledPanel(panel, menu);
     EXPECT_NE(closed, calendar);
+    ASSERT_TRUE(session.waitForFocus({ u"currencyChip"_qs }));
     DesktopSession::keys(QStringLiteral("space"));
     settledPanel(panel, closed);
     DesktopSession::keys(QStringLiteral("Up"));
@@ -131,9 +133,9 @@ TEST_F(ReportsEndToEnd, ReportsAndBudgetsShowTheMonthInBothAppearances)
     const QImage back = settledPanel(panel, euros);
     EXPECT_TRUE(session.visibleWindow(panelTitle).has_value())
         << "Escape on the reports returns to the calendar";
-    DesktopSession::click(headerButton(panel, 2));
+    ASSERT_TRUE(session.clickItem({ u"Budgets"_qs }));
     const QImage budgetsDark = shoot(panel, QStringLiteral("budgets-dark.png"), back);
-    DesktopSession::click(footerButton(panel, 2));
+    ASSERT_TRUE(session.clickItem({ u"appearanceButton"_qs }));
     const QImage budgetsLight = shoot(panel, QStringLiteral("budgets-light.png"), budgetsDark);
 
     DesktopSession::keys(QStringLiteral("Escape"));

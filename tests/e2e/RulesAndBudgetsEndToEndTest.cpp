@@ -135,6 +135,9 @@ void scrollDown(const QRect &panel, int clicks)
             QStringLiteral("--delay"), QStringLiteral("80"), QStringLiteral("5") });
 }
 
+const ItemQuery accountsAndCategories { u"Accounts and categories"_qs };
+const ItemQuery appearanceButton { u"appearanceButton"_qs };
+
 using RulesAndBudgetsEndToEnd = DesktopTest;
 
 TEST_F(RulesAndBudgetsEndToEnd, ARuleFillsInItsDueDayAndABudgetPastItsWarningShowsTheHeadersDot)
@@ -150,21 +153,25 @@ TEST_F(RulesAndBudgetsEndToEnd, ARuleFillsInItsDueDayAndABudgetPastItsWarningSho
     EXPECT_TRUE(budgetDotBecomes(panel, false));
 
     // The management screen: no rules and no budgets yet.
-    goTo(session, panel, u"manage"_qs, [&] { DesktopSession::click(headerButton(panel, 0)); });
+    goTo(session, panel, u"manage"_qs, [&] { ASSERT_TRUE(session.clickItem(accountsAndCategories)); });
     shoot(panel, QStringLiteral("manage-empty-dark.png"));
 
     // A budget of 100 for the category, which carries over as every new budget does.
     // The category menu opens on its first entry.
-    settleAfter(panel, [&] { DesktopSession::click(at(panel, 83, 525)); });
+    settleAfter(panel, [&] { ASSERT_TRUE(session.clickItem({ u"budgetCategoryMenu"_qs })); });
+    ASSERT_TRUE(session.waitForFocus({ u"Abode"_qs }));
     settleAfter(panel, [] { DesktopSession::keys(QStringLiteral("Return")); });
-    DesktopSession::click(at(panel, 170, 541));
+    const ItemQuery limitField { u"field"_qs, u"newBudgetLimit"_qs };
+    ASSERT_TRUE(session.clickItem(limitField));
+    ASSERT_TRUE(session.waitForFocus(limitField));
     DesktopSession::type(QStringLiteral("100"));
     shoot(panel, QStringLiteral("budget-new-form-dark.png"));
-    settleAfter(panel, [&] { DesktopSession::click(footerButton(panel, 2)); });
+    settleAfter(panel, [&] { ASSERT_TRUE(session.clickItem(appearanceButton)); });
     shoot(panel, QStringLiteral("budget-new-form-light.png"));
-    settleAfter(panel, [&] { DesktopSession::click(footerButton(panel, 2)); });
-    DesktopSession::click(at(panel, 170, 541));
+    settleAfter(panel, [&] { ASSERT_TRUE(session.clickItem(appearanceButton)); });
+    ASSERT_TRUE(session.clickItem(limitField));
     DesktopSession::keys(QStringLiteral("Tab"));
+    ASSERT_TRUE(session.waitForFocus({ u"newBudgetAdd"_qs }));
     DesktopSession::keys(QStringLiteral("Return"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !storedBudgets(session).isEmpty(); }, patientMs));
     EXPECT_EQ(storedBudgets(session), QStringList { u"Abode 100 1 -"_qs });
@@ -172,19 +179,24 @@ TEST_F(RulesAndBudgetsEndToEnd, ARuleFillsInItsDueDayAndABudgetPastItsWarningSho
     EXPECT_TRUE(budgetDotBecomes(panel, false));
 
     // A monthly expense rule on the 1st, which has come this month, typed and chosen by keyboard alone.
-    goTo(session, panel, u"manage"_qs, [&] { DesktopSession::click(headerButton(panel, 0)); });
+    goTo(session, panel, u"manage"_qs, [&] { ASSERT_TRUE(session.clickItem(accountsAndCategories)); });
     settledPanel(panel);
-    settleAfter(panel, [&] { DesktopSession::click(at(panel, 88, 408)); });
+    settleAfter(panel, [&] { ASSERT_TRUE(session.clickItem({ u"newRuleButton"_qs })); });
+    ASSERT_TRUE(session.waitForFocus({ u"field"_qs, u"ruleName"_qs }));
     DesktopSession::type(QStringLiteral("Rent"));
     DesktopSession::keys(QStringLiteral("Tab"));
+    ASSERT_TRUE(session.waitForFocus({ u"field"_qs, u"ruleAmount"_qs }));
     DesktopSession::type(QStringLiteral("90"));
     press(QStringLiteral("Tab"), 4);
+    ASSERT_TRUE(session.waitForFocus({ u"Abode"_qs }));
     DesktopSession::keys(QStringLiteral("space"));
     // The category chips are one stop: the next is the account's.
     press(QStringLiteral("Tab"), 1);
+    ASSERT_TRUE(session.waitForFocus({ u"Checking"_qs }));
     DesktopSession::keys(QStringLiteral("space"));
     shoot(panel, QStringLiteral("rule-form-filled-dark.png"));
     press(QStringLiteral("Tab"), 2);
+    ASSERT_TRUE(session.waitForFocus({ u"ruleConfirm"_qs }));
     DesktopSession::keys(QStringLiteral("Return"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !storedRules(session).isEmpty(); }, patientMs));
     EXPECT_EQ(storedRules(session), QStringList { u"Rent 90 expense monthly 1 Abode Checking"_qs });
@@ -199,21 +211,24 @@ TEST_F(RulesAndBudgetsEndToEnd, ARuleFillsInItsDueDayAndABudgetPastItsWarningSho
     EXPECT_TRUE(budgetDotBecomes(panel, true));
 
     // Both sections, then the budget's card: the carry-over switch alone saves, and Cancel keeps it.
-    goTo(session, panel, u"manage"_qs, [&] { DesktopSession::click(headerButton(panel, 0)); });
+    goTo(session, panel, u"manage"_qs, [&] { ASSERT_TRUE(session.clickItem(accountsAndCategories)); });
     shoot(panel, QStringLiteral("rules-budgets-dark.png"));
-    settleAfter(panel, [&] { DesktopSession::click(footerButton(panel, 2)); });
+    settleAfter(panel, [&] { ASSERT_TRUE(session.clickItem(appearanceButton)); });
     shoot(panel, QStringLiteral("rules-budgets-light.png"));
-    DesktopSession::click(at(panel, 120, 509));
+    ASSERT_TRUE(session.clickItem({ u"Abode"_qs, u"budgetList"_qs }));
+    ASSERT_TRUE(session.waitForItem({ u"budgetLimit"_qs }));
     scrollDown(panel, 1);
     shoot(panel, QStringLiteral("budget-card-light.png"));
-    settleAfter(panel, [&] { DesktopSession::click(footerButton(panel, 2)); });
+    settleAfter(panel, [&] { ASSERT_TRUE(session.clickItem(appearanceButton)); });
     shoot(panel, QStringLiteral("budget-card-dark.png"));
     DesktopSession::keys(QStringLiteral("Tab"));
+    ASSERT_TRUE(session.waitForFocus({ u"carryOver"_qs }));
     DesktopSession::keys(QStringLiteral("space"));
     ASSERT_TRUE(QTest::qWaitFor(
         [&] { return storedBudgets(session) == QStringList { u"Abode 100 0 -"_qs }; }, patientMs))
         << storedBudgets(session).join(u'|').toStdString();
     DesktopSession::keys(QStringLiteral("Tab"));
+    ASSERT_TRUE(session.waitForFocus({ u"budgetCancel"_qs }));
     DesktopSession::keys(QStringLiteral("Return"));
     shoot(panel, QStringLiteral("budget-card-cancelled-dark.png"));
     EXPECT_EQ(storedBudgets(session), QStringList { u"Abode 100 0 -"_qs });
@@ -221,13 +236,14 @@ TEST_F(RulesAndBudgetsEndToEnd, ARuleFillsInItsDueDayAndABudgetPastItsWarningSho
     // The rule's form on the rule, in both appearances.
     goTo(session, panel, u"calendar"_qs, [] { DesktopSession::keys(QStringLiteral("Escape")); });
     settledPanel(panel);
-    goTo(session, panel, u"manage"_qs, [&] { DesktopSession::click(headerButton(panel, 0)); });
+    goTo(session, panel, u"manage"_qs, [&] { ASSERT_TRUE(session.clickItem(accountsAndCategories)); });
     settledPanel(panel);
-    DesktopSession::click(at(panel, 120, 387));
+    ASSERT_TRUE(session.clickItem({ u"Rent"_qs, u"ruleList"_qs }));
+    ASSERT_TRUE(session.waitForItem({ u"ruleName"_qs }));
     shoot(panel, QStringLiteral("rule-form-edit-dark.png"));
-    settleAfter(panel, [&] { DesktopSession::click(footerButton(panel, 2)); });
+    settleAfter(panel, [&] { ASSERT_TRUE(session.clickItem(appearanceButton)); });
     shoot(panel, QStringLiteral("rule-form-edit-light.png"));
-    settleAfter(panel, [&] { DesktopSession::click(footerButton(panel, 2)); });
+    settleAfter(panel, [&] { ASSERT_TRUE(session.clickItem(appearanceButton)); });
 
     // Escape closes the rule's form first; the next one goes back to the calendar, where the budget is past
     // 80 % of its plain limit and the header shows its dot; the occurrence stands on the 1st.

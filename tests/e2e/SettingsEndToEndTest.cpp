@@ -18,28 +18,13 @@ const QString settingsTitle = QStringLiteral("Pennyloft Settings");
 const QString screenshots = QStringLiteral(PENNYLOFT_SCREENSHOT_DIR);
 
 // Inside the Settings window on its AI tab (OpenAI-compatible: provider, base URL, model; then the key
-// group; then the test group).
-const QPoint keyField(335, 239);
-const QPoint removeButton(80, 274);
-const QPoint testButton(70, 350);
+// group; then the test group): the test's result line.
 const QRect testResult(20, 360, 440, 40);
 
 void quit(QProcess &app)
 {
     app.terminate();
     ASSERT_TRUE(app.waitForFinished(patientMs));
-}
-
-// Where a tab of the Settings window sits: `count` tabs of 68 px, 4 px apart, centred, 6 px from the top.
-QPoint settingsTab(const QRect &window, int index, int count = 2)
-{
-    return { window.x() + (window.width() - (count * 72 - 4)) / 2 + 34 + index * 72, window.y() + 6 + 25 };
-}
-
-// The settings button: the footer's rightmost, 22 px wide, 12 px from the right and 8 px from the bottom.
-QPoint footerSettingsButton(const QRect &panel)
-{
-    return { panel.right() - 12 - 11, panel.bottom() - 8 - 11 };
 }
 
 // Waits until the visible window titled `title` has drawn itself and settled, and when `before` is given,
@@ -224,7 +209,7 @@ TEST_F(SettingsEndToEnd, SettingsOpensFromThePanelOnGeneralInBothAppearances)
             screenshots + QStringLiteral("/settings-general-") + appearance + QStringLiteral(".png"));
 
         const QImage generalTab = DesktopSession::grab(settings);
-        DesktopSession::click(settingsTab(settings, 1));
+        ASSERT_TRUE(session.clickItem({ u"tab-About"_qs, {}, 0, settingsTitle }));
         ASSERT_TRUE(QTest::qWaitFor(
             [&] { return session.visibleWindow(settingsTitle)->height() != generalHeight; }, patientMs))
             << "the About tab has its own height";
@@ -236,8 +221,7 @@ TEST_F(SettingsEndToEnd, SettingsOpensFromThePanelOnGeneralInBothAppearances)
 
         // The panel's settings button brings the open window back to General.
         openPanel(session);
-        const QRect panel = *session.visibleWindow(panelTitle);
-        DesktopSession::click(footerSettingsButton(panel));
+        ASSERT_TRUE(session.clickItem({ u"settingsButton"_qs }));
         EXPECT_TRUE(QTest::qWaitFor(
             [&] {
                 const auto shown = session.visibleWindow(settingsTitle);
@@ -251,7 +235,7 @@ TEST_F(SettingsEndToEnd, SettingsOpensFromThePanelOnGeneralInBothAppearances)
             ASSERT_TRUE(waitUntilDrawn(session, settingsTitle));
             settings = *session.visibleWindow(settingsTitle);
             const QImage general = DesktopSession::grab(settings);
-            DesktopSession::click(settings.topLeft() + QPoint(428, 225));
+            ASSERT_TRUE(session.clickItem({ u"multiCurrency"_qs, {}, 0, settingsTitle }));
             ASSERT_TRUE(waitUntilDrawn(session, settingsTitle, general)) << "the confirmation opens";
             DesktopSession::screenshot(screenshots + QStringLiteral("/settings-confirmation-dark.png"));
             const QImage asking = DesktopSession::grab(settings);
@@ -317,7 +301,7 @@ TEST_F(SettingsEndToEnd, WithTheOwnKeyAllowedTheAITabSavesAKeyAndTestsTheConnect
         const int generalHeight = settings.height();
 
         const QImage general = grabWindow(session, settingsTitle);
-        DesktopSession::click(settingsTab(settings, 1, 3));
+        ASSERT_TRUE(session.clickItem({ u"tab-AI"_qs, {}, 0, settingsTitle }));
         ASSERT_TRUE(QTest::qWaitFor(
             [&] { return session.visibleWindow(settingsTitle)->height() != generalHeight; }, patientMs))
             << "the AI tab has its own height";
@@ -327,7 +311,9 @@ TEST_F(SettingsEndToEnd, WithTheOwnKeyAllowedTheAITabSavesAKeyAndTestsTheConnect
             screenshots + QStringLiteral("/settings-ai-") + appearance + QStringLiteral(".png"));
 
         // The key typed into the masked field and saved with Return reaches the keyring.
-        DesktopSession::click(settings.topLeft() + keyField);
+        const ItemQuery keyField { u"keyField"_qs, {}, 0, settingsTitle };
+        ASSERT_TRUE(session.clickItem(keyField));
+        ASSERT_TRUE(session.waitForFocus(keyField));
         DesktopSession::type(key);
         const QImage typed = grabWindow(session, settingsTitle);
         DesktopSession::keys(QStringLiteral("Return"));
@@ -339,7 +325,7 @@ TEST_F(SettingsEndToEnd, WithTheOwnKeyAllowedTheAITabSavesAKeyAndTestsTheConnect
             screenshots + QStringLiteral("/settings-ai-saved-") + appearance + QStringLiteral(".png"));
 
         // Test Connection asks the local server with the key and says what the model replied.
-        DesktopSession::click(settings.topLeft() + testButton);
+        ASSERT_TRUE(session.clickItem({ u"testConnection"_qs, {}, 0, settingsTitle }));
         ASSERT_TRUE(QTest::qWaitFor([&] { return !server.requests().isEmpty(); }, patientMs))
             << session.errorOutput().toStdString();
         EXPECT_EQ(server.requests().first().header("Authorization"), "Bearer " + key.toUtf8());
@@ -356,7 +342,7 @@ TEST_F(SettingsEndToEnd, WithTheOwnKeyAllowedTheAITabSavesAKeyAndTestsTheConnect
         EXPECT_FALSE(session.errorOutput().contains(key)) << "the key never reaches the log";
 
         // Remove Key takes it out of the keyring again.
-        DesktopSession::click(settings.topLeft() + removeButton);
+        ASSERT_TRUE(session.clickItem({ u"removeKey"_qs, {}, 0, settingsTitle }));
         EXPECT_TRUE(QTest::qWaitFor([&] { return storedKey().isEmpty(); }, patientMs))
             << "the key is removed";
         EXPECT_EQ(app.state(), QProcess::Running);

@@ -156,7 +156,7 @@ TEST_F(ShellEndToEnd, TrayPanelShortcutAndSecondLaunch)
     DesktopSession::screenshot(screenshots + QStringLiteral("/panel-dark.png"));
 
     // The appearance button switches to light at once.
-    DesktopSession::click(footerButton(panel, 2));
+    ASSERT_TRUE(session.clickItem({ u"appearanceButton"_qs }));
     ASSERT_TRUE(QTest::qWaitFor(
         [&] { return session.preferences().value(QStringLiteral("darkMode")) == QJsonValue(false); },
         patientMs));
@@ -220,6 +220,7 @@ TEST_F(ShellEndToEnd, AFirstStartOnANewExpenseKeepsThePanelAndWelcomesAfterIt)
     ASSERT_TRUE(editor);
 
     // The keys go to the new expense.
+    ASSERT_TRUE(session.waitForFocus({ u"amountField"_qs }));
     DesktopSession::type(QStringLiteral("12.50"));
     ASSERT_TRUE(DesktopSession::settledImage(*panel, *editor)) << "the amount is typed into the panel";
     DesktopSession::screenshot(screenshots + QStringLiteral("/first-start-new-expense.png"));

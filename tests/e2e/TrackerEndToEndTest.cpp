@@ -100,9 +100,9 @@ TEST_F(TrackerEndToEnd, ThePanelShowsTheMonthTheDaySearchAndTheFigures)
     // Today is selected: its entries, its totals and the month's figures in dollars beside the euro card.
     shoot(panel, QStringLiteral("tracker-calendar-dark.png"));
     QImage before = DesktopSession::grab(panel);
-    DesktopSession::click(footerButton(panel, 2));
+    ASSERT_TRUE(session.clickItem({ u"appearanceButton"_qs }));
     shoot(panel, QStringLiteral("tracker-calendar-light.png"), before);
-    ASSERT_TRUE(settlesAfter(panel, [&] { DesktopSession::click(footerButton(panel, 2)); }));
+    ASSERT_TRUE(settlesAfter(panel, [&] { ASSERT_TRUE(session.clickItem({ u"appearanceButton"_qs })); }));
 
     // The arrow keys move the selection; Left then Right comes back to today.
     before = DesktopSession::grab(panel);
@@ -111,27 +111,28 @@ TEST_F(TrackerEndToEnd, ThePanelShowsTheMonthTheDaySearchAndTheFigures)
     ASSERT_TRUE(settlesAfter(panel, [] { DesktopSession::keys(QStringLiteral("Right")); }));
 
     // The figures in euros: the currency menu sits beside the account menu at the foot.
-    ASSERT_TRUE(settlesAfter(panel, [&] { DesktopSession::click(panel.topLeft() + QPoint(92, 495)); }))
+    ASSERT_TRUE(settlesAfter(panel, [&] { ASSERT_TRUE(session.clickItem({ u"currencyMenu"_qs })); }))
         << "the currency menu opens";
     before = DesktopSession::grab(panel);
-    DesktopSession::click(panel.topLeft() + QPoint(85, 453));
+    ASSERT_TRUE(session.clickItem({ u"EUR"_qs, u"menuList"_qs }));
     shoot(panel, QStringLiteral("tracker-summary-eur.png"), before);
     before = DesktopSession::grab(panel);
-    DesktopSession::click(panel.topLeft() + QPoint(133, 495));
+    ASSERT_TRUE(session.clickItem({ u"currencyHintIcon"_qs }));
     shoot(panel, QStringLiteral("tracker-currency-hint.png"), before);
-    ASSERT_TRUE(settlesAfter(panel, [&] { DesktopSession::click(panel.topLeft() + QPoint(133, 495)); }))
+    ASSERT_TRUE(settlesAfter(panel, [&] { ASSERT_TRUE(session.clickItem({ u"currencyHintIcon"_qs })); }))
         << "the hint closes";
 
     // Checking's day: the transfer that left it wears its badge.
-    ASSERT_TRUE(settlesAfter(panel, [&] { DesktopSession::click(panel.topLeft() + QPoint(35, 495)); }))
+    ASSERT_TRUE(settlesAfter(panel, [&] { ASSERT_TRUE(session.clickItem({ u"accountMenu"_qs })); }))
         << "the account menu opens";
     before = DesktopSession::grab(panel);
-    DesktopSession::click(panel.topLeft() + QPoint(40, 418));
+    ASSERT_TRUE(session.clickItem({ u"Checking"_qs, u"menuList"_qs }));
     shoot(panel, QStringLiteral("tracker-account-checking.png"), before);
 
     qsizetype mark = session.outputMark();
-    ASSERT_TRUE(settlesAfter(panel, [&] { DesktopSession::click(headerButton(panel, 4)); }));
+    ASSERT_TRUE(settlesAfter(panel, [&] { ASSERT_TRUE(session.clickItem({ u"Search transactions"_qs })); }));
     ASSERT_TRUE(session.waitForOutputSince(mark, QStringLiteral("Route search")));
+    ASSERT_TRUE(session.waitForFocus({ u"searchField"_qs }));
     before = DesktopSession::grab(panel);
     DesktopSession::keys(QStringLiteral("c"));
     shoot(panel, QStringLiteral("tracker-search.png"), before);
