@@ -322,6 +322,13 @@ QStringList EditorChoosers::currencyMenuLabels() const
     return MoneyFormat::currencyMenuLabels(appSettingCode(), locale());
 }
 
+int EditorChoosers::currencyMenuIndex() const
+{
+    return m_newAccountCurrency.isEmpty()
+        ? 0
+        : int(MoneyFormat::commonCurrencyCodes().indexOf(m_newAccountCurrency)) + 1;
+}
+
 QString EditorChoosers::currencyMenuTitle() const
 {
     return m_newAccountCurrency.isEmpty() ? appSettingCode() : m_newAccountCurrency;

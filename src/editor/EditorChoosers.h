@@ -48,6 +48,7 @@ class EditorChoosers : public QObject
     Q_PROPERTY(bool canAddAccount READ canAddAccount NOTIFY changed)
     Q_PROPERTY(bool showsCurrencyMenu READ showsCurrencyMenu NOTIFY changed)
     Q_PROPERTY(QStringList currencyMenuLabels READ currencyMenuLabels NOTIFY changed)
+    Q_PROPERTY(int currencyMenuIndex READ currencyMenuIndex NOTIFY changed)
     Q_PROPERTY(QString currencyMenuTitle READ currencyMenuTitle NOTIFY changed)
 
     Q_PROPERTY(bool showNewToAccountRow READ showNewToAccountRow WRITE setShowNewToAccountRow NOTIFY changed)
@@ -104,6 +105,8 @@ public:
     bool showsCurrencyMenu() const;
     // "Same as app setting (USD)", then each common currency's label.
     QStringList currencyMenuLabels() const;
+    // The entry of `currencyMenuLabels` in force, which the menu opens on.
+    int currencyMenuIndex() const;
     // The chosen code, or the app's while none is chosen.
     QString currencyMenuTitle() const;
     // An entry of the currency menu: 0 for the app setting, then the common codes in their order.

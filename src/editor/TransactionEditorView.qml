@@ -590,6 +590,7 @@ FocusScope {
                                 x: parent.width - width
                                 titles: root.choosers.pickerSymbolLabels
                                 symbols: root.choosers.pickerSymbols
+                                currentChoice: root.choosers.pickerSymbols.indexOf(root.choosers.newCategorySymbol)
                                 onChosen: index => root.choosers.newCategorySymbol = root.choosers.pickerSymbols[index]
                             }
                         }
@@ -735,6 +736,7 @@ FocusScope {
                                     y: parent.height + 2
                                     implicitWidth: 240
                                     titles: root.choosers.currencyMenuLabels
+                                    currentChoice: root.choosers.currencyMenuIndex
                                     onChosen: index => root.choosers.chooseNewAccountCurrency(index)
                                 }
                             }

@@ -138,6 +138,7 @@ ColumnLayout {
                 implicitWidth: 200
                 titles: root.form.categoryTitles
                 symbols: root.form.categorySymbols
+                currentChoice: root.form.categoryIndex
                 onChosen: index => root.form.chooseCategory(index)
             }
         }

@@ -57,6 +57,7 @@ ColumnLayout {
                 x: parent.width - width
                 titles: root.screen.pickerSymbolTitles
                 symbols: root.screen.pickerSymbols
+                currentChoice: root.screen.pickerSymbols.indexOf(root.screen.newCategorySymbol)
                 onChosen: index => root.screen.newCategorySymbol = root.screen.pickerSymbols[index]
             }
         }
@@ -91,6 +92,7 @@ ColumnLayout {
                 y: parent.height + 2
                 implicitWidth: 110
                 titles: ["Expense", "Income"]
+                currentChoice: root.screen.newCategoryIsIncome ? 1 : 0
                 onChosen: index => root.screen.newCategoryIsIncome = index === 1
             }
         }

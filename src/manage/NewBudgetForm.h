@@ -21,6 +21,7 @@ class NewBudgetForm : public QObject
     QML_UNCREATABLE("Part of the budgets section.")
     Q_PROPERTY(QStringList categoryTitles READ categoryTitles NOTIFY changed)
     Q_PROPERTY(QStringList categorySymbols READ categorySymbols NOTIFY changed)
+    Q_PROPERTY(int categoryIndex READ categoryIndex NOTIFY changed)
     Q_PROPERTY(bool everyCategoryHasBudget READ everyCategoryHasBudget NOTIFY changed)
     Q_PROPERTY(bool hasCategory READ hasCategory NOTIFY changed)
     Q_PROPERTY(QString categoryName READ categoryName NOTIFY changed)
@@ -42,6 +43,8 @@ public:
     QStringList categorySymbols() const;
     bool everyCategoryHasBudget() const { return m_offered.isEmpty(); }
     Q_INVOKABLE void chooseCategory(int row);
+    // The row of `categoryTitles` chosen, -1 for none.
+    int categoryIndex() const { return int(m_offered.indexOf(category())); }
     CategoryRecord *category() const;
     bool hasCategory() const { return category() != nullptr; }
     QString categoryName() const;

@@ -287,10 +287,13 @@ TEST_F(EditorChoosersTest, TheCurrencyMenuStartsWithTheAppSetting)
     EXPECT_EQ(entries[1], QStringLiteral("USD — US Dollar"));
     EXPECT_EQ(entries[2], QStringLiteral("EUR — Euro"));
     EXPECT_EQ(choosers().currencyMenuTitle(), QStringLiteral("USD"));
+    EXPECT_EQ(choosers().currencyMenuIndex(), 0);
     choosers().chooseNewAccountCurrency(2);
     EXPECT_EQ(choosers().currencyMenuTitle(), QStringLiteral("EUR"));
+    EXPECT_EQ(choosers().currencyMenuIndex(), 2);
     choosers().chooseNewAccountCurrency(0);
     EXPECT_TRUE(choosers().newAccountCurrency().isEmpty());
+    EXPECT_EQ(choosers().currencyMenuIndex(), 0);
 }
 
 TEST_F(EditorChoosersTest, ClosingARowKeepsWhatWasTyped)

@@ -130,6 +130,8 @@ TEST_P(Offers, FollowTheFormsOneCurrency)
     EXPECT_TRUE(offered.contains(u"Pets"_qs));
 
     newBudget().chooseCategory(rowOf(offered, "Pets"));
+    // The menu opens on the category chosen.
+    EXPECT_EQ(newBudget().categoryIndex(), rowOf(offered, "Pets"));
     newBudget().setLimitText(u"40"_qs);
     ASSERT_TRUE(newBudget().add());
     auto next = reopened();
