@@ -219,7 +219,6 @@ ColumnLayout {
         FocusRing {
             anchors.margins: -2
             radius: 8
-            opacity: 0.5
         }
         MouseArea {
             anchors.fill: parent

@@ -39,7 +39,6 @@ Item {
     FocusRing {
         anchors.margins: -2
         radius: 8
-        opacity: 0.5
     }
     RowLayout {
         id: label

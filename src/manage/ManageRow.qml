@@ -74,7 +74,6 @@ FocusScope {
     FocusRing {
         anchors.margins: 0
         radius: 6
-        opacity: 0.5
     }
     Component {
         id: menuComponent
