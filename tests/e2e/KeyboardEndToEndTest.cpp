@@ -385,6 +385,7 @@ INSTANTIATE_TEST_SUITE_P(KeyboardEndToEnd, KeyboardEdges,
                 const std::optional<QRect> panel = session.showPanel();
                 ASSERT_TRUE(panel) << session.errorOutput().toStdString();
                 DesktopSession::keys(QStringLiteral("Tab"), 8);
+                ASSERT_TRUE(session.waitForFocus({ u"manageButton"_qs }));
                 const qsizetype mark = session.outputMark();
                 DesktopSession::keys(QStringLiteral("Return"));
                 ASSERT_TRUE(session.waitForOutputSince(mark, QStringLiteral("Route manage")));
@@ -393,11 +394,15 @@ INSTANTIATE_TEST_SUITE_P(KeyboardEndToEnd, KeyboardEdges,
                 // Back from Back past the footer's four buttons to "Erase all data…", which asks.
                 for (const char *key :
                     { "shift+Tab", "shift+Tab", "shift+Tab", "shift+Tab", "shift+Tab", "space" }) {
+                    if (QLatin1String(key) == QLatin1String("space")) {
+                        ASSERT_TRUE(session.waitForFocus({ u"eraseButton"_qs }));
+                    }
                     DesktopSession::keys(QString::fromLatin1(key));
                     shown = DesktopSession::settledImage(*panel, *shown);
                     ASSERT_TRUE(shown) << key;
                 }
                 DesktopSession::keys(QStringLiteral("Tab"));
+                ASSERT_TRUE(session.waitForFocus({ u"Yes, delete"_qs }));
                 const QImage before = DesktopSession::grab(*panel);
                 DesktopSession::keys(QStringLiteral("space"));
                 ASSERT_TRUE(QTest::qWaitFor([&] { return rules(session).isEmpty(); }, patientMs))
