@@ -125,6 +125,9 @@ protected:
         ASSERT_NO_FATAL_FAILURE(showRouteHost());
         // As the panel's surface.
         m_window->setColor(SystemColors::instance().windowBackground());
+        // As the panel is when shown: a focused field draws its ring only in an active window.
+        m_window->requestActivate();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(m_window.get()));
         auto *host = m_window->findChild<QQuickItem *>(QStringLiteral("host"));
         ASSERT_TRUE(host);
         auto *tracker = host->property("tracker").value<ExpenseTracker *>();
@@ -304,6 +307,8 @@ TEST_F(FilledPanel, DrawsEveryScreenForTheComparison)
     for (const auto &[name, window] : windows) {
         ASSERT_TRUE(window);
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window)) << name;
+        window->requestActivate();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window)) << name;
         ASSERT_TRUE(drawnAtRest(*window).save(QDir(folder).filePath(QString::fromLatin1(name) + u".png"_qs)));
     }
 }
