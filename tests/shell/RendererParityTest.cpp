@@ -7,8 +7,8 @@
 #include "InMemorySecretStore.h"
 #include "OnboardingWindowController.h"
 #include "Patience.h"
-#include "QuickItems.h"
 #include "PersonRecord.h"
+#include "QuickItems.h"
 #include "RecurringFrequency.h"
 #include "ReportsModel.h"
 #include "RouteHostWindow.h"
@@ -177,9 +177,9 @@ class NetWorthChart : public FilledPanel, public testing::WithParamInterface<boo
 TEST_P(NetWorthChart, DrawsTheLineAndItsArea)
 {
     ASSERT_NO_FATAL_FAILURE(showScreen(GetParam(), [](ExpenseTracker &tracker) { tracker.openReports(); }));
-    const QSGRendererInterface::GraphicsApi expected
-        = qEnvironmentVariable("QSG_RHI_BACKEND") == u"opengl" ? QSGRendererInterface::OpenGL
-                                                               : QSGRendererInterface::Software;
+    const QSGRendererInterface::GraphicsApi expected = qEnvironmentVariable("QSG_RHI_BACKEND") == u"opengl"
+        ? QSGRendererInterface::OpenGL
+        : QSGRendererInterface::Software;
     ASSERT_EQ(m_window->rendererInterface()->graphicsApi(), expected) << "the renderer asked for";
     auto *model = m_window->findChild<ReportsModel *>();
     auto *chart = m_window->findChild<QQuickItem *>(QStringLiteral("balanceLine"));
@@ -192,9 +192,8 @@ TEST_P(NetWorthChart, DrawsTheLineAndItsArea)
     const QColor blue = dot->property("color").value<QColor>();
 
     // The chart's coordinates in the picture's pixels.
-    const auto pixel = [&](QPointF at) {
-        return (chart->mapToScene(at) * drawn.devicePixelRatio()).toPoint();
-    };
+    const auto pixel
+        = [&](QPointF at) { return (chart->mapToScene(at) * drawn.devicePixelRatio()).toPoint(); };
     const auto nearLine = [&](QPoint at) {
         for (int dy = -2; dy <= 2; ++dy) {
             for (int dx = -2; dx <= 2; ++dx) {
@@ -277,7 +276,8 @@ TEST_F(FilledPanel, DrawsEveryScreenForTheComparison)
                 tracker.searchRoute()->setSearchText(QStringLiteral("market"));
             },
             QStringLiteral("Weekly shop") },
-        { "dashboard", [](ExpenseTracker &tracker) { tracker.openDashboard(); }, QStringLiteral("Corner Shop") },
+        { "dashboard", [](ExpenseTracker &tracker) { tracker.openDashboard(); },
+            QStringLiteral("Corner Shop") },
         { "reports", [](ExpenseTracker &tracker) { tracker.openReports(); }, QStringLiteral("Net worth") },
         { "budgets", [](ExpenseTracker &tracker) { tracker.openBudgets(); }, QStringLiteral("Groceries") },
         { "manage", [](ExpenseTracker &tracker) { tracker.openManage(); },
@@ -339,8 +339,9 @@ QList<int> inkPerCell(const QImage &picture, QSize cells)
     for (int y = 0; y < image.height(); ++y) {
         const auto *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
         for (int x = 0; x < image.width(); ++x) {
-            const int apart = std::max({ std::abs(qRed(line[x]) - qRed(background)),
-                std::abs(qGreen(line[x]) - qGreen(background)), std::abs(qBlue(line[x]) - qBlue(background)) });
+            const int apart = std::max(
+                { std::abs(qRed(line[x]) - qRed(background)), std::abs(qGreen(line[x]) - qGreen(background)),
+                    std::abs(qBlue(line[x]) - qBlue(background)) });
             if (apart > 40)
                 ++ink[(y / cellSize) * cells.width() + x / cellSize];
         }
