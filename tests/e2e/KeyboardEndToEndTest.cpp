@@ -60,6 +60,31 @@ void shoot(const QRect &panel, const QString &name, const QImage &before)
     ASSERT_TRUE(image->save(screenshots + QLatin1Char('/') + name));
 }
 
+// Opens Accounts & Categories by keys, goes back from Back by `shiftTabs` to `asker` in the Data block, asks
+// with Space and moves to "Yes, delete"; the panel as it shows then, to tell the next picture by.
+void askToDelete(
+    DesktopSession &session, const QRect &panel, int shiftTabs, const QString &asker, QImage &asked)
+{
+    DesktopSession::keys(QStringLiteral("Tab"), 8);
+    ASSERT_TRUE(session.waitForFocus({ u"manageButton"_qs }));
+    const qsizetype mark = session.outputMark();
+    DesktopSession::keys(QStringLiteral("Return"));
+    ASSERT_TRUE(session.waitForOutputSince(mark, QStringLiteral("Route manage")));
+    std::optional<QImage> shown = DesktopSession::settledImage(panel);
+    ASSERT_TRUE(shown);
+    for (int i = 0; i < shiftTabs; ++i) {
+        DesktopSession::keys(QStringLiteral("shift+Tab"));
+        shown = DesktopSession::settledImage(panel, *shown);
+        ASSERT_TRUE(shown) << "Shift+Tab " << i + 1;
+    }
+    ASSERT_TRUE(session.waitForFocus({ asker }));
+    DesktopSession::keys(QStringLiteral("space"));
+    ASSERT_TRUE(DesktopSession::settledImage(panel, *shown)) << "Space asks";
+    DesktopSession::keys(QStringLiteral("Tab"));
+    ASSERT_TRUE(session.waitForFocus({ u"Yes, delete"_qs }));
+    asked = DesktopSession::grab(panel);
+}
+
 // Starts the app past its onboarding over the ledger above, in dollars.
 void start(DesktopSession &session)
 {
@@ -345,27 +370,9 @@ INSTANTIATE_TEST_SUITE_P(KeyboardEndToEnd, KeyboardEdges,
             [](DesktopSession &session) {
                 const std::optional<QRect> panel = session.showPanel();
                 ASSERT_TRUE(panel) << session.errorOutput().toStdString();
-                DesktopSession::keys(QStringLiteral("Tab"), 8);
-                ASSERT_TRUE(session.waitForFocus({ u"manageButton"_qs }));
-                qsizetype mark = session.outputMark();
-                DesktopSession::keys(QStringLiteral("Return"));
-                ASSERT_TRUE(session.waitForOutputSince(mark, QStringLiteral("Route manage")));
-                std::optional<QImage> shown = DesktopSession::settledImage(*panel);
-                ASSERT_TRUE(shown);
-                // Back from Back past the footer's four buttons to the page's end, then to "Clear month…",
-                // which asks.
-                for (const char *key : { "shift+Tab", "shift+Tab", "shift+Tab", "shift+Tab", "shift+Tab",
-                         "shift+Tab", "space" }) {
-                    if (QLatin1String(key) == QLatin1String("space")) {
-                        ASSERT_TRUE(session.waitForFocus({ u"clearMonthButton"_qs }));
-                    }
-                    DesktopSession::keys(QString::fromLatin1(key));
-                    shown = DesktopSession::settledImage(*panel, *shown);
-                    ASSERT_TRUE(shown) << key;
-                }
-                DesktopSession::keys(QStringLiteral("Tab"));
-                ASSERT_TRUE(session.waitForFocus({ u"Yes, delete"_qs }));
-                const QImage before = DesktopSession::grab(*panel);
+                // Back from Back past the footer's four buttons to the page's end, then to "Clear month…".
+                QImage before;
+                ASSERT_NO_FATAL_FAILURE(askToDelete(session, *panel, 6, u"clearMonthButton"_qs, before));
                 DesktopSession::keys(QStringLiteral("space"));
                 ASSERT_TRUE(QTest::qWaitFor([&] { return transactions(session).isEmpty(); }, patientMs))
                     << transactions(session).join(u'\n').toStdString();
@@ -384,26 +391,9 @@ INSTANTIATE_TEST_SUITE_P(KeyboardEndToEnd, KeyboardEdges,
             [](DesktopSession &session) {
                 const std::optional<QRect> panel = session.showPanel();
                 ASSERT_TRUE(panel) << session.errorOutput().toStdString();
-                DesktopSession::keys(QStringLiteral("Tab"), 8);
-                ASSERT_TRUE(session.waitForFocus({ u"manageButton"_qs }));
-                const qsizetype mark = session.outputMark();
-                DesktopSession::keys(QStringLiteral("Return"));
-                ASSERT_TRUE(session.waitForOutputSince(mark, QStringLiteral("Route manage")));
-                std::optional<QImage> shown = DesktopSession::settledImage(*panel);
-                ASSERT_TRUE(shown);
-                // Back from Back past the footer's four buttons to "Erase all data…", which asks.
-                for (const char *key :
-                    { "shift+Tab", "shift+Tab", "shift+Tab", "shift+Tab", "shift+Tab", "space" }) {
-                    if (QLatin1String(key) == QLatin1String("space")) {
-                        ASSERT_TRUE(session.waitForFocus({ u"eraseButton"_qs }));
-                    }
-                    DesktopSession::keys(QString::fromLatin1(key));
-                    shown = DesktopSession::settledImage(*panel, *shown);
-                    ASSERT_TRUE(shown) << key;
-                }
-                DesktopSession::keys(QStringLiteral("Tab"));
-                ASSERT_TRUE(session.waitForFocus({ u"Yes, delete"_qs }));
-                const QImage before = DesktopSession::grab(*panel);
+                // Back from Back past the footer's four buttons to "Erase all data…".
+                QImage before;
+                ASSERT_NO_FATAL_FAILURE(askToDelete(session, *panel, 5, u"eraseButton"_qs, before));
                 DesktopSession::keys(QStringLiteral("space"));
                 ASSERT_TRUE(QTest::qWaitFor([&] { return rules(session).isEmpty(); }, patientMs))
                     << rules(session).join(u'\n').toStdString();

@@ -18,6 +18,7 @@
 #include "TransactionRecord.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QPainter>
 #include <QProcess>
 #include <QQuickItem>
@@ -156,13 +157,20 @@ protected:
 // A caret's blink may keep them apart; then the last grab.
 QImage drawnAtRest(QQuickWindow &window)
 {
+    // Unchanged across a few animation ticks, not only between two grabs that no tick came between.
+    constexpr qint64 restMs = 250;
     QImage last = window.grabWindow();
+    QElapsedTimer unchanged;
+    unchanged.start();
     (void)QTest::qWaitFor(
         [&] {
+            QTest::qWait(20);
             const QImage next = window.grabWindow();
-            const bool same = next == last;
-            last = next;
-            return same;
+            if (next != last) {
+                last = next;
+                unchanged.restart();
+            }
+            return unchanged.elapsed() >= restMs;
         },
         patientMs);
     return last;
