@@ -146,6 +146,7 @@ TEST_F(KeyboardEndToEnd, EveryScreenIsReachedAndUsedByKeysAlone)
     mark = session.outputMark();
     DesktopSession::keys(QStringLiteral("Return"));
     ASSERT_TRUE(session.waitForOutputSince(mark, QStringLiteral("Route manage")));
+    ASSERT_TRUE(session.waitForFocus({ u"backButton"_qs }));
     QImage beforeTabs = DesktopSession::grab(panel);
     DesktopSession::keys(QStringLiteral("Tab"), 5);
     ASSERT_TRUE(session.waitForFocus({ u"ruleRow"_qs }));
