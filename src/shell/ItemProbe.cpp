@@ -2,10 +2,13 @@
 
 #include "Log.h"
 
+#include <QFile>
 #include <QGuiApplication>
 #include <QLocalSocket>
 #include <QQuickItem>
 #include <QQuickWindow>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -63,6 +66,22 @@ void describe(const QQuickWindow &window, QQuickItem &item, Surroundings around,
         describe(window, *child, around, lines);
 }
 
+// Why the path can't be listened on, or nothing when it is free or holds a socket no one answers on.
+QString takenBy(const QString &path)
+{
+    struct stat status {
+    };
+    if (::lstat(QFile::encodeName(path).constData(), &status) != 0)
+        return {};
+    if (!S_ISSOCK(status.st_mode))
+        return QStringLiteral("something other than a socket is there");
+    QLocalSocket earlier;
+    earlier.connectToServer(path);
+    if (earlier.waitForConnected(1000))
+        return QStringLiteral("another program listens there");
+    return {};
+}
+
 } // namespace
 
 std::unique_ptr<ItemProbe> ItemProbe::fromEnvironment()
@@ -76,6 +95,12 @@ std::unique_ptr<ItemProbe> ItemProbe::fromEnvironment()
 ItemProbe::ItemProbe(const QString &path)
 {
     m_server.setSocketOptions(QLocalServer::UserAccessOption);
+    // Only a socket an earlier run left behind gives way: whatever else the variable names is not ours.
+    const QString taken = takenBy(path);
+    if (!taken.isEmpty()) {
+        qCWarning(Log::app(), "Not listening on %s: %s", qUtf8Printable(path), qUtf8Printable(taken));
+        return;
+    }
     QLocalServer::removeServer(path);
     if (!m_server.listen(path))
         qCWarning(Log::app(), "Could not listen on %s: %s", qUtf8Printable(path),

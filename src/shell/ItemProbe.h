@@ -8,7 +8,8 @@ class QLocalSocket;
 
 // Where the named items of the shown windows are, for the end-to-end tests: they drive the real panel with
 // the pointer and the keys, and act on a control only once it is in view and at rest. Only when
-// PENNYLOFT_ITEM_PROBE names a socket path. Each connection is answered with one line an item that has an
+// PENNYLOFT_ITEM_PROBE names a socket path; a path that holds anything but a socket an earlier run left
+// is left alone. Each connection is answered with one line an item that has an
 // object name or a name, then "end", and closed:
 //   item <TAB> window title <TAB> object name <TAB> name <TAB> x <TAB> y <TAB> width <TAB> height <TAB> whole
 //   <TAB> moving <TAB> focus
