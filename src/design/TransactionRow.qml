@@ -48,6 +48,15 @@ Item {
             root.editRequested()
     }
 
+    // A click makes the row its list's current one and gives it the keyboard, as a click on a button does,
+    // so that what the row opens gives the keyboard back to this row and not to whatever had it before.
+    function pointerTap() {
+        if (ListView.view && index >= 0)
+            ListView.view.currentIndex = index
+        root.forceActiveFocus(Qt.MouseFocusReason)
+        tap()
+    }
+
     Keys.onReturnPressed: tap()
     Keys.onEnterPressed: tap()
     Keys.onDeletePressed: deleteRequested()
@@ -98,7 +107,7 @@ Item {
         iconInTintedCircle: true
         title: root.title
         subtitle: root.subtitle
-        action: root.tap
+        action: root.pointerTap
         showsWholeTitle: root.showsWholeTitle
 
         // A day's rows carry neither a date nor, mostly, a transfer badge: those parts are made only for the

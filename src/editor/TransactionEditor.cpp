@@ -117,7 +117,7 @@ bool TransactionEditor::started() const
 
 bool TransactionEditor::isEditing() const
 {
-    return started() && draft().editingRecord();
+    return started() && draft().editsStoredRecord();
 }
 
 QString TransactionEditor::title() const
@@ -437,13 +437,11 @@ void TransactionEditor::pressDelete()
 {
     if (!started() || m_finished || !m_delete->press())
         return;
-    if (TransactionRecord *record = draft().editingRecord()) {
-        const bool deleted = store().remove(record);
-        noteSave(deleted);
-        if (!deleted) {
-            m_delete->disarm();
-            return;
-        }
+    // A success leaves the form as it was, a failed save's line included, until it is gone.
+    if (TransactionRecord *record = draft().editingRecord(); record && !store().remove(record)) {
+        noteSave(false);
+        m_delete->disarm();
+        return;
     }
     m_finished = true;
     close();

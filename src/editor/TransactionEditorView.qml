@@ -209,8 +209,9 @@ FocusScope {
         padding: 0
         background: null
         Layout.fillWidth: true
-        // A text longer than the row shows its start again once the keyboard has left it, not the tail the
-        // cursor scrolled to.
+        // A text longer than the row shows its start, not the tail the cursor scrolled to: when the form fills
+        // it in, and again once the keyboard has left it.
+        onTextChanged: if (!activeFocus) cursorPosition = 0
         onActiveFocusChanged: if (!activeFocus) cursorPosition = 0
     }
 

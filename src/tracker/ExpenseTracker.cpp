@@ -403,8 +403,8 @@ QString ExpenseTracker::titleFor(Route route) const
     };
     switch (route) {
     case Route::editor:
-        return m_draft.editingRecord() ? QStringLiteral("Edit transaction")
-                                       : QStringLiteral("New transaction");
+        return m_draft.editsStoredRecord() ? QStringLiteral("Edit transaction")
+                                           : QStringLiteral("New transaction");
     case Route::manage:
         return QStringLiteral("Accounts & Categories");
     case Route::budgets:

@@ -49,6 +49,9 @@ public:
     void setPerson(PersonRecord *person) { m_person = person; }
     // The stored record being edited; none for a new transaction.
     TransactionRecord *editingRecord() const;
+    // It was made to edit a stored record, whether or not that record is still there: an edit whose record
+    // has been deleted is still an edit, never a new transaction.
+    bool editsStoredRecord() const { return m_editing || m_editedRecordLetGo; }
     // It edited a record that has been deleted since: saving it must not bring the record back.
     bool editedRecordIsGone() const { return m_editedRecordLetGo || (m_editing && !editingRecord()); }
     // Forgets the record it edits once that has been deleted, before the store frees it; the draft still

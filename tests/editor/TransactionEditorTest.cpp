@@ -487,6 +487,41 @@ TEST_F(TransactionEditorTest, DeletingTakesTwoPressesAndSuppressesARuleMadeDay)
     EXPECT_TRUE(store().transactions().isEmpty()) << "the deleted occurrence does not come back";
 }
 
+// However its record goes, by the form's own delete or elsewhere, the form stays the edit it was, with what
+// it showed (a failed save's line included), until it is gone: never a new transaction's form.
+TEST_F(TransactionEditorTest, AFormWhoseRecordIsDeletedStaysTheEditItWas)
+{
+    for (const bool byItsTrash : { true, false }) {
+        SCOPED_TRACE(byItsTrash ? "by its trash" : "elsewhere");
+        TransactionRecord *lunch = add(
+            "Lunch with the regional sales team at the harbour", "12.45", expense, utc(2024, 3, 10), cash);
+        TransactionEditor &form = edit(lunch);
+        form.setName(QStringLiteral("Dinner with the regional sales team at the harbour"));
+        {
+            Refusal refusal(storePath(), "UPDATE");
+            ASSERT_FALSE(form.save());
+        }
+        const QString failed = form.saveError();
+        ASSERT_FALSE(failed.isEmpty());
+        if (byItsTrash) {
+            form.pressDelete();
+            form.pressDelete();
+            EXPECT_FALSE(onEditorRoute());
+        } else {
+            ASSERT_TRUE(store().remove(lunch));
+        }
+        ASSERT_TRUE(store().transactions().isEmpty());
+        EXPECT_TRUE(form.isEditing());
+        EXPECT_EQ(form.title(), QStringLiteral("Edit transaction"));
+        EXPECT_EQ(form.saveTitle(), QStringLiteral("Save"));
+        EXPECT_EQ(tracker().routeTitle(), byItsTrash ? QString() : QStringLiteral("Edit transaction"));
+        EXPECT_EQ(form.name(), QStringLiteral("Dinner with the regional sales team at the harbour"));
+        EXPECT_EQ(form.amountText(), QStringLiteral("12.45"));
+        EXPECT_EQ(form.saveError(), failed);
+        form.close();
+    }
+}
+
 TEST_F(TransactionEditorTest, AFailedDeleteSaysSoAndDisarms)
 {
     TransactionRecord *lunch = add("Lunch", "12", expense, utc(2024, 3, 10), cash);

@@ -153,6 +153,20 @@ protected:
         QTest::qWait(0);
     }
 
+    // The item named `name` (with the title `title`, if given) that the pointer can reach: shown, enabled and
+    // inside the window, not on a day page sliding in or out.
+    QQuickItem *shownItemNamed(const QString &name, const QString &title = {}) const
+    {
+        const QList<QQuickItem *> items = itemsNamed(m_window.get(), name);
+        const auto found = std::find_if(items.cbegin(), items.cend(), [&](const QQuickItem *item) {
+            const QRectF area = item->mapRectToScene(item->boundingRect());
+            return item->isVisible() && item->isEnabled()
+                && (title.isNull() || item->property("title") == title)
+                && QRectF(0, 0, m_window->width(), m_window->height()).contains(area);
+        });
+        return found == items.cend() ? nullptr : *found;
+    }
+
     // What the store file holds: "<name> <amount>" per transaction.
     QStringList storedTransactions() const
     {
@@ -236,6 +250,59 @@ TEST_F(KeyboardFocusTest, AFocusedRowEditsOnReturnAndTheFocusComesBackToItAfterT
     press(Qt::Key_Escape);
     ASSERT_TRUE(routeComesTo(QStringLiteral("calendar")));
     EXPECT_TRUE(focusComesTo(QStringLiteral("row:Coffee"))) << focusName().toStdString();
+}
+
+// Escape from a row's editor gives the keyboard back to that row, ringed, even when an earlier "+ Add" had it
+// last: with the pointer and by keys, Return on the row then opens the same transaction again.
+TEST_F(KeyboardFocusTest, EscapeFromARowsEditorAfterAnEarlierAddGivesTheFocusBackToTheRow)
+{
+    const struct {
+        const char *name;
+        bool addByClick;
+        bool rowByClick;
+    } ways[] = { { "Add and the row clicked", true, true }, { "Add by keys, the row clicked", false, true },
+        { "Add clicked, the row by keys", true, false }, { "all by keys", false, false } };
+    for (const auto &way : ways) {
+        SCOPED_TRACE(way.name);
+        if (way.addByClick) {
+            QQuickItem *add = nullptr;
+            ASSERT_TRUE(QTest::qWaitFor(
+                [&] { return (add = shownItemNamed(QStringLiteral("addButton"))); }, patientMs));
+            clickOn(add);
+            ASSERT_TRUE(routeComesTo(QStringLiteral("editor")));
+        } else {
+            ASSERT_NO_FATAL_FAILURE(openNewExpense());
+        }
+        ASSERT_TRUE(focusComesTo(QStringLiteral("amountField")));
+        press(Qt::Key_Escape);
+        ASSERT_TRUE(routeComesTo(QStringLiteral("calendar")));
+        ASSERT_TRUE(focusComesTo(QStringLiteral("addButton"))) << focusName().toStdString();
+
+        if (way.rowByClick) {
+            QQuickItem *third = nullptr;
+            ASSERT_TRUE(QTest::qWaitFor(
+                [&] { return (third = shownItemNamed(QStringLiteral("listRow"), QStringLiteral("Bread"))); },
+                patientMs));
+            clickOn(third);
+        } else {
+            ASSERT_TRUE(tabToRow(QStringLiteral("row:Bread")));
+            press(Qt::Key_Return);
+        }
+        ASSERT_TRUE(routeComesTo(QStringLiteral("editor")));
+        ASSERT_EQ(tracker()->property("routeTitle").toString(), QStringLiteral("Edit transaction"));
+        press(Qt::Key_Escape);
+        ASSERT_TRUE(routeComesTo(QStringLiteral("calendar")));
+        EXPECT_TRUE(focusComesTo(QStringLiteral("row:Bread"))) << focusName().toStdString();
+        EXPECT_TRUE(focusRingShown());
+
+        press(Qt::Key_Return);
+        ASSERT_TRUE(routeComesTo(QStringLiteral("editor")));
+        QQuickItem *name = itemNamed(m_window.get(), QStringLiteral("nameField"));
+        ASSERT_TRUE(name);
+        EXPECT_EQ(name->property("text").toString(), QStringLiteral("Bread"));
+        press(Qt::Key_Escape);
+        ASSERT_TRUE(routeComesTo(QStringLiteral("calendar")));
+    }
 }
 
 TEST_F(KeyboardFocusTest, DeletingTheFocusedRowLeavesTheFocusOnTheRowThatTakesItsPlace)

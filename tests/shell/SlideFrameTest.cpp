@@ -5,12 +5,16 @@
 #include "Patience.h"
 #include "PersonRecord.h"
 #include "PreferencesStore.h"
+#include "QtPrinters.h"
+#include "QuickItems.h"
 #include "RouteHostWindow.h"
 #include "SystemColors.h"
+#include "TransactionRecord.h"
 
 #include <QAbstractAnimation>
 #include <QDir>
 #include <QPainter>
+#include <QPointer>
 #include <QQuickItem>
 #include <QQuickItemGrabResult>
 #include <QQuickWindow>
@@ -18,6 +22,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QVariantAnimation>
+#include <QtMath>
 
 #include <gtest/gtest.h>
 
@@ -303,6 +308,18 @@ protected:
                       << base.toStdString() << "-{drawn,expected}.png";
     }
 
+    // The centre of the current day's first row, in the window.
+    QPoint firstRowCentre() const
+    {
+        auto *day = m_dayStack->property("current").value<QQuickItem *>();
+        auto *list = day ? day->findChild<QQuickItem *>(QStringLiteral("dayList")) : nullptr;
+        QQuickItem *row = nullptr;
+        if (list)
+            QMetaObject::invokeMethod(list, "itemAtIndex", Q_RETURN_ARG(QQuickItem *, row), Q_ARG(int, 0));
+        EXPECT_TRUE(row) << "the day lists its transactions";
+        return row ? row->mapToScene(QPointF(row->width() / 2, row->height() / 2)).toPoint() : QPoint();
+    }
+
     SteppedClock m_clock;
     // Keeps the clock running: between animations Qt's would count the wall clock's time.
     QVariantAnimation m_keepTime;
@@ -391,6 +408,144 @@ TEST_P(SlideFrameTest, EveryFrameOfOpeningATransactionFromItsRowShowsBothPages)
 
         QMetaObject::invokeMethod(m_tracker, "escape");
         ASSERT_NO_FATAL_FAILURE(settle());
+    }
+}
+
+// Deleting a transaction from its editor: the editor slides out as it was when its trash was pressed again
+// (its title, the armed trash, Cancel and Save, the record's fields), over the calendar without the
+// transaction, never as a new transaction's page.
+TEST_P(SlideFrameTest, DeletingFromTheEditorSlidesItOutAsItWasWhenDeleteWasPressed)
+{
+    const QPoint row = firstRowCentre();
+    ASSERT_FALSE(HasFailure());
+    QTest::mouseClick(m_window.get(), Qt::LeftButton, {}, row);
+    ASSERT_NO_FATAL_FAILURE(settle());
+    ASSERT_EQ(m_tracker->property("routeTitle").toString(), QStringLiteral("Edit transaction"));
+    QPointer<QQuickItem> trash = itemNamed(m_window.get(), QStringLiteral("deleteButton"));
+    ASSERT_TRUE(trash);
+    const QPoint trashAt = trash->mapToScene(QPointF(trash->width() / 2, trash->height() / 2)).toPoint();
+    QQuickItem *headerRow = itemNamed(m_window.get(), QStringLiteral("editorHeader"));
+    ASSERT_TRUE(headerRow);
+    const QRect header(0, 0, m_window->width(), qCeil(headerRow->mapToScene({ 0, headerRow->height() }).y()));
+
+    // What the editor shows in its header, footer and fields; empty once it is gone. A page sliding away is
+    // disabled as a whole, so each button's own state is in the pictures.
+    QList<QPointer<QQuickItem>> parts;
+    for (const char *name :
+        { "editorTitle", "deleteButton", "cancelButton", "saveButton", "amountField", "nameField" })
+        parts.append(itemNamed(m_window.get(), QString::fromLatin1(name)));
+    ASSERT_FALSE(parts.contains(nullptr));
+    const auto shows = [&] {
+        QStringList seen;
+        for (const QPointer<QQuickItem> &part : parts) {
+            if (!part)
+                return QStringList();
+            seen.append(part->objectName() + u'=' + (isShown(part) ? u"shown "_qs : u"hidden "_qs)
+                + part->property("text").toString() + (part->property("armed").toBool() ? u" (armed)" : u""));
+        }
+        return seen;
+    };
+
+    // The first press arms the trash, which disarms itself a few seconds later: the editor's picture is
+    // taken while it is armed.
+    QImage armed;
+    QStringList pressed;
+    for (int tries = 0; tries < 5 && armed.isNull(); ++tries) {
+        if (!trash->property("armed").toBool())
+            QTest::mouseClick(m_window.get(), Qt::LeftButton, {}, trashAt);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return trash->property("armed").toBool(); }, patientMs));
+        ASSERT_NO_FATAL_FAILURE(settle());
+        hidePopups();
+        const QImage picture = shownAlone();
+        const QStringList state = shows();
+        if (trash->property("armed").toBool()) {
+            armed = picture;
+            pressed = state;
+        }
+    }
+    ASSERT_FALSE(armed.isNull());
+    ASSERT_TRUE(pressed.first().endsWith(u"Edit transaction")) << pressed.join(u", ").toStdString();
+
+    const qsizetype before = m_store->transactions().size();
+    QList<QPair<int, QStringList>> states;
+    int ms = 0;
+    const QList<Frame> frames = slide([&] { QTest::mouseClick(m_window.get(), Qt::LeftButton, {}, trashAt); },
+        [&] { return routeSliding(); },
+        [&] {
+            ms += 16;
+            if (m_screen->isVisible())
+                states.append({ ms, shows() });
+            return routePlaces();
+        });
+    ASSERT_EQ(m_store->transactions().size(), before - 1) << "the second press deletes";
+    EXPECT_GT(frames.size(), 8) << "the slide is seen in steps";
+    for (const auto &[at, state] : std::as_const(states)) {
+        if (!state.isEmpty()) {
+            EXPECT_EQ(state, pressed) << "at " << at << " ms";
+        }
+    }
+    ASSERT_NO_FATAL_FAILURE(settle());
+    const QImage returned = still(m_calendar);
+    ASSERT_FALSE(returned.isNull());
+    // The header as drawn: its title and armed trash. Below it a page sliding away is drawn disabled and
+    // without the focus, as it is on every way out.
+    const auto compose = composeRoute({ { m_calendar, returned }, { m_screen, armed } });
+    for (const Frame &frame : frames)
+        expectLooksLike(frame.image.copy(header), compose(frame).copy(header),
+            QStringLiteral("delete-header-%1ms").arg(frame.ms));
+}
+
+// A transaction whose name and note are longer than their rows opens with both showing their starts from
+// the editor's first frame, not the tails a cursor at their ends scrolls to.
+TEST_P(SlideFrameTest, ALongNameAndNoteShowTheirStartsFromTheEditorsFirstFrame)
+{
+    for (TransactionRecord *transaction : m_store->transactions())
+        transaction->setNote(QStringLiteral("Split with Alexandra after the market: she paid for the parking "
+                                            "and the coffee, I paid for the vegetables and the bread"));
+    ASSERT_TRUE(m_store->persistChanges());
+    ASSERT_NO_FATAL_FAILURE(settle());
+    const QPoint row = firstRowCentre();
+    ASSERT_FALSE(HasFailure());
+
+    // Where each field's first and last characters lie in it, at each frame the editor is in.
+    struct Seen {
+        int ms;
+        QString field;
+        int cursor;
+        qreal start;
+        qreal end;
+        qreal width;
+    };
+    QList<Seen> seen;
+    int ms = 0;
+    const auto look = [&] {
+        ms += 16;
+        for (const char *name : { "nameField", "noteField" }) {
+            QQuickItem *field = itemNamed(m_window.get(), QString::fromLatin1(name));
+            if (!field || !isShown(m_screen))
+                continue;
+            QRectF start;
+            QRectF end;
+            QMetaObject::invokeMethod(
+                field, "positionToRectangle", Q_RETURN_ARG(QRectF, start), Q_ARG(int, 0));
+            QMetaObject::invokeMethod(field, "positionToRectangle", Q_RETURN_ARG(QRectF, end),
+                Q_ARG(int, field->property("length").toInt()));
+            seen.append({ ms, field->objectName(), field->property("cursorPosition").toInt(), start.x(),
+                end.x(), field->width() });
+        }
+        return routePlaces();
+    };
+    const QList<Frame> frames = slide([&] { QTest::mouseClick(m_window.get(), Qt::LeftButton, {}, row); },
+        [&] { return routeSliding(); }, look);
+    ASSERT_NO_FATAL_FAILURE(settle());
+    ASSERT_EQ(m_tracker->property("routeTitle").toString(), QStringLiteral("Edit transaction"));
+    ASSERT_GE(seen.size(), 2);
+    EXPECT_EQ(seen.first().ms, 16) << "the fields are there from the slide's first frame";
+    for (const Seen &field : std::as_const(seen)) {
+        SCOPED_TRACE(QStringLiteral("%1 at %2 ms").arg(field.field).arg(field.ms).toStdString());
+        EXPECT_GT(field.end - field.start, field.width) << "longer than its field";
+        EXPECT_GE(field.start, 0) << "the text's start is in view";
+        EXPECT_EQ(field.cursor, 0);
     }
 }
 
