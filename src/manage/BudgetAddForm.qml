@@ -149,6 +149,7 @@ ColumnLayout {
             visible: root.form.hasCategory
             label: "Monthly limit"
             text: root.form.limitText
+            validator: AmountValidator {}
             onTextChanged: root.form.limitText = text
             // Narrower before a category's name is cut: there is room for a limit in either width.
             Layout.fillWidth: true

@@ -73,6 +73,7 @@ Item {
                 objectName: "budgetLimit"
                 label: "Monthly limit"
                 text: root.card.limitText
+                validator: AmountValidator {}
                 onTextChanged: root.card.limitText = text
                 onSubmit: if (root.card.canSave) root.card.save()
                 Layout.preferredWidth: 110

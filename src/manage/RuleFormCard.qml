@@ -67,6 +67,7 @@ Item {
                 objectName: "ruleAmount"
                 label: "Amount"
                 text: root.form.amountText
+                validator: AmountValidator {}
                 onTextChanged: root.form.amountText = text
                 Layout.preferredWidth: 110
                 Layout.alignment: Qt.AlignTop

@@ -105,6 +105,7 @@ ColumnLayout {
         topPadding: 5
         bottomPadding: 5
         implicitWidth: 96
+        validator: AmountValidator {}
         background: Rectangle {
             radius: 12
             color: SystemColors.quinaryFill

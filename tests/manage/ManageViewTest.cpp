@@ -268,46 +268,81 @@ TEST_F(ManageViewTest, AHairlineSetsTheHeaderOffWhileThePageIsScrolled)
     EXPECT_FALSE(edge->isVisible());
 }
 
-// An account's "Starting balance" takes what the editor's amount takes: a letter or another sign no amount is
-// written with stays out as it is typed, the rest stays as typed.
-TEST_F(ManageViewTest, AStartingBalanceTakesWhatTheEditorsAmountTakes)
+// Every field that takes an amount takes what the editor's amount takes: a letter or another sign no amount
+// is written with stays out as it is typed, the rest stays as typed. Each field is typed into as its screen
+// shows it, once what holds it is open.
+TEST_F(ManageViewTest, EveryAmountFieldTakesWhatTheEditorsAmountTakes)
 {
+    account("Everyday Checking at the Riverside Credit Union");
     const struct {
         const char *typed;
         QString kept;
-    } cases[] = {
+    } inputs[] = {
         { "Max", u""_qs },
         { "12abc.50", u"12.50"_qs },
+        { "600abc", u"600"_qs },
         { "1e3", u"13"_qs },
         { "-1,234.5 $", u"-1,234.5 $"_qs },
     };
-    const auto typeInto = [&](const char *what, QQuickItem *field) {
-        SCOPED_TRACE(what);
-        ASSERT_TRUE(field);
-        for (const auto &c : cases) {
-            field->forceActiveFocus();
-            QMetaObject::invokeMethod(field, "selectAll");
+    QQuickItem *view = nullptr;
+    const auto budgets = [&] { return view->findChild<BudgetsSectionModel *>(); };
+    const auto chooseGroceries = [&] {
+        NewBudgetForm &form = *budgets()->newForm();
+        form.chooseCategory(int(form.categoryTitles().indexOf(u"Groceries"_qs)));
+    };
+    // A field named with its screen (made after `before`) is the first of that screen; `open` shows it.
+    const std::function<void()> nothing = [] {};
+    const struct {
+        const char *what;
+        const char *name;
+        const char *screen;
+        std::function<void()> before;
+        std::function<void()> open;
+    } fields[] = {
+        { "the account's starting balance", "accountBalanceField", "import Pennyloft.Manage\nManageView {}\n",
+            nothing, nothing },
+        { "the rule's amount", "ruleAmount", nullptr, nothing,
+            [&] { view->findChild<RulesSectionModel *>()->form()->open(); } },
+        { "a new budget's limit", "newBudgetLimit", nullptr, nothing, chooseGroceries },
+        { "a budget's limit", "budgetLimit", nullptr, nothing,
+            [&] {
+                chooseGroceries();
+                budgets()->newForm()->setLimitText(u"250"_qs);
+                ASSERT_TRUE(budgets()->newForm()->add());
+                budgets()->edit(0);
+            } },
+        { "the editor's amount", "amountField", "import Pennyloft.Editor\nTransactionEditorView {}\n",
+            [&] { tracker().addOnSelectedDay(); }, nothing },
+        { "search's minimum", "minField",
+            "import QtQuick\nimport Pennyloft.Tracker\nItem {\n    required property ExpenseTracker tracker\n"
+            "    SearchRouteView { anchors.fill: parent; search: parent.tracker.searchRoute }\n}\n",
+            [&] { tracker().openSearch(); }, [&] { tracker().searchRoute()->setSearchText(u"rent"_qs); } },
+        { "search's maximum", "maxField", nullptr, nothing, nothing },
+    };
+    for (const auto &field : fields) {
+        SCOPED_TRACE(field.what);
+        if (field.screen) {
+            field.before();
+            view = TrackerViewFixture::createView(field.screen);
+            ASSERT_TRUE(view);
+        }
+        field.open();
+        layOut();
+        QQuickItem *holder = itemsNamed(view, QString::fromLatin1(field.name)).value(0);
+        ASSERT_TRUE(holder && holder->isVisible());
+        // A labelled field holds its text field; the others are one.
+        QQuickItem *text = itemsNamed(holder, u"field"_qs).value(0, holder);
+        for (const auto &input : inputs) {
+            text->forceActiveFocus();
+            ASSERT_TRUE(text->hasActiveFocus());
+            QMetaObject::invokeMethod(text, "selectAll");
             QTest::keyClick(&m_window, Qt::Key_Backspace);
-            for (const char *key = c.typed; *key; ++key)
+            for (const char *key = input.typed; *key; ++key)
                 QTest::keyClick(&m_window, *key);
             layOut();
-            EXPECT_EQ(field->property("text").toString(), c.kept) << c.typed;
+            EXPECT_EQ(text->property("text").toString(), input.kept) << input.typed;
         }
-    };
-    QQuickItem *view = createView();
-    ASSERT_TRUE(view);
-    layOut();
-    auto *form = view->findChild<QQuickItem *>(u"accountAddForm"_qs);
-    auto *balance = form ? form->findChild<QQuickItem *>(u"accountBalanceField"_qs) : nullptr;
-    typeInto(
-        "the account's starting balance", balance ? balance->findChild<QQuickItem *>(u"field"_qs) : nullptr);
-
-    tracker().addOnSelectedDay();
-    QQuickItem *editor
-        = TrackerViewFixture::createView("import Pennyloft.Editor\nTransactionEditorView {}\n");
-    ASSERT_TRUE(editor);
-    layOut();
-    typeInto("the editor's amount", editor->findChild<QQuickItem *>(u"amountField"_qs));
+    }
 }
 
 // Escape closes what edits one row (an account's form, a budget's card, the rule form) and keeps the screen,

@@ -132,18 +132,9 @@ protected:
         auto *host = m_window->findChild<QQuickItem *>(QStringLiteral("host"));
         ASSERT_TRUE(host);
         auto *tracker = host->property("tracker").value<ExpenseTracker *>();
-        auto *calendar = m_window->findChild<QQuickItem *>(QStringLiteral("calendarRoute"));
-        auto *screen = m_window->findChild<QQuickItem *>(QStringLiteral("routeScreen"));
-        ASSERT_TRUE(tracker && calendar && screen);
+        ASSERT_TRUE(tracker);
         reach(*tracker);
-        ASSERT_TRUE(QTest::qWaitFor(
-            [&] {
-                return tracker->routeName() == u"calendar"_qs
-                    ? !screen->isVisible() && calendar->opacity() == 1
-                    : !calendar->isVisible() && screen->x() == 0 && screen->opacity() == 1;
-            },
-            patientMs))
-            << tracker->routeName().toStdString();
+        ASSERT_TRUE(comesToRest(*m_window, *tracker)) << tracker->routeName().toStdString();
     }
 
     void waitForText(const QString &part)

@@ -4,6 +4,7 @@
 #include "Patience.h"
 #include "PersonRecord.h"
 #include "PreferencesStore.h"
+#include "QuickItems.h"
 #include "RecurringFrequency.h"
 #include "RouteHostWindow.h"
 #include "TransactionRecord.h"
@@ -99,14 +100,7 @@ TEST_P(ScreenLifetimeTest, EverythingAScreenBuiltIsGoneOnceThePanelIsBackOnTheCa
     // Whatever is built only on demand comes too: every row of a long page, a row's menu.
     const QList<QObject *> pages = named(made, QStringLiteral("manageScroll"));
     if (!pages.isEmpty()) {
-        auto *page = qobject_cast<QQuickItem *>(pages.first());
-        const auto end = [page] { return page->property("contentHeight").toReal() - page->height(); };
-        ASSERT_TRUE(QTest::qWaitFor(
-            [&] {
-                page->setProperty("contentY", end());
-                return page->property("contentY").toReal() >= end() - 1;
-            },
-            patientMs));
+        ASSERT_TRUE(scrollsToItsEnd(qobject_cast<QQuickItem *>(pages.first())));
         made.clear();
         collect(built, made);
         const QList<QObject *> rows = named(made, QStringLiteral("categoryRow"));

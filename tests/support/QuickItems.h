@@ -1,7 +1,10 @@
 #pragma once
 
+#include "Patience.h"
+
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QTest>
 
 #include <algorithm>
 
@@ -62,4 +65,17 @@ inline bool showsText(QQuickItem *item, const QString &part)
     const QList<QQuickItem *> children = item->childItems();
     return std::any_of(
         children.cbegin(), children.cend(), [&](QQuickItem *child) { return showsText(child, part); });
+}
+
+// Scrolls a page (a Flickable) to its end, again as the rows built on the way make it longer; false when it
+// never comes to rest there.
+inline bool scrollsToItsEnd(QQuickItem *page)
+{
+    const auto end = [page] { return page->property("contentHeight").toReal() - page->height(); };
+    return QTest::qWaitFor(
+        [&] {
+            page->setProperty("contentY", end());
+            return page->property("contentY").toReal() >= end() - 1;
+        },
+        patientMs);
 }

@@ -1,11 +1,13 @@
 #pragma once
 
 #include "ExpenseStore.h"
+#include "Patience.h"
 #include "PreferencesStore.h"
 #include "UserDefaults.h"
 
 #include <QQmlComponent>
 #include <QQmlEngine>
+#include <QQuickItem>
 #include <QQuickWindow>
 #include <QTemporaryDir>
 #include <QTest>
@@ -37,6 +39,22 @@ inline std::unique_ptr<QQuickWindow> routeHostWindow(
     if (!window && error)
         *error = component.errorString();
     return window;
+}
+
+// Whether the route host in `window` comes to rest on the route its tracker is on: the calendar alone, or a
+// screen slid all the way in over the calendar, which it hides.
+inline bool comesToRest(QQuickWindow &window, const QObject &tracker)
+{
+    auto *calendar = window.findChild<QQuickItem *>(QStringLiteral("calendarRoute"));
+    auto *screen = window.findChild<QQuickItem *>(QStringLiteral("routeScreen"));
+    return calendar && screen
+        && QTest::qWaitFor(
+            [&] {
+                return tracker.property("routeName").toString() == QStringLiteral("calendar")
+                    ? !screen->isVisible() && calendar->opacity() == 1
+                    : !calendar->isVisible() && screen->x() == 0 && screen->opacity() == 1;
+            },
+            patientMs);
 }
 
 // The route host in a window of its own over a store and preferences in a folder of the test's own, the app

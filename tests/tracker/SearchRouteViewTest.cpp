@@ -103,6 +103,37 @@ TEST_F(SearchRouteViewTest, ARowThatStaysKeepsItsDelegate)
     EXPECT_EQ(delegates(), after) << "the same result makes no delegate";
 }
 
+// A minimum typed into the field bounds the results by what the field shows: a bare number is a bound, and
+// letters typed after it never reach the field, so they never unmake the bound.
+TEST_F(SearchRouteViewTest, AMinimumTypedWithoutASignBoundsTheResults)
+{
+    AccountRecord *savings = account("Rainy-day savings at the Harbourside Building Society");
+    add("Canal Street workshop: invoice for the spring shelving commission", "500", TransactionKind::income,
+        utc(2024, 3, 12), savings);
+    add("Canal Street workshop: quarterly rent for the unit and the yard", "640", TransactionKind::expense,
+        utc(2024, 3, 11), savings);
+    typed("canal street");
+    ASSERT_EQ(list->property("count").toInt(), 2);
+    auto *minimum = m_view->findChild<QQuickItem *>(u"minField"_qs);
+    ASSERT_TRUE(minimum && minimum->isVisible());
+
+    for (const char *minimumTyped : { "600", "600abc" }) {
+        SCOPED_TRACE(minimumTyped);
+        minimum->forceActiveFocus();
+        QMetaObject::invokeMethod(minimum, "selectAll");
+        QTest::keyClick(&m_window, Qt::Key_Backspace);
+        for (const char *key = minimumTyped; *key; ++key)
+            QTest::keyClick(&m_window, *key);
+        EXPECT_EQ(minimum->property("text").toString(), u"600"_qs);
+        EXPECT_EQ(search().minText(), u"600"_qs);
+        layOut();
+        ASSERT_TRUE(QTest::qWaitFor([this] { return !search().searching(); }, patientMs));
+        layOut();
+        ASSERT_EQ(list->property("count").toInt(), 1);
+        EXPECT_EQ(search().results()->record(0)->amount(), dec("640"));
+    }
+}
+
 // A 40-character account chosen in the filter, then a person of 45: the chips share the row, the chosen
 // names give way, and every result keeps its amount and date inside the panel, no item wider than it.
 TEST_F(SearchRouteViewTest, LongNamesInTheFilterLeaveEveryResultInsideThePanel)

@@ -19,7 +19,8 @@ AbstractButton {
     Keys.onEnterPressed: clicked()
     hoverEnabled: true
     Accessible.role: Accessible.Button
-    Accessible.name: text
+    // The symbol says nothing to a screen reader: without a name of its own the button is its tooltip.
+    Accessible.name: text !== "" ? text : help
 
     // Beside the buttons, over the footer bar, not above them where it would cover the month's figures.
     ToolTip {
