@@ -1,12 +1,13 @@
 import QtQuick
 import QtQuick.Controls.Basic
 
-// A list of transaction rows that is one Tab stop: the keyboard lands on its current row (the first, the
-// first time), and the rows walk on from there with Tab and Shift+Tab.
+// A list of transaction rows that is one Tab stop while it has rows: the keyboard lands on its current row
+// (the first, the first time), and the rows walk on from there with Tab and Shift+Tab. An empty list is no
+// stop: the keyboard would sit on nothing, unringed, and every key would go nowhere.
 ListView {
     id: list
 
-    activeFocusOnTab: true
+    activeFocusOnTab: count > 0
     clip: true
     spacing: 2
     leftMargin: 2

@@ -36,10 +36,12 @@ QByteArray askAt(const QString &path)
     if (!socket.waitForConnected(patientMs))
         return {};
     QByteArray answer;
-    EXPECT_TRUE(QTest::qWaitFor([&] {
-        answer += socket.readAll();
-        return answer.endsWith("end\n") || socket.state() == QLocalSocket::UnconnectedState;
-    }, patientMs));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            answer += socket.readAll();
+            return answer.endsWith("end\n") || socket.state() == QLocalSocket::UnconnectedState;
+        },
+        patientMs));
     return answer + socket.readAll();
 }
 
@@ -59,7 +61,8 @@ void leaveSocketAt(const QString &path)
 
 bool isSocket(const QString &path)
 {
-    struct stat status {};
+    struct stat status {
+    };
     return ::lstat(QFile::encodeName(path).constData(), &status) == 0 && S_ISSOCK(status.st_mode);
 }
 

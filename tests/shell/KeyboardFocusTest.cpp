@@ -385,6 +385,30 @@ TEST_F(KeyboardFocusTest, SearchTabsThroughItsFiltersToTheResultsAndAResultEdits
     EXPECT_TRUE(routeComesTo(QStringLiteral("editor")));
 }
 
+// With nothing found, the keyboard walks the screen's controls and never stops on the empty results.
+TEST_F(KeyboardFocusTest, SearchThatFindsNothingTabsOnlyThroughItsControls)
+{
+    ASSERT_TRUE(tabTo(QStringLiteral("searchButton")));
+    press(Qt::Key_Return);
+    ASSERT_TRUE(routeComesTo(QStringLiteral("search")));
+    ASSERT_TRUE(focusComesTo(QStringLiteral("searchField")));
+    for (const char key : { 'z', 'q', 'x', 'j' })
+        QTest::keyClick(m_window.get(), key);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return showsText(m_window->contentItem(), u"Nothing matches"_qs); }, patientMs));
+    QStringList stops;
+    QStringList ringless;
+    const QQuickItem *first = focused();
+    do {
+        press(Qt::Key_Tab);
+        stops << focusName();
+        if (!focusRingShown() && !focused()->inherits("QQuickTextInput"))
+            ringless << focusName();
+    } while (focused() != first && stops.size() < 12);
+    EXPECT_EQ(ringless, QStringList()) << stops.join(u' ').toStdString();
+    EXPECT_EQ(focused(), first) << stops.join(u' ').toStdString();
+}
+
 TEST_F(KeyboardFocusTest, ScreenHeadersBackIsATabStop)
 {
     QMetaObject::invokeMethod(tracker(), "openBudgets");
