@@ -1,4 +1,5 @@
 #include "Patience.h"
+#include "PermissionsApply.h"
 #include "QtPrinters.h"
 #include "ReaderAfterTheWait.h"
 #include "StoreFixture.h"
@@ -6,6 +7,8 @@
 #include <QDirIterator>
 #include <QProcess>
 #include <QSignalSpy>
+#include <QTest>
+#include <QThread>
 
 #include <sys/mount.h>
 #include <sys/statvfs.h>
@@ -13,6 +16,8 @@
 #include <future>
 #include <set>
 #include <thread>
+
+#include <unistd.h>
 
 // "Erase all" deletes everything or nothing, and once it says everything is deleted no byte of what was
 // deleted is left in the store file or beside it. Every text of the ledger carries a marker that is looked
@@ -36,6 +41,25 @@ int markersBeside(const QString &storePath)
     while (files.hasNext())
         count += static_cast<int>(fileBytes(files.next()).count(marker));
     return count;
+}
+
+// How often it occurs in the store file, its journal and the journal's index alone.
+int markersInTheStore(const QString &storePath)
+{
+    int count = 0;
+    for (const char *suffix : { "", "-wal", "-shm" })
+        count += static_cast<int>(fileBytes(storePath + QLatin1String(suffix)).count(marker));
+    return count;
+}
+
+// The store as the app makes it: on a thread of its own, without an event loop, then handed to this one.
+std::unique_ptr<ExpenseStore> openAsTheAppDoes(const ExpenseStore::Options &options)
+{
+    return std::async(std::launch::async, [options, mainThread = QThread::currentThread()] {
+        auto store = std::make_unique<ExpenseStore>(options);
+        store->moveToThread(mainThread);
+        return store;
+    }).get();
 }
 
 // A ledger as people keep one, in three currencies, written once for the whole run and copied where a test
@@ -228,6 +252,30 @@ INSTANTIATE_TEST_SUITE_P(Erase, OpeningAFileAnEraseLeftUnfinished,
         UnfinishedCase { "WhileAnotherProgramReadsIt", false, true }),
     [](const auto &testCase) { return std::string(testCase.param.name); });
 
+// Another program reads the file from before the app opens it until after: the rebuild the opening could
+// not make is made while the app runs, once the program has let go, in the store the app made on a thread of
+// its own.
+TEST_F(EraseFixture, AStoreMadeAsTheAppMakesItRebuildsTheFileOnceAReaderThereAtItsOpeningLeaves)
+{
+    const UnfinishedErase erase(storePath(), false);
+    ASSERT_GT(markersBeside(storePath()), 0);
+    LogCapture log;
+    auto reader = std::make_unique<Reader>(storePath());
+    const auto store = openAsTheAppDoes(options());
+    ASSERT_EQ(store->erasedDataLeft(), u"another program is using the file"_qs);
+    QSignalSpy changed(store.get(), &ExpenseStore::erasedDataLeftChanged);
+    reader.reset();
+
+    EXPECT_TRUE(QTest::qWaitFor([&] { return markersBeside(storePath()) == 0; }, patientMs))
+        << markersBeside(storePath()) << " markers are left while the store is open";
+    EXPECT_TRUE(store->erasedDataLeft().isEmpty()) << store->erasedDataLeft().toStdString();
+    EXPECT_EQ(changed.size(), 1);
+    for (const QtMsgType type : { QtWarningMsg, QtCriticalMsg }) {
+        for (const QString &message : log.messages(type))
+            EXPECT_FALSE(message.contains(u"QObject::startTimer"_qs)) << message.toStdString();
+    }
+}
+
 // A ledger of the size a test asks for, every text of it marked.
 class MarkedLedgerFixture : public StoreFixture
 {
@@ -354,7 +402,7 @@ class AfterAReaderArrivedAmidTheEraseLeaves : public AfterAReaderArrivedAmidTheE
 TEST_P(AfterAReaderArrivedAmidTheEraseLeaves, TheAppFinishesItWhileItRuns)
 {
     const auto store = open();
-    QSignalSpy removed(store.get(), &ExpenseStore::erasedDataRemoved);
+    QSignalSpy removed(store.get(), &ExpenseStore::erasedDataLeftChanged);
     eraseWhileTheReaderReads(*store);
     ASSERT_FALSE(HasFatalFailure());
     reader.finish();
@@ -372,6 +420,38 @@ TEST_P(AfterAReaderArrivedAmidTheEraseLeaves, TheAppFinishesItWhileItRuns)
 INSTANTIATE_TEST_SUITE_P(Erase, AfterAReaderArrivedAmidTheEraseLeaves,
     ::testing::Values(WhileRunningCase { "ASaveIsMade", true }, WhileRunningCase { "NothingIsDone", false }),
     [](const auto &testCase) { return std::string(testCase.param.name); });
+
+// However long the store would wait for a lock, the erase does not wait for a reader that arrived once it had
+// waited: it returns while the reader still reads, saying so, and finishes once the reader is done. The
+// reader is done by itself after a while in any case, so an erase that waited for it would go on and finish
+// first.
+TEST_F(AfterAReaderArrivedAmidTheErase, ReturnsWhileTheReaderReadsAndFinishesOnceItIsDone)
+{
+    ExpenseStore::Options patient = options();
+    patient.lockTimeout = std::chrono::milliseconds(2 * patientMs);
+    const auto store = openAsTheAppDoes(patient);
+    QSignalSpy changed(store.get(), &ExpenseStore::erasedDataLeftChanged);
+    std::promise<void> returned;
+    auto done = std::async(std::launch::async, [&, erased = returned.get_future()] {
+        const bool returnedFirst
+            = erased.wait_for(std::chrono::milliseconds(patientMs)) == std::future_status::ready;
+        reader.finish();
+        return returnedFirst;
+    });
+
+    EXPECT_TRUE(store->clearAllData()) << store->lastSaveError().toStdString();
+    returned.set_value();
+    EXPECT_TRUE(done.get()) << "the erase returned only once the reader was done";
+    EXPECT_TRUE(reader.arrived());
+    EXPECT_FALSE(store->hasTransactions());
+    EXPECT_EQ(store->erasedDataLeft(), u"another program is using the file"_qs);
+    EXPECT_TRUE(store->erasedDataHeldByAnotherProgram());
+
+    EXPECT_TRUE(QTest::qWaitFor([&] { return markersBeside(storePath()) == 0; }, patientMs))
+        << markersBeside(storePath()) << " markers are left once the reader is done";
+    EXPECT_TRUE(store->erasedDataLeft().isEmpty()) << store->erasedDataLeft().toStdString();
+    EXPECT_EQ(changed.size(), 1);
+}
 
 // A repair of the journal that was killed before its copy took the journal's place left the copy, with the
 // ledger's texts in it, under a name only a repair gives: an erase takes it too. A copy the user made stays.
@@ -399,6 +479,99 @@ TEST_F(EraseFixture, TakesTheCopyOfTheJournalAKilledRepairLeftAndKeepsTheUsers)
     for (const char *suffix : { "", "-wal", "-shm" })
         EXPECT_EQ(fileBytes(storePath() + QLatin1String(suffix)).count(marker), 0) << suffix;
 }
+
+// In a folder people share (sticky, every user's files side by side), a file named like a repair's copy that
+// belongs to another user may not be removed. The store is rebuilt all the same, and each is said for itself.
+TEST_F(EraseFixture, ACopyThatMayNotBeRemovedKeepsNothingFromBeingRebuilt)
+{
+    constexpr uid_t folderOwner = 65534;
+    constexpr uid_t copyOwner = 65533;
+    const QString shared = folderPath(QStringLiteral("shared"));
+    ASSERT_TRUE(QDir().mkpath(shared));
+    ExpenseStore::Options inShared = options();
+    inShared.storeURL = shared + u"/Pennyloft.store"_qs;
+    const QString path = *inShared.storeURL;
+    ASSERT_TRUE(QFile::copy(ledgerFile(), path));
+    const QString copy = path + u"-wal.unfinished-repair-Xq7Lm2"_qs;
+    {
+        QFile file(copy);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_GT(file.write(fileBytes(ledgerFile())), 0);
+    }
+    if (::chown(QFile::encodeName(copy).constData(), copyOwner, copyOwner) != 0
+        || ::chown(QFile::encodeName(shared).constData(), folderOwner, folderOwner) != 0)
+        GTEST_SKIP() << "files of other users need the right to give files away";
+    ASSERT_EQ(::chmod(QFile::encodeName(shared).constData(), 01777), 0);
+    const PermissionsApply asAnyUser;
+    if (!asAnyUser.holds())
+        GTEST_SKIP() << "root's power over file modes could not be set aside here";
+
+    const auto store = std::make_unique<ExpenseStore>(inShared);
+    ASSERT_EQ(store->transactions().size(), 303);
+    EXPECT_TRUE(store->clearAllData()) << store->lastSaveError().toStdString();
+    EXPECT_TRUE(store->erasedDataLeft().isEmpty()) << store->erasedDataLeft().toStdString();
+    EXPECT_TRUE(store->erasedCopyLeft().startsWith(copy + u" can't be removed: "_qs))
+        << store->erasedCopyLeft().toStdString();
+    EXPECT_EQ(markersInTheStore(path), 0) << "the store is rebuilt without what was erased";
+    EXPECT_TRUE(QFileInfo::exists(copy));
+    EXPECT_FALSE(store->hasTransactions());
+    EXPECT_EQ(store->categories().size(), 43);
+}
+
+// Something another program made under the name an erase records its rebuild with: "Erase all" could not
+// record it, whatever it tried, until the opening cleared the name. Rows kept there stay under another name.
+struct ForeignCase {
+    const char *name;
+    const char *sql;
+    // Where rows of its own are afterwards, or none.
+    const char *keptIn;
+};
+
+class ANameTakenByAnotherProgram : public EraseFixture, public ::testing::WithParamInterface<ForeignCase>
+{
+};
+
+TEST_P(ANameTakenByAnotherProgram, IsClearedByTheOpeningSoThatEraseAllWorks)
+{
+    const QStringList before = reloaded();
+    {
+        QString error;
+        SQLiteDatabase other = SQLiteDatabase::open(storePath(), SQLiteDatabase::Mode::readWrite, &error);
+        ASSERT_TRUE(other.exec(GetParam().sql, &error)) << error.toStdString();
+    }
+    const auto store = open();
+    EXPECT_EQ(describe(*store), before) << "nothing of the ledger is lost";
+    EXPECT_TRUE(store->clearAllData()) << store->lastSaveError().toStdString();
+    EXPECT_TRUE(store->erasedDataLeft().isEmpty()) << store->erasedDataLeft().toStdString();
+    EXPECT_EQ(markersBeside(storePath()), 0);
+    EXPECT_FALSE(store->hasTransactions());
+
+    QString error;
+    SQLiteDatabase file = SQLiteDatabase::open(storePath(), SQLiteDatabase::Mode::readOnly, &error);
+    if (GetParam().keptIn) {
+        EXPECT_EQ(
+            file.queryText(
+                QByteArray("SELECT group_concat(note, '|') FROM ").append(GetParam().keptIn).constData(),
+                &error),
+            u"Exported by the budgeting script of Margarethe von Hohenstein-Albrecht|2"_qs)
+            << error.toStdString();
+    }
+    EXPECT_EQ(file.queryText(
+                  "SELECT count(*) FROM sqlite_master WHERE name = 'UnfinishedErase' COLLATE NOCASE", &error),
+        u"0"_qs);
+}
+
+INSTANTIATE_TEST_SUITE_P(Erase, ANameTakenByAnotherProgram,
+    ::testing::Values(ForeignCase { "ATableWithOtherColumnsAndNoRows",
+                          "CREATE TABLE UnfinishedErase (note TEXT NOT NULL, made INTEGER)", nullptr },
+        ForeignCase { "AView", "CREATE VIEW UnfinishedErase AS SELECT name FROM TransactionRecord", nullptr },
+        ForeignCase { "AnIndex", "CREATE INDEX UnfinishedErase ON TransactionRecord (name, note)", nullptr },
+        ForeignCase { "ATableWithRowsUnderTheNameInSmallLetters",
+            "CREATE TABLE unfinishederase (note TEXT NOT NULL, made INTEGER); "
+            "INSERT INTO unfinishederase VALUES ('Exported by the budgeting script of Margarethe von "
+            "Hohenstein-Albrecht', 1), ('2', 2)",
+            "UnfinishedEraseKept" }),
+    [](const auto &testCase) { return std::string(testCase.param.name); });
 
 // A file system of its own, small enough to be filled, mounted while it lives.
 class SmallDisk

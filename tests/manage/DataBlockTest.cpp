@@ -207,7 +207,8 @@ TEST_F(DataBlockTest, EraseAllSaysTheFileStillHoldsWhatAReaderKeptThereUntilItIs
     ASSERT_TRUE(reader.arrived());
     EXPECT_EQ(data().message(),
         u"Everything was deleted, but your data file still holds it (another program is using the file). "
-        u"Pennyloft removes it when it quits or starts next."_qs);
+        u"Pennyloft removes it as soon as the other program lets go of the file, or else when it quits or "
+        u"starts next."_qs);
     EXPECT_FALSE(store().hasTransactions());
     EXPECT_GT(left(), 0);
 
@@ -239,8 +240,9 @@ TEST_F(DataBlockTest, EraseAllOverAFileThatCouldNotBeOpenedSaysNothingWasErasedF
     data().askToEraseAll();
     data().confirm();
     EXPECT_EQ(data().message(),
-        u"Nothing was erased from your data file: it couldn't be opened (the file comes from a newer release "
-        u"(schema 9))."_qs);
+        u"Nothing was erased from your data file: it couldn't be opened (the file comes from a newer "
+        u"release, "
+        u"with schema 9)."_qs);
     EXPECT_EQ(data().pending(), DataBlock::PendingClear::none);
     EXPECT_EQ(store().transactions().size(), 1);
     EXPECT_EQ(store().accounts().size(), 1);
