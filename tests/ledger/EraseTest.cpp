@@ -314,8 +314,10 @@ protected:
 };
 
 // Killed as it starts to rebuild the file (a crash, a power cut, kill -9), an erase has deleted everything
-// and left it all in the file's free pages. The next opening rebuilds the file before anything else, however
-// small the ledger: the erase said it owed the rebuild, in the transaction that deleted.
+// and left it all in the file: in its free pages, and in the pages of the tables it emptied, which stay in use.
+// The next opening rebuilds the file before anything else, however small the ledger (with no transaction or
+// 30, a rebuild only the record can call for): the erase said it owed the rebuild, in the transaction that
+// deleted.
 class AnEraseKilledRightBeforeItsRebuild : public MarkedLedgerFixture,
                                            public ::testing::WithParamInterface<int>
 {
@@ -332,6 +334,14 @@ TEST_P(AnEraseKilledRightBeforeItsRebuild, IsFinishedByTheNextOpening)
     ASSERT_TRUE(writer.waitForFinished(patientMs));
     ASSERT_EQ(writer.exitStatus(), QProcess::CrashExit) << writer.readAllStandardError().toStdString();
     ASSERT_GT(markersBeside(storePath()), 0) << "the kill left what was erased in the file";
+    {
+        // Whatever the file's free pages say: a small ledger's texts stay in pages still in use, and an older
+        // file with more free pages than used ones is rebuilt without any record.
+        QString error;
+        SQLiteDatabase file = SQLiteDatabase::open(storePath(), SQLiteDatabase::Mode::readOnly, &error);
+        EXPECT_EQ(file.queryText("SELECT count(*) FROM UnfinishedErase", &error), u"1"_qs)
+            << "the file records the rebuild it is owed: " << error.toStdString();
+    }
 
     {
         const auto store = open();
