@@ -6,6 +6,7 @@
 
 #include <QDirIterator>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
 #include <QThread>
@@ -314,9 +315,9 @@ protected:
 };
 
 // Killed as it starts to rebuild the file (a crash, a power cut, kill -9), an erase has deleted everything
-// and left it all in the file: in its free pages, and in the pages of the tables it emptied, which stay in use.
-// The next opening rebuilds the file before anything else, however small the ledger (with no transaction or
-// 30, a rebuild only the record can call for): the erase said it owed the rebuild, in the transaction that
+// and left it all in the file: in its free pages, and in the pages of the tables it emptied, which stay in
+// use. The next opening rebuilds the file before anything else, however small the ledger (with no transaction
+// or 30, a rebuild only the record can call for): the erase said it owed the rebuild, in the transaction that
 // deleted.
 class AnEraseKilledRightBeforeItsRebuild : public MarkedLedgerFixture,
                                            public ::testing::WithParamInterface<int>
@@ -355,6 +356,86 @@ TEST_P(AnEraseKilledRightBeforeItsRebuild, IsFinishedByTheNextOpening)
 }
 
 INSTANTIATE_TEST_SUITE_P(Erase, AnEraseKilledRightBeforeItsRebuild, ::testing::Values(0, 30, 300, 3000),
+    [](const auto &testCase) { return std::to_string(testCase.param) + "Transactions"; });
+
+// The writer run to be killed at a step of what `mode` names; how it ended, and the number of steps it
+// printed when it lived through them all.
+std::pair<QProcess::ExitStatus, int> killedAt(const QString &path, const char *mode, int step)
+{
+    QProcess writer;
+    writer.start(QStringLiteral(LEDGER_CRASH_WRITER), { path, QLatin1String(mode), QString::number(step) });
+    EXPECT_TRUE(writer.waitForFinished(4 * patientMs));
+    return { writer.exitStatus(), writer.readAllStandardOutput().trimmed().toInt() };
+}
+
+// Killed at any step of an erase, each statement's start and end (the deletion, the rebuild and the default
+// categories put back), over a small ledger and a large one: the next opening finds the erase whole or
+// undone, nothing erased is left in any file beside the store once it has opened, and the files of the user's
+// that sit beside it, named like the store's own, stay as they were.
+class AnEraseKilledAtAnyStep : public MarkedLedgerFixture, public ::testing::WithParamInterface<int>
+{
+};
+
+TEST_P(AnEraseKilledAtAnyStep, IsWholeOrUndoneAndLeavesNothingErasedBehind)
+{
+    writeLedger(GetParam());
+    ASSERT_FALSE(HasFatalFailure());
+    const QStringList before = reloaded();
+    ASSERT_EQ(before.filter(QRegularExpression(u"^T"_qs)).size(), GetParam());
+    const QString pristine = folderPath(QStringLiteral("pristine.store"));
+    ASSERT_TRUE(QFile::copy(storePath(), pristine));
+    const QByteArray ledger = fileBytes(pristine);
+    const QStringList usersFiles { storePath() + u"-wal.backup"_qs, storePath() + u".bak"_qs };
+    for (const QString &path : usersFiles) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_EQ(file.write(ledger), ledger.size());
+    }
+    const QString usersFolder = storePath() + u"-wal.unfinished-repair-Kept01"_qs;
+    ASSERT_TRUE(QDir().mkpath(usersFolder));
+    const auto restore = [&] {
+        for (const char *suffix : { "", "-wal", "-shm" })
+            QFile::remove(storePath() + QLatin1String(suffix));
+        return QFile::copy(pristine, storePath());
+    };
+    // Every file beside the store but the user's.
+    const auto markersLeft = [&] {
+        return markersBeside(storePath())
+            - static_cast<int>(usersFiles.size()) * static_cast<int>(ledger.count(marker));
+    };
+
+    ASSERT_TRUE(restore());
+    const auto [lived, steps] = killedAt(storePath(), "erase", 0);
+    ASSERT_EQ(lived, QProcess::NormalExit);
+    ASSERT_GE(steps, 20) << "the deletion, the rebuild and the categories put back";
+    std::set<std::string> outcomes;
+    for (int step = 1; step <= steps; ++step) {
+        SCOPED_TRACE(step);
+        ASSERT_TRUE(restore());
+        ASSERT_EQ(killedAt(storePath(), "erase", step).first, QProcess::CrashExit);
+        {
+            const auto store = open();
+            ASSERT_TRUE(store->dataFileWarning().isEmpty()) << store->dataFileProblem().toStdString();
+            if (describe(*store) == before) {
+                outcomes.insert("undone");
+            } else {
+                outcomes.insert("whole");
+                EXPECT_FALSE(store->hasTransactions());
+                EXPECT_TRUE(store->accounts().isEmpty());
+                EXPECT_TRUE(store->people().isEmpty());
+                EXPECT_EQ(store->categories().size(), 43);
+                EXPECT_TRUE(store->erasedDataLeft().isEmpty()) << store->erasedDataLeft().toStdString();
+                EXPECT_EQ(markersLeft(), 0) << "once opened";
+            }
+        }
+        for (const QString &path : usersFiles)
+            EXPECT_TRUE(fileBytes(path) == ledger) << path.toStdString();
+        EXPECT_TRUE(QFileInfo(usersFolder).isDir());
+    }
+    EXPECT_EQ(outcomes, (std::set<std::string> { "undone", "whole" }));
+}
+
+INSTANTIATE_TEST_SUITE_P(Erase, AnEraseKilledAtAnyStep, ::testing::Values(30, 3000),
     [](const auto &testCase) { return std::to_string(testCase.param) + "Transactions"; });
 
 // A reader that arrives right after the erase has waited keeps it from rebuilding the file; the erase
@@ -571,16 +652,69 @@ TEST_P(ANameTakenByAnotherProgram, IsClearedByTheOpeningSoThatEraseAllWorks)
         u"0"_qs);
 }
 
-INSTANTIATE_TEST_SUITE_P(Erase, ANameTakenByAnotherProgram,
-    ::testing::Values(ForeignCase { "ATableWithOtherColumnsAndNoRows",
-                          "CREATE TABLE UnfinishedErase (note TEXT NOT NULL, made INTEGER)", nullptr },
-        ForeignCase { "AView", "CREATE VIEW UnfinishedErase AS SELECT name FROM TransactionRecord", nullptr },
-        ForeignCase { "AnIndex", "CREATE INDEX UnfinishedErase ON TransactionRecord (name, note)", nullptr },
-        ForeignCase { "ATableWithRowsUnderTheNameInSmallLetters",
-            "CREATE TABLE unfinishederase (note TEXT NOT NULL, made INTEGER); "
-            "INSERT INTO unfinishederase VALUES ('Exported by the budgeting script of Margarethe von "
-            "Hohenstein-Albrecht', 1), ('2', 2)",
-            "UnfinishedEraseKept" }),
+// Killed at any step of the opening that clears the name, the next opening finds the ledger and what the
+// other program kept there as they were, clears the name, and "Erase all" works.
+class AnOpeningThatClearsTheName : public MarkedLedgerFixture,
+                                   public ::testing::WithParamInterface<ForeignCase>
+{
+};
+
+TEST_P(AnOpeningThatClearsTheName, KilledAtAnyStepLosesNothing)
+{
+    writeLedger(30);
+    ASSERT_FALSE(HasFatalFailure());
+    const QStringList before = reloaded();
+    {
+        QString error;
+        SQLiteDatabase other = SQLiteDatabase::open(storePath(), SQLiteDatabase::Mode::readWrite, &error);
+        ASSERT_TRUE(other.exec(GetParam().sql, &error)) << error.toStdString();
+    }
+    const QString pristine = folderPath(QStringLiteral("pristine.store"));
+    ASSERT_TRUE(QFile::copy(storePath(), pristine));
+    const auto restore = [&] {
+        for (const char *suffix : { "", "-wal", "-shm" })
+            QFile::remove(storePath() + QLatin1String(suffix));
+        return QFile::copy(pristine, storePath());
+    };
+    const auto [lived, steps] = killedAt(storePath(), "open", 0);
+    ASSERT_EQ(lived, QProcess::NormalExit);
+    ASSERT_GE(steps, 4);
+    for (int step = 1; step <= steps; ++step) {
+        SCOPED_TRACE(step);
+        ASSERT_TRUE(restore());
+        ASSERT_EQ(killedAt(storePath(), "open", step).first, QProcess::CrashExit);
+        const auto store = open();
+        EXPECT_EQ(describe(*store), before);
+        if (GetParam().keptIn) {
+            QString error;
+            SQLiteDatabase file = SQLiteDatabase::open(storePath(), SQLiteDatabase::Mode::readOnly, &error);
+            EXPECT_EQ(
+                file.queryText(
+                    QByteArray("SELECT group_concat(note, '|') FROM ").append(GetParam().keptIn).constData(),
+                    &error),
+                u"Exported by the budgeting script of Margarethe von Hohenstein-Albrecht|2"_qs)
+                << error.toStdString();
+        }
+        EXPECT_TRUE(store->clearAllData()) << store->lastSaveError().toStdString();
+        EXPECT_EQ(markersBeside(storePath()), 0);
+    }
+}
+
+const ForeignCase foreignCases[] = {
+    ForeignCase { "ATableWithOtherColumnsAndNoRows",
+        "CREATE TABLE UnfinishedErase (note TEXT NOT NULL, made INTEGER)", nullptr },
+    ForeignCase { "AView", "CREATE VIEW UnfinishedErase AS SELECT name FROM TransactionRecord", nullptr },
+    ForeignCase { "AnIndex", "CREATE INDEX UnfinishedErase ON TransactionRecord (name, note)", nullptr },
+    ForeignCase { "ATableWithRowsUnderTheNameInSmallLetters",
+        "CREATE TABLE unfinishederase (note TEXT NOT NULL, made INTEGER); "
+        "INSERT INTO unfinishederase VALUES ('Exported by the budgeting script of Margarethe von "
+        "Hohenstein-Albrecht', 1), ('2', 2)",
+        "UnfinishedEraseKept" },
+};
+
+INSTANTIATE_TEST_SUITE_P(Erase, ANameTakenByAnotherProgram, ::testing::ValuesIn(foreignCases),
+    [](const auto &testCase) { return std::string(testCase.param.name); });
+INSTANTIATE_TEST_SUITE_P(Erase, AnOpeningThatClearsTheName, ::testing::ValuesIn(foreignCases),
     [](const auto &testCase) { return std::string(testCase.param.name); });
 
 // A file system of its own, small enough to be filled, mounted while it lives.
