@@ -1177,9 +1177,11 @@ bool ModelContext::awaitReaders(QString *error)
 bool ModelContext::removeErasedData(bool rebuild, bool copies)
 {
     // A copy of the journal holds what the file held when it was made.
+    // Retried every little while: a failure is logged when it is new.
     if (copies) {
-        m_erasedCopyLeft = m_path.isEmpty() ? QString() : StoreSideFiles::removeRepairCopies(m_path);
-        if (!m_erasedCopyLeft.isEmpty())
+        const QString before = std::exchange(
+            m_erasedCopyLeft, m_path.isEmpty() ? QString() : StoreSideFiles::removeRepairCopies(m_path));
+        if (!m_erasedCopyLeft.isEmpty() && m_erasedCopyLeft != before)
             qCWarning(Log::app(), "A copy of the journal with erased data in it stays: %s",
                 qUtf8Printable(m_erasedCopyLeft));
     }
@@ -1190,7 +1192,9 @@ bool ModelContext::removeErasedData(bool rebuild, bool copies)
             if (wasLeft)
                 qCInfo(Log::app(), "The erased data file was compacted");
         } else {
-            qCWarning(Log::app(), "The erased data file could not be compacted: %s", qUtf8Printable(failure));
+            if (failure != m_erasedDataLeft)
+                qCWarning(
+                    Log::app(), "The erased data file could not be compacted: %s", qUtf8Printable(failure));
             m_erasedDataLeft = failure;
             m_erasedDataHeld = failure == anotherProgram();
         }

@@ -358,6 +358,14 @@ TEST_P(AnEraseKilledRightBeforeItsRebuild, IsFinishedByTheNextOpening)
 INSTANTIATE_TEST_SUITE_P(Erase, AnEraseKilledRightBeforeItsRebuild, ::testing::Values(0, 30, 300, 3000),
     [](const auto &testCase) { return std::to_string(testCase.param) + "Transactions"; });
 
+// Puts the store file back as `pristine` holds it, with nothing beside it.
+bool restore(const QString &path, const QString &pristine)
+{
+    for (const char *suffix : { "", "-wal", "-shm" })
+        QFile::remove(path + QLatin1String(suffix));
+    return QFile::copy(pristine, path);
+}
+
 // The writer run to be killed at a step of what `mode` names; how it ended, and the number of steps it
 // printed when it lived through them all.
 std::pair<QProcess::ExitStatus, int> killedAt(const QString &path, const char *mode, int step)
@@ -393,25 +401,20 @@ TEST_P(AnEraseKilledAtAnyStep, IsWholeOrUndoneAndLeavesNothingErasedBehind)
     }
     const QString usersFolder = storePath() + u"-wal.unfinished-repair-Kept01"_qs;
     ASSERT_TRUE(QDir().mkpath(usersFolder));
-    const auto restore = [&] {
-        for (const char *suffix : { "", "-wal", "-shm" })
-            QFile::remove(storePath() + QLatin1String(suffix));
-        return QFile::copy(pristine, storePath());
-    };
     // Every file beside the store but the user's.
     const auto markersLeft = [&] {
         return markersBeside(storePath())
             - static_cast<int>(usersFiles.size()) * static_cast<int>(ledger.count(marker));
     };
 
-    ASSERT_TRUE(restore());
+    ASSERT_TRUE(restore(storePath(), pristine));
     const auto [lived, steps] = killedAt(storePath(), "erase", 0);
     ASSERT_EQ(lived, QProcess::NormalExit);
     ASSERT_GE(steps, 20) << "the deletion, the rebuild and the categories put back";
     std::set<std::string> outcomes;
     for (int step = 1; step <= steps; ++step) {
         SCOPED_TRACE(step);
-        ASSERT_TRUE(restore());
+        ASSERT_TRUE(restore(storePath(), pristine));
         ASSERT_EQ(killedAt(storePath(), "erase", step).first, QProcess::CrashExit);
         {
             const auto store = open();
@@ -622,14 +625,33 @@ class ANameTakenByAnotherProgram : public EraseFixture, public ::testing::WithPa
 {
 };
 
+testing::AssertionResult takeTheName(const QString &path, const ForeignCase &foreign)
+{
+    QString error;
+    SQLiteDatabase other = SQLiteDatabase::open(path, SQLiteDatabase::Mode::readWrite, &error);
+    if (!other.exec(foreign.sql, &error))
+        return testing::AssertionFailure() << error.toStdString();
+    return testing::AssertionSuccess();
+}
+
+// The rows the other program kept under the name are in the file, under the name they were given.
+void expectTheRowsKept(const QString &path, const ForeignCase &foreign)
+{
+    if (!foreign.keptIn)
+        return;
+    QString error;
+    SQLiteDatabase file = SQLiteDatabase::open(path, SQLiteDatabase::Mode::readOnly, &error);
+    EXPECT_EQ(
+        file.queryText(
+            QByteArray("SELECT group_concat(note, '|') FROM ").append(foreign.keptIn).constData(), &error),
+        u"Exported by the budgeting script of Margarethe von Hohenstein-Albrecht|2"_qs)
+        << error.toStdString();
+}
+
 TEST_P(ANameTakenByAnotherProgram, IsClearedByTheOpeningSoThatEraseAllWorks)
 {
     const QStringList before = reloaded();
-    {
-        QString error;
-        SQLiteDatabase other = SQLiteDatabase::open(storePath(), SQLiteDatabase::Mode::readWrite, &error);
-        ASSERT_TRUE(other.exec(GetParam().sql, &error)) << error.toStdString();
-    }
+    ASSERT_TRUE(takeTheName(storePath(), GetParam()));
     const auto store = open();
     EXPECT_EQ(describe(*store), before) << "nothing of the ledger is lost";
     EXPECT_TRUE(store->clearAllData()) << store->lastSaveError().toStdString();
@@ -637,16 +659,9 @@ TEST_P(ANameTakenByAnotherProgram, IsClearedByTheOpeningSoThatEraseAllWorks)
     EXPECT_EQ(markersBeside(storePath()), 0);
     EXPECT_FALSE(store->hasTransactions());
 
+    expectTheRowsKept(storePath(), GetParam());
     QString error;
     SQLiteDatabase file = SQLiteDatabase::open(storePath(), SQLiteDatabase::Mode::readOnly, &error);
-    if (GetParam().keptIn) {
-        EXPECT_EQ(
-            file.queryText(
-                QByteArray("SELECT group_concat(note, '|') FROM ").append(GetParam().keptIn).constData(),
-                &error),
-            u"Exported by the budgeting script of Margarethe von Hohenstein-Albrecht|2"_qs)
-            << error.toStdString();
-    }
     EXPECT_EQ(file.queryText(
                   "SELECT count(*) FROM sqlite_master WHERE name = 'UnfinishedErase' COLLATE NOCASE", &error),
         u"0"_qs);
@@ -664,37 +679,19 @@ TEST_P(AnOpeningThatClearsTheName, KilledAtAnyStepLosesNothing)
     writeLedger(30);
     ASSERT_FALSE(HasFatalFailure());
     const QStringList before = reloaded();
-    {
-        QString error;
-        SQLiteDatabase other = SQLiteDatabase::open(storePath(), SQLiteDatabase::Mode::readWrite, &error);
-        ASSERT_TRUE(other.exec(GetParam().sql, &error)) << error.toStdString();
-    }
+    ASSERT_TRUE(takeTheName(storePath(), GetParam()));
     const QString pristine = folderPath(QStringLiteral("pristine.store"));
     ASSERT_TRUE(QFile::copy(storePath(), pristine));
-    const auto restore = [&] {
-        for (const char *suffix : { "", "-wal", "-shm" })
-            QFile::remove(storePath() + QLatin1String(suffix));
-        return QFile::copy(pristine, storePath());
-    };
     const auto [lived, steps] = killedAt(storePath(), "open", 0);
     ASSERT_EQ(lived, QProcess::NormalExit);
     ASSERT_GE(steps, 4);
     for (int step = 1; step <= steps; ++step) {
         SCOPED_TRACE(step);
-        ASSERT_TRUE(restore());
+        ASSERT_TRUE(restore(storePath(), pristine));
         ASSERT_EQ(killedAt(storePath(), "open", step).first, QProcess::CrashExit);
         const auto store = open();
         EXPECT_EQ(describe(*store), before);
-        if (GetParam().keptIn) {
-            QString error;
-            SQLiteDatabase file = SQLiteDatabase::open(storePath(), SQLiteDatabase::Mode::readOnly, &error);
-            EXPECT_EQ(
-                file.queryText(
-                    QByteArray("SELECT group_concat(note, '|') FROM ").append(GetParam().keptIn).constData(),
-                    &error),
-                u"Exported by the budgeting script of Margarethe von Hohenstein-Albrecht|2"_qs)
-                << error.toStdString();
-        }
+        expectTheRowsKept(storePath(), GetParam());
         EXPECT_TRUE(store->clearAllData()) << store->lastSaveError().toStdString();
         EXPECT_EQ(markersBeside(storePath()), 0);
     }
