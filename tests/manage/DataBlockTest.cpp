@@ -225,6 +225,7 @@ TEST_F(DataBlockTest, EraseAllSaysTheFileStillHoldsWhatAReaderKeptThereUntilItIs
 // what the copy does, each for itself, and what it says of the file goes once the file is rebuilt.
 TEST_F(DataBlockTest, EraseAllSaysWhatTheFileAndACopyBesideItStillHoldEachForItself)
 {
+    ReaderAfterTheWait reader(storePath());
     const QByteArray lunch = "Lunch at the corner bistro with colleagues from the office";
     add(lunch.constData(), "12.50", TransactionKind::expense, utc(2024, 3, 2), account("Cash"));
     const QString copy = storePath() + u"-wal.unfinished-repair-Xq7Lm2"_qs;
@@ -241,7 +242,6 @@ TEST_F(DataBlockTest, EraseAllSaysWhatTheFileAndACopyBesideItStillHoldEachForIts
     const PermissionsApply asAnyUser;
     if (!asAnyUser.holds())
         GTEST_SKIP() << "root's power over file modes could not be set aside here";
-    ReaderAfterTheWait reader(storePath());
 
     data().askToEraseAll();
     data().confirm();
