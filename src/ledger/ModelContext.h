@@ -162,8 +162,9 @@ private:
     bool owesRebuild();
     // Before anything else is written to a file opened again.
     void finishAnUnfinishedErase();
-    // Clears the name of the record of an owed rebuild of anything another program made under it, so that an
-    // erase can record its rebuild: before the file is read for one.
+    // Clears the name under which an erase records the rebuild it owes of anything another program made
+    // there (rows such a table holds stay, under another name), so that an erase can record it: at the
+    // opening, before the file is looked at for an owed rebuild.
     void clearUnfinishedEraseName();
 
     bool read(SQLiteDatabase &reader, const QString &path, std::chrono::milliseconds lockTimeout,
