@@ -135,12 +135,13 @@ ExpenseStore::ExpenseStore(Options options, QObject *parent)
     refresh();
     materializeRecurringRules(now);
     // What an erase left in the file (the opening could not remove it: another program read the file) goes
-    // as soon as the file lets it, not only when the app quits.
+    // as soon as the file lets it, not only when the app quits. The store may be made on a thread without an
+    // event loop and moved to the one it serves: the timer starts from that thread's loop, not from here.
     m_eraseRetry = new QTimer(this);
     m_eraseRetry->setInterval(std::chrono::seconds(2));
     connect(m_eraseRetry, &QTimer::timeout, this, &ExpenseStore::finishErase);
-    if (!erasedDataLeft().isEmpty())
-        m_eraseRetry->start();
+    if (erasedDataRemains())
+        QMetaObject::invokeMethod(m_eraseRetry, qOverload<>(&QTimer::start), Qt::QueuedConnection);
 }
 
 ExpenseStore::~ExpenseStore() = default;
@@ -261,7 +262,7 @@ bool ExpenseStore::save()
     QString error;
     const bool saved = settle(m_context->save(&error), error);
     // A save succeeds once the file is free again: what an erase left can go with it.
-    if (saved && !erasedDataLeft().isEmpty())
+    if (saved && erasedDataRemains())
         finishErase();
     return saved;
 }
@@ -934,7 +935,7 @@ bool ExpenseStore::clearAllData()
     if (erased) {
         emit transactionsErased();
         m_context->releaseErasedTransactions();
-        if (!erasedDataLeft().isEmpty())
+        if (erasedDataRemains())
             m_eraseRetry->start();
     }
     return erased;
@@ -943,6 +944,21 @@ bool ExpenseStore::clearAllData()
 QString ExpenseStore::erasedDataLeft() const
 {
     return m_context->erasedDataLeft();
+}
+
+bool ExpenseStore::erasedDataHeldByAnotherProgram() const
+{
+    return m_context->erasedDataHeldByAnotherProgram();
+}
+
+QString ExpenseStore::erasedCopyLeft() const
+{
+    return m_context->erasedCopyLeft();
+}
+
+bool ExpenseStore::erasedDataRemains() const
+{
+    return !erasedDataLeft().isEmpty() || !erasedCopyLeft().isEmpty();
 }
 
 QString ExpenseStore::eraseRefusal() const
@@ -963,14 +979,12 @@ QString ExpenseStore::eraseRefusal() const
 
 void ExpenseStore::finishErase()
 {
-    if (erasedDataLeft().isEmpty()) {
+    const bool dataWasLeft = !erasedDataLeft().isEmpty();
+    const bool copyWasLeft = !erasedCopyLeft().isEmpty();
+    if (m_context->finishErase())
         m_eraseRetry->stop();
-        return;
-    }
-    if (!m_context->finishErase())
-        return;
-    m_eraseRetry->stop();
-    emit erasedDataRemoved();
+    if (dataWasLeft != !erasedDataLeft().isEmpty() || copyWasLeft != !erasedCopyLeft().isEmpty())
+        emit erasedDataLeftChanged();
 }
 
 // Recurring rules

@@ -272,8 +272,15 @@ public:
     bool clearAllData();
     // Why what the last erase deleted is still in the store file, to be removed as soon as the file lets it:
     // after the next save, every little while, when the store closes or when it is next opened; empty when
-    // nothing of it is. erasedDataRemoved() says when it went.
+    // nothing of it is. erasedDataLeftChanged() says when it went.
     QString erasedDataLeft() const;
+    // Whether what erasedDataLeft() says is another program using the file, which keeps what was erased there
+    // until it lets go.
+    bool erasedDataHeldByAnotherProgram() const;
+    // Why a copy of the store's journal that a killed repair left beside the file, and that holds some of
+    // what was erased, stays (it may not be removed); empty when none does. It goes as soon as it may,
+    // whatever becomes of the file, and erasedDataLeftChanged() says when it went.
+    QString erasedCopyLeft() const;
     // Why an erase would erase nothing from the store file, as the user reads it: the file could not be
     // opened, or may not be written. Empty when it may be erased.
     QString eraseRefusal() const;
@@ -384,8 +391,9 @@ signals:
     // Every transaction was erased, and each is freed as soon as this has been heard, the ones deleted before
     // too: whoever holds a transaction the store no longer lists lets go of it now.
     void transactionsErased();
-    // What the last erase left in the store file is gone: erasedDataLeft() is empty again.
-    void erasedDataRemoved();
+    // Some or all of what the last erase left in the store file or beside it is gone: erasedDataLeft() or
+    // erasedCopyLeft() is empty again.
+    void erasedDataLeftChanged();
 
 private:
     class Batch;
@@ -394,8 +402,9 @@ private:
     // Notes how a save went (and says so when it failed) and brings the lists up to date; whether it saved.
     bool settle(bool saved, const QString &error);
     void fallBackToMemory(const QString &reason, const QString &path = {});
-    // Tries to remove what the last erase left in the file, while some is.
+    // Tries to remove what the last erase left in the file or beside it, while some is.
     void finishErase();
+    bool erasedDataRemains() const;
     bool seedDefaultCategoriesIfNeeded();
     void repairRetiredSymbols(const QList<CategoryRecord *> &categories);
     void refresh();

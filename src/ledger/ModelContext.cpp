@@ -365,6 +365,12 @@ bool bindFields(const ModelContext &context, SQLiteStatement &statement, const R
     return valid && readable;
 }
 
+// Why a file cannot be written or rebuilt now, while another program reads or writes it.
+QString anotherProgram()
+{
+    return QStringLiteral("another program is using the file");
+}
+
 template<class Container> void releaseRoom(Container &container)
 {
     Container().swap(container);
@@ -426,14 +432,7 @@ SQLiteStatement rangeOfTransactions(
 
 ModelContext::~ModelContext()
 {
-    if (m_erasedDataLeft.isEmpty())
-        return;
-    QString failure;
-    if (removeErasedData(&failure))
-        qCInfo(Log::app(), "The erased data file was compacted as it closed");
-    else
-        qCWarning(Log::app(), "The erased data file could not be compacted as it closed: %s",
-            qUtf8Printable(failure));
+    removeErasedData(!m_erasedDataLeft.isEmpty(), !m_erasedCopyLeft.isEmpty());
 }
 
 std::unique_ptr<ModelContext> ModelContext::inMemory(QString *error)
@@ -500,9 +499,61 @@ std::unique_ptr<ModelContext> ModelContext::open(
     // A file from an older release gets what this one stores beside the records it holds.
     if (!isNew && !StoreSchema::upgrade(db, context->m_fileVersion, error))
         return nullptr;
-    if (!isNew)
+    if (!isNew) {
+        context->clearUnfinishedEraseName();
         context->finishAnUnfinishedErase();
+    }
     return context;
+}
+
+void ModelContext::clearUnfinishedEraseName()
+{
+    // Names are the same whatever their case. Tables, views and indexes share one set of names.
+    const QByteArray name = StoreSchema::unfinishedEraseTable;
+    const auto named = [](const QByteArray &candidate) {
+        return QByteArray("SELECT type, name, sql FROM sqlite_master WHERE name = '" + candidate
+            + "' COLLATE NOCASE AND type IN ('table', 'view', 'index')");
+    };
+    SQLiteStatement found = m_db.prepare(named(name).constData());
+    if (!found.isValid() || found.step() != SQLiteStatement::Step::row)
+        return;
+    const QString type = found.text(0);
+    const QByteArray foundName = found.utf8(1).toByteArray();
+    const QByteArray quoted = '"' + QByteArray(foundName).replace('"', "\"\"") + '"';
+    const QString definition = found.text(2);
+    found = {};
+    QByteArray sql;
+    if (type == u"table"_qs) {
+        const QByteArray columns = "SELECT group_concat(name || ' ' || type || ' ' || pk, ', ') FROM "
+                                   "pragma_table_info('"
+            + QByteArray(foundName).replace('\'', "''") + "')";
+        if (m_db.queryText(columns.constData()) == u"id INTEGER 1"_qs)
+            return;
+        // Rows someone keeps there stay, under a name that is free.
+        const QByteArray rows = "SELECT EXISTS (SELECT 1 FROM " + quoted + ")";
+        if (m_db.queryText(rows.constData()) == u"0"_qs) {
+            sql = "DROP TABLE " + quoted;
+        } else {
+            QByteArray kept = name + "Kept";
+            for (int n = 2; m_db.queryText(named(kept).constData()); ++n)
+                kept = name + "Kept" + QByteArray::number(n);
+            sql = "ALTER TABLE " + quoted + " RENAME TO " + kept;
+        }
+    } else {
+        // Neither a view nor an index holds a row of its own.
+        sql = "DROP " + type.toLatin1().toUpper() + ' ' + quoted;
+    }
+    QString failure;
+    if (m_db.exec(QByteArray("BEGIN IMMEDIATE; " + sql + "; COMMIT").constData(), &failure)) {
+        qCWarning(Log::app(),
+            "Cleared the name %s, under which an erase records its rebuild, of a %s Pennyloft did not make: "
+            "%s (it was: %s)",
+            name.constData(), qUtf8Printable(type), sql.constData(), qUtf8Printable(definition));
+    } else {
+        m_db.exec("ROLLBACK");
+        qCWarning(Log::app(), "Could not clear the name %s of a %s Pennyloft did not make: %s",
+            name.constData(), qUtf8Printable(type), qUtf8Printable(failure));
+    }
 }
 
 void ModelContext::finishAnUnfinishedErase()
@@ -523,6 +574,7 @@ void ModelContext::finishAnUnfinishedErase()
         qCWarning(Log::app(), "The data file an erase left unfinished could not be compacted: %s",
             qUtf8Printable(failure));
         m_erasedDataLeft = failure;
+        m_erasedDataHeld = failure == anotherProgram();
     }
 }
 
@@ -534,7 +586,7 @@ bool ModelContext::read(SQLiteDatabase &reader, const QString &path, std::chrono
         return false;
     const int fileVersion = versionText->toInt();
     if (fileVersion > StoreSchema::version) {
-        *error = QStringLiteral("the file comes from a newer release (schema %1)").arg(fileVersion);
+        *error = QStringLiteral("the file comes from a newer release, with schema %1").arg(fileVersion);
         return false;
     }
     if (fileVersion == 0) {
@@ -990,11 +1042,11 @@ bool ModelContext::eraseAll(QString *error)
         return false;
     }
     // The erase stands when the file cannot be rebuilt (a nearly full disk, a reader come meanwhile); it is
-    // said to be unfinished, and finished as soon as it can be.
-    if (!removeErasedData(&failure)) {
-        qCWarning(Log::app(), "The erased data file could not be compacted: %s", qUtf8Printable(failure));
-        m_erasedDataLeft = failure;
-    }
+    // said to be unfinished, and finished as soon as it can be. A reader come once the wait was over is not
+    // waited for again: the caller would hang for the whole lock time-out.
+    m_db.setBusyTimeout(std::chrono::milliseconds(0));
+    removeErasedData(true, true);
+    m_db.setBusyTimeout(m_lockTimeout);
 
     // The transactions leave last made first, so that each leaves its links' lists at their ends.
     auto &transactions = m_owned[index(RecordType::transaction)];
@@ -1122,33 +1174,40 @@ bool ModelContext::awaitReaders(QString *error)
     return checkpoint(error);
 }
 
-bool ModelContext::removeErasedData(QString *error)
+bool ModelContext::removeErasedData(bool rebuild, bool copies)
 {
     // A copy of the journal holds what the file held when it was made.
-    if (!m_path.isEmpty()) {
-        const QString failure = StoreSideFiles::removeRepairCopies(m_path);
-        if (!failure.isEmpty()) {
-            if (error)
-                *error = failure;
-            return false;
+    // Retried every little while: a failure is logged when it is new.
+    if (copies) {
+        const QString before = std::exchange(
+            m_erasedCopyLeft, m_path.isEmpty() ? QString() : StoreSideFiles::removeRepairCopies(m_path));
+        if (!m_erasedCopyLeft.isEmpty() && m_erasedCopyLeft != before)
+            qCWarning(Log::app(), "A copy of the journal with erased data in it stays: %s",
+                qUtf8Printable(m_erasedCopyLeft));
+    }
+    if (rebuild) {
+        const bool wasLeft = !m_erasedDataLeft.isEmpty();
+        QString failure;
+        if (compact(&failure)) {
+            if (wasLeft)
+                qCInfo(Log::app(), "The erased data file was compacted");
+        } else {
+            if (failure != m_erasedDataLeft)
+                qCWarning(
+                    Log::app(), "The erased data file could not be compacted: %s", qUtf8Printable(failure));
+            m_erasedDataLeft = failure;
+            m_erasedDataHeld = failure == anotherProgram();
         }
     }
-    return compact(error);
+    return m_erasedDataLeft.isEmpty() && m_erasedCopyLeft.isEmpty();
 }
 
 bool ModelContext::finishErase()
 {
-    if (m_erasedDataLeft.isEmpty())
-        return true;
     // Tried while the app runs: a program still reading the file is not waited for.
     m_db.setBusyTimeout(std::chrono::milliseconds(0));
-    QString failure;
-    const bool finished = removeErasedData(&failure);
+    const bool finished = removeErasedData(!m_erasedDataLeft.isEmpty(), !m_erasedCopyLeft.isEmpty());
     m_db.setBusyTimeout(m_lockTimeout);
-    if (finished)
-        qCInfo(Log::app(), "The erased data file was compacted");
-    else
-        m_erasedDataLeft = failure;
     return finished;
 }
 
@@ -1165,7 +1224,15 @@ bool ModelContext::compact(QString *error)
 {
     // The journal is emptied first: on a nearly full disk its room is what the rebuilt file needs. The
     // rebuild is forgotten only once the file itself is rebuilt, not its journal alone.
-    if (!checkpoint(error) || !m_db.exec("VACUUM", error) || !checkpoint(error))
+    if (!checkpoint(error))
+        return false;
+    if (!m_db.exec("VACUUM", error)) {
+        // Another program writing the file holds its lock.
+        if (m_db.isBusy() && error)
+            *error = anotherProgram();
+        return false;
+    }
+    if (!checkpoint(error))
         return false;
     const QByteArray forget = QByteArray("DROP TABLE IF EXISTS ") + StoreSchema::unfinishedEraseTable;
     QString failure;
@@ -1173,6 +1240,7 @@ bool ModelContext::compact(QString *error)
         // Nothing erased is left; the next opening only rebuilds once more.
         qCWarning(Log::app(), "Could not record that the data file was rebuilt: %s", qUtf8Printable(failure));
     m_erasedDataLeft.clear();
+    m_erasedDataHeld = false;
     return true;
 }
 
@@ -1189,7 +1257,7 @@ bool ModelContext::checkpoint(QString *error)
     // The first column says whether the checkpoint was blocked before it finished.
     if (statement.int64(0) != 0) {
         if (error)
-            *error = QStringLiteral("another program is using the file");
+            *error = anotherProgram();
         return false;
     }
     return true;

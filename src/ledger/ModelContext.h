@@ -70,15 +70,22 @@ public:
     // with no record. The erased transactions stay allocated until releaseErasedTransactions(); the other
     // records, few as they are, stay for the whole run, as deleted records do.
     // Once it has erased, nothing of what it deleted is left in the file or beside it (a copy of the journal
-    // that a killed repair left goes too), unless erasedDataLeft() says why: the file could not be rebuilt
-    // without it (its disk full, or another program reading it). The file records, in the transaction that
-    // deletes, that it owes that rebuild: it is made by finishErase(), when the context closes, or else when
-    // the file is next opened, before anything else is written, whatever stopped it.
+    // that a killed repair left goes too), unless erasedDataLeft() says why the file could not be rebuilt
+    // without it (its disk full, or another program reading it), or erasedCopyLeft() why a copy stays. The
+    // file records, in the transaction that deletes, that it owes that rebuild: it is made by finishErase(),
+    // when the context closes, or else when the file is next opened, before anything else is written,
+    // whatever stopped it.
     // While another program reads the file, which keeps what it reads in it, it waits for it as for a lock,
-    // then erases nothing.
+    // then erases nothing. One that starts reading once it has waited is not waited for: the rebuild is left
+    // to finishErase().
     bool eraseAll(QString *error);
-    // Why what the last erase deleted is still in the file or beside it; empty when it is not.
+    // Why what the last erase deleted is still in the file or its journal; empty when it is not.
     QString erasedDataLeft() const { return m_erasedDataLeft; }
+    // Whether erasedDataLeft() waits only for another program to let go of the file.
+    bool erasedDataHeldByAnotherProgram() const { return m_erasedDataHeld; }
+    // Why a copy of the journal that a killed repair left beside the file, with what was erased in it, stays;
+    // empty when none does.
+    QString erasedCopyLeft() const { return m_erasedCopyLeft; }
     // Tries again, without waiting for another program, to remove what an erase left in the file or beside
     // it; whether nothing of it is left now.
     bool finishErase();
@@ -148,12 +155,17 @@ private:
     // Rebuilds the file without its free pages and empties the journal, then forgets the rebuild an erase
     // owed.
     bool compact(QString *error);
-    // Removes what an erase left: the copies of the journal killed repairs left, then the free pages.
-    bool removeErasedData(QString *error);
+    // Removes what an erase left: the free pages, by a rebuild, and the copies of the journal killed repairs
+    // left; each whatever becomes of the other, and each failure is kept for itself. Whether nothing is left.
+    bool removeErasedData(bool rebuild, bool copies);
     // Whether the file records a rebuild that an erase owes.
     bool owesRebuild();
     // Before anything else is written to a file opened again.
     void finishAnUnfinishedErase();
+    // Clears the name under which an erase records the rebuild it owes of anything another program made
+    // there (rows such a table holds stay, under another name), so that an erase can record it: at the
+    // opening, before the file is looked at for an owed rebuild.
+    void clearUnfinishedEraseName();
 
     bool read(SQLiteDatabase &reader, const QString &path, std::chrono::milliseconds lockTimeout,
         bool *isEmpty, QString *error);
@@ -179,6 +191,8 @@ private:
     SQLiteDatabase::Mode m_readingMode = SQLiteDatabase::Mode::readOnly;
     QString m_readOnlyReason;
     QString m_erasedDataLeft;
+    bool m_erasedDataHeld = false;
+    QString m_erasedCopyLeft;
     // The schema version of the file as it was read.
     int m_fileVersion = 0;
     std::array<SQLiteStatement, 6> m_insertStatements;

@@ -141,3 +141,8 @@ QString SQLiteDatabase::lastError() const
 {
     return m_db ? QString::fromUtf8(sqlite3_errmsg(m_db)) : QString();
 }
+
+bool SQLiteDatabase::isBusy() const
+{
+    return m_db && (sqlite3_errcode(m_db) & 0xff) == SQLITE_BUSY;
+}

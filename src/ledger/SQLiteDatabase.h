@@ -44,6 +44,8 @@ public:
     std::optional<QString> queryText(const char *sql, QString *error = nullptr);
 
     QString lastError() const;
+    // Whether the last statement failed on another connection's lock.
+    bool isBusy() const;
 
 private:
     sqlite3 *m_db = nullptr;

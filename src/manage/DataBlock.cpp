@@ -15,6 +15,34 @@
 
 #include <utility>
 
+namespace {
+
+// What of everything an erase deleted is still left in the store file or beside it, and why; empty when
+// nothing is.
+QString erasedDataLeft(const ExpenseStore &store)
+{
+    const QString left = store.erasedDataLeft();
+    const QString copy = store.erasedCopyLeft();
+    if (left.isEmpty() && copy.isEmpty())
+        return {};
+    QString message = QStringLiteral("Everything was deleted, but ");
+    if (!left.isEmpty()) {
+        message += u"your data file still holds it (" + left + u"). Pennyloft removes it as soon as "
+            + (store.erasedDataHeldByAnotherProgram() ? u"the other program lets go of the file"_qs
+                                                      : u"the file lets it"_qs)
+            + u", or else when it quits or starts next.";
+        if (!copy.isEmpty())
+            message += u" A copy of it also stays beside the file (" + copy
+                + u"); Pennyloft removes that as soon as it may.";
+    } else {
+        message += u"a copy of it stays beside your data file (" + copy
+            + u"). Pennyloft removes it as soon as it may.";
+    }
+    return message;
+}
+
+} // namespace
+
 DataBlock::DataBlock(ManagementScreen &screen, ChooseFile chooseFile, QObject *parent)
     : QObject(parent)
     , m_screen(screen)
@@ -121,14 +149,13 @@ void DataBlock::confirm()
             setMessage(store.eraseRefusal());
         } else if (!store.clearAllData()) {
             setMessage(store.saveFailureMessage());
-        } else if (store.erasedDataLeft().isEmpty()) {
+        } else if (const QString left = erasedDataLeft(store); left.isEmpty()) {
             setMessage(clearedMessage());
         } else {
-            setMessage(u"Everything was deleted, but your data file still holds it (" + store.erasedDataLeft()
-                + u"). Pennyloft removes it when it quits or starts next.");
-            // Said to be done once it is, while the outcome still reads so.
+            setMessage(left);
+            // What is left is said again as it goes, while the outcome still reads so.
             m_awaitingRemoval = true;
-            connect(&store, &ExpenseStore::erasedDataRemoved, this, &DataBlock::erasedDataRemoved,
+            connect(&store, &ExpenseStore::erasedDataLeftChanged, this, &DataBlock::erasedDataLeftChanged,
                 Qt::UniqueConnection);
         }
         break;
@@ -195,10 +222,13 @@ void DataBlock::setPending(PendingClear pending)
         emit confirmationRequested();
 }
 
-void DataBlock::erasedDataRemoved()
+void DataBlock::erasedDataLeftChanged()
 {
-    if (std::exchange(m_awaitingRemoval, false))
-        setMessage(clearedMessage());
+    if (!m_awaitingRemoval || !m_screen.started())
+        return;
+    const QString left = erasedDataLeft(m_screen.store());
+    setMessage(left.isEmpty() ? clearedMessage() : left);
+    m_awaitingRemoval = !left.isEmpty();
 }
 
 QString DataBlock::clearedMessage()

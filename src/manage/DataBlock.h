@@ -75,7 +75,7 @@ signals:
 private:
     void setPending(PendingClear pending);
     void setMessage(const QString &message);
-    void erasedDataRemoved();
+    void erasedDataLeftChanged();
     static QString clearedMessage();
 
     ManagementScreen &m_screen;

@@ -1,11 +1,15 @@
 #include "Patience.h"
+#include "PermissionsApply.h"
 #include "QtPrinters.h"
 #include "ReaderAfterTheWait.h"
 #include "StoreFixture.h"
 
 #include <QDirIterator>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSignalSpy>
+#include <QTest>
+#include <QThread>
 
 #include <sys/mount.h>
 #include <sys/statvfs.h>
@@ -13,6 +17,8 @@
 #include <future>
 #include <set>
 #include <thread>
+
+#include <unistd.h>
 
 // "Erase all" deletes everything or nothing, and once it says everything is deleted no byte of what was
 // deleted is left in the store file or beside it. Every text of the ledger carries a marker that is looked
@@ -36,6 +42,25 @@ int markersBeside(const QString &storePath)
     while (files.hasNext())
         count += static_cast<int>(fileBytes(files.next()).count(marker));
     return count;
+}
+
+// How often it occurs in the store file, its journal and the journal's index alone.
+int markersInTheStore(const QString &storePath)
+{
+    int count = 0;
+    for (const char *suffix : { "", "-wal", "-shm" })
+        count += static_cast<int>(fileBytes(storePath + QLatin1String(suffix)).count(marker));
+    return count;
+}
+
+// The store as the app makes it: on a thread of its own, without an event loop, then handed to this one.
+std::unique_ptr<ExpenseStore> openAsTheAppDoes(const ExpenseStore::Options &options)
+{
+    return std::async(std::launch::async, [options, mainThread = QThread::currentThread()] {
+        auto store = std::make_unique<ExpenseStore>(options);
+        store->moveToThread(mainThread);
+        return store;
+    }).get();
 }
 
 // A ledger as people keep one, in three currencies, written once for the whole run and copied where a test
@@ -228,6 +253,30 @@ INSTANTIATE_TEST_SUITE_P(Erase, OpeningAFileAnEraseLeftUnfinished,
         UnfinishedCase { "WhileAnotherProgramReadsIt", false, true }),
     [](const auto &testCase) { return std::string(testCase.param.name); });
 
+// Another program reads the file from before the app opens it until after: the rebuild the opening could
+// not make is made while the app runs, once the program has let go, in the store the app made on a thread of
+// its own.
+TEST_F(EraseFixture, AStoreMadeAsTheAppMakesItRebuildsTheFileOnceAReaderThereAtItsOpeningLeaves)
+{
+    const UnfinishedErase erase(storePath(), false);
+    ASSERT_GT(markersBeside(storePath()), 0);
+    LogCapture log;
+    auto reader = std::make_unique<Reader>(storePath());
+    const auto store = openAsTheAppDoes(options());
+    ASSERT_EQ(store->erasedDataLeft(), u"another program is using the file"_qs);
+    QSignalSpy changed(store.get(), &ExpenseStore::erasedDataLeftChanged);
+    reader.reset();
+
+    EXPECT_TRUE(QTest::qWaitFor([&] { return markersBeside(storePath()) == 0; }, patientMs))
+        << markersBeside(storePath()) << " markers are left while the store is open";
+    EXPECT_TRUE(store->erasedDataLeft().isEmpty()) << store->erasedDataLeft().toStdString();
+    EXPECT_EQ(changed.size(), 1);
+    for (const QtMsgType type : { QtWarningMsg, QtCriticalMsg }) {
+        for (const QString &message : log.messages(type))
+            EXPECT_FALSE(message.contains(u"QObject::startTimer"_qs)) << message.toStdString();
+    }
+}
+
 // A ledger of the size a test asks for, every text of it marked.
 class MarkedLedgerFixture : public StoreFixture
 {
@@ -266,8 +315,10 @@ protected:
 };
 
 // Killed as it starts to rebuild the file (a crash, a power cut, kill -9), an erase has deleted everything
-// and left it all in the file's free pages. The next opening rebuilds the file before anything else, however
-// small the ledger: the erase said it owed the rebuild, in the transaction that deleted.
+// and left it all in the file: in its free pages, and in the pages of the tables it emptied, which stay in
+// use. The next opening rebuilds the file before anything else, however small the ledger (with no transaction
+// or 30, a rebuild only the record can call for): the erase said it owed the rebuild, in the transaction that
+// deleted.
 class AnEraseKilledRightBeforeItsRebuild : public MarkedLedgerFixture,
                                            public ::testing::WithParamInterface<int>
 {
@@ -284,6 +335,14 @@ TEST_P(AnEraseKilledRightBeforeItsRebuild, IsFinishedByTheNextOpening)
     ASSERT_TRUE(writer.waitForFinished(patientMs));
     ASSERT_EQ(writer.exitStatus(), QProcess::CrashExit) << writer.readAllStandardError().toStdString();
     ASSERT_GT(markersBeside(storePath()), 0) << "the kill left what was erased in the file";
+    {
+        // Whatever the file's free pages say: a small ledger's texts stay in pages still in use, and an older
+        // file with more free pages than used ones is rebuilt without any record.
+        QString error;
+        SQLiteDatabase file = SQLiteDatabase::open(storePath(), SQLiteDatabase::Mode::readOnly, &error);
+        EXPECT_EQ(file.queryText("SELECT count(*) FROM UnfinishedErase", &error), u"1"_qs)
+            << "the file records the rebuild it is owed: " << error.toStdString();
+    }
 
     {
         const auto store = open();
@@ -297,6 +356,89 @@ TEST_P(AnEraseKilledRightBeforeItsRebuild, IsFinishedByTheNextOpening)
 }
 
 INSTANTIATE_TEST_SUITE_P(Erase, AnEraseKilledRightBeforeItsRebuild, ::testing::Values(0, 30, 300, 3000),
+    [](const auto &testCase) { return std::to_string(testCase.param) + "Transactions"; });
+
+// Puts the store file back as `pristine` holds it, with nothing beside it.
+bool restore(const QString &path, const QString &pristine)
+{
+    for (const char *suffix : { "", "-wal", "-shm" })
+        QFile::remove(path + QLatin1String(suffix));
+    return QFile::copy(pristine, path);
+}
+
+// The writer run to be killed at a step of what `mode` names; how it ended, and the number of steps it
+// printed when it lived through them all.
+std::pair<QProcess::ExitStatus, int> killedAt(const QString &path, const char *mode, int step)
+{
+    QProcess writer;
+    writer.start(QStringLiteral(LEDGER_CRASH_WRITER), { path, QLatin1String(mode), QString::number(step) });
+    EXPECT_TRUE(writer.waitForFinished(4 * patientMs));
+    return { writer.exitStatus(), writer.readAllStandardOutput().trimmed().toInt() };
+}
+
+// Killed at any step of an erase, each statement's start and end (the deletion, the rebuild and the default
+// categories put back), over a small ledger and a large one: the next opening finds the erase whole or
+// undone, nothing erased is left in any file beside the store once it has opened, and the files of the user's
+// that sit beside it, named like the store's own, stay as they were.
+class AnEraseKilledAtAnyStep : public MarkedLedgerFixture, public ::testing::WithParamInterface<int>
+{
+};
+
+TEST_P(AnEraseKilledAtAnyStep, IsWholeOrUndoneAndLeavesNothingErasedBehind)
+{
+    writeLedger(GetParam());
+    ASSERT_FALSE(HasFatalFailure());
+    const QStringList before = reloaded();
+    ASSERT_EQ(before.filter(QRegularExpression(u"^T"_qs)).size(), GetParam());
+    const QString pristine = folderPath(QStringLiteral("pristine.store"));
+    ASSERT_TRUE(QFile::copy(storePath(), pristine));
+    const QByteArray ledger = fileBytes(pristine);
+    const QStringList usersFiles { storePath() + u"-wal.backup"_qs, storePath() + u".bak"_qs };
+    for (const QString &path : usersFiles) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_EQ(file.write(ledger), ledger.size());
+    }
+    const QString usersFolder = storePath() + u"-wal.unfinished-repair-Kept01"_qs;
+    ASSERT_TRUE(QDir().mkpath(usersFolder));
+    // Every file beside the store but the user's.
+    const auto markersLeft = [&] {
+        return markersBeside(storePath())
+            - static_cast<int>(usersFiles.size()) * static_cast<int>(ledger.count(marker));
+    };
+
+    ASSERT_TRUE(restore(storePath(), pristine));
+    const auto [lived, steps] = killedAt(storePath(), "erase", 0);
+    ASSERT_EQ(lived, QProcess::NormalExit);
+    ASSERT_GE(steps, 20) << "the deletion, the rebuild and the categories put back";
+    std::set<std::string> outcomes;
+    for (int step = 1; step <= steps; ++step) {
+        SCOPED_TRACE(step);
+        ASSERT_TRUE(restore(storePath(), pristine));
+        ASSERT_EQ(killedAt(storePath(), "erase", step).first, QProcess::CrashExit);
+        {
+            const auto store = open();
+            ASSERT_TRUE(store->dataFileWarning().isEmpty()) << store->dataFileProblem().toStdString();
+            if (describe(*store) == before) {
+                outcomes.insert("undone");
+            } else {
+                outcomes.insert("whole");
+                EXPECT_FALSE(store->hasTransactions());
+                EXPECT_TRUE(store->accounts().isEmpty());
+                EXPECT_TRUE(store->people().isEmpty());
+                EXPECT_EQ(store->categories().size(), 43);
+                EXPECT_TRUE(store->erasedDataLeft().isEmpty()) << store->erasedDataLeft().toStdString();
+                EXPECT_EQ(markersLeft(), 0) << "once opened";
+            }
+        }
+        for (const QString &path : usersFiles)
+            EXPECT_TRUE(fileBytes(path) == ledger) << path.toStdString();
+        EXPECT_TRUE(QFileInfo(usersFolder).isDir());
+    }
+    EXPECT_EQ(outcomes, (std::set<std::string> { "undone", "whole" }));
+}
+
+INSTANTIATE_TEST_SUITE_P(Erase, AnEraseKilledAtAnyStep, ::testing::Values(30, 3000),
     [](const auto &testCase) { return std::to_string(testCase.param) + "Transactions"; });
 
 // A reader that arrives right after the erase has waited keeps it from rebuilding the file; the erase
@@ -354,7 +496,7 @@ class AfterAReaderArrivedAmidTheEraseLeaves : public AfterAReaderArrivedAmidTheE
 TEST_P(AfterAReaderArrivedAmidTheEraseLeaves, TheAppFinishesItWhileItRuns)
 {
     const auto store = open();
-    QSignalSpy removed(store.get(), &ExpenseStore::erasedDataRemoved);
+    QSignalSpy removed(store.get(), &ExpenseStore::erasedDataLeftChanged);
     eraseWhileTheReaderReads(*store);
     ASSERT_FALSE(HasFatalFailure());
     reader.finish();
@@ -372,6 +514,38 @@ TEST_P(AfterAReaderArrivedAmidTheEraseLeaves, TheAppFinishesItWhileItRuns)
 INSTANTIATE_TEST_SUITE_P(Erase, AfterAReaderArrivedAmidTheEraseLeaves,
     ::testing::Values(WhileRunningCase { "ASaveIsMade", true }, WhileRunningCase { "NothingIsDone", false }),
     [](const auto &testCase) { return std::string(testCase.param.name); });
+
+// However long the store would wait for a lock, the erase does not wait for a reader that arrived once it had
+// waited: it returns while the reader still reads, saying so, and finishes once the reader is done. The
+// reader is done by itself after a while in any case, so an erase that waited for it would go on and finish
+// first.
+TEST_F(AfterAReaderArrivedAmidTheErase, ReturnsWhileTheReaderReadsAndFinishesOnceItIsDone)
+{
+    ExpenseStore::Options patient = options();
+    patient.lockTimeout = std::chrono::milliseconds(2 * patientMs);
+    const auto store = openAsTheAppDoes(patient);
+    QSignalSpy changed(store.get(), &ExpenseStore::erasedDataLeftChanged);
+    std::promise<void> returned;
+    auto done = std::async(std::launch::async, [&, erased = returned.get_future()] {
+        const bool returnedFirst
+            = erased.wait_for(std::chrono::milliseconds(patientMs)) == std::future_status::ready;
+        reader.finish();
+        return returnedFirst;
+    });
+
+    EXPECT_TRUE(store->clearAllData()) << store->lastSaveError().toStdString();
+    returned.set_value();
+    EXPECT_TRUE(done.get()) << "the erase returned only once the reader was done";
+    EXPECT_TRUE(reader.arrived());
+    EXPECT_FALSE(store->hasTransactions());
+    EXPECT_EQ(store->erasedDataLeft(), u"another program is using the file"_qs);
+    EXPECT_TRUE(store->erasedDataHeldByAnotherProgram());
+
+    EXPECT_TRUE(QTest::qWaitFor([&] { return markersBeside(storePath()) == 0; }, patientMs))
+        << markersBeside(storePath()) << " markers are left once the reader is done";
+    EXPECT_TRUE(store->erasedDataLeft().isEmpty()) << store->erasedDataLeft().toStdString();
+    EXPECT_EQ(changed.size(), 1);
+}
 
 // A repair of the journal that was killed before its copy took the journal's place left the copy, with the
 // ledger's texts in it, under a name only a repair gives: an erase takes it too. A copy the user made stays.
@@ -399,6 +573,146 @@ TEST_F(EraseFixture, TakesTheCopyOfTheJournalAKilledRepairLeftAndKeepsTheUsers)
     for (const char *suffix : { "", "-wal", "-shm" })
         EXPECT_EQ(fileBytes(storePath() + QLatin1String(suffix)).count(marker), 0) << suffix;
 }
+
+// In a folder people share (sticky, every user's files side by side), a file named like a repair's copy that
+// belongs to another user may not be removed. The store is rebuilt all the same, and each is said for itself.
+TEST_F(EraseFixture, ACopyThatMayNotBeRemovedKeepsNothingFromBeingRebuilt)
+{
+    constexpr uid_t folderOwner = 65534;
+    constexpr uid_t copyOwner = 65533;
+    const QString shared = folderPath(QStringLiteral("shared"));
+    ASSERT_TRUE(QDir().mkpath(shared));
+    ExpenseStore::Options inShared = options();
+    inShared.storeURL = shared + u"/Pennyloft.store"_qs;
+    const QString path = *inShared.storeURL;
+    ASSERT_TRUE(QFile::copy(ledgerFile(), path));
+    const QString copy = path + u"-wal.unfinished-repair-Xq7Lm2"_qs;
+    {
+        QFile file(copy);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_GT(file.write(fileBytes(ledgerFile())), 0);
+    }
+    if (::chown(QFile::encodeName(copy).constData(), copyOwner, copyOwner) != 0
+        || ::chown(QFile::encodeName(shared).constData(), folderOwner, folderOwner) != 0)
+        GTEST_SKIP() << "files of other users need the right to give files away";
+    ASSERT_EQ(::chmod(QFile::encodeName(shared).constData(), 01777), 0);
+    const PermissionsApply asAnyUser;
+    if (!asAnyUser.holds())
+        GTEST_SKIP() << "root's power over file modes could not be set aside here";
+
+    const auto store = std::make_unique<ExpenseStore>(inShared);
+    ASSERT_EQ(store->transactions().size(), 303);
+    EXPECT_TRUE(store->clearAllData()) << store->lastSaveError().toStdString();
+    EXPECT_TRUE(store->erasedDataLeft().isEmpty()) << store->erasedDataLeft().toStdString();
+    EXPECT_TRUE(store->erasedCopyLeft().startsWith(copy + u" can't be removed: "_qs))
+        << store->erasedCopyLeft().toStdString();
+    EXPECT_EQ(markersInTheStore(path), 0) << "the store is rebuilt without what was erased";
+    EXPECT_TRUE(QFileInfo::exists(copy));
+    EXPECT_FALSE(store->hasTransactions());
+    EXPECT_EQ(store->categories().size(), 43);
+}
+
+// Something another program made under the name an erase records its rebuild with: "Erase all" could not
+// record it, whatever it tried, until the opening cleared the name. Rows kept there stay under another name.
+struct ForeignCase {
+    const char *name;
+    const char *sql;
+    // Where rows of its own are afterwards, or none.
+    const char *keptIn;
+};
+
+class ANameTakenByAnotherProgram : public EraseFixture, public ::testing::WithParamInterface<ForeignCase>
+{
+};
+
+testing::AssertionResult takeTheName(const QString &path, const ForeignCase &foreign)
+{
+    QString error;
+    SQLiteDatabase other = SQLiteDatabase::open(path, SQLiteDatabase::Mode::readWrite, &error);
+    if (!other.exec(foreign.sql, &error))
+        return testing::AssertionFailure() << error.toStdString();
+    return testing::AssertionSuccess();
+}
+
+// The rows the other program kept under the name are in the file, under the name they were given.
+void expectTheRowsKept(const QString &path, const ForeignCase &foreign)
+{
+    if (!foreign.keptIn)
+        return;
+    QString error;
+    SQLiteDatabase file = SQLiteDatabase::open(path, SQLiteDatabase::Mode::readOnly, &error);
+    EXPECT_EQ(
+        file.queryText(
+            QByteArray("SELECT group_concat(note, '|') FROM ").append(foreign.keptIn).constData(), &error),
+        u"Exported by the budgeting script of Margarethe von Hohenstein-Albrecht|2"_qs)
+        << error.toStdString();
+}
+
+TEST_P(ANameTakenByAnotherProgram, IsClearedByTheOpeningSoThatEraseAllWorks)
+{
+    const QStringList before = reloaded();
+    ASSERT_TRUE(takeTheName(storePath(), GetParam()));
+    const auto store = open();
+    EXPECT_EQ(describe(*store), before) << "nothing of the ledger is lost";
+    EXPECT_TRUE(store->clearAllData()) << store->lastSaveError().toStdString();
+    EXPECT_TRUE(store->erasedDataLeft().isEmpty()) << store->erasedDataLeft().toStdString();
+    EXPECT_EQ(markersBeside(storePath()), 0);
+    EXPECT_FALSE(store->hasTransactions());
+
+    expectTheRowsKept(storePath(), GetParam());
+    QString error;
+    SQLiteDatabase file = SQLiteDatabase::open(storePath(), SQLiteDatabase::Mode::readOnly, &error);
+    EXPECT_EQ(file.queryText(
+                  "SELECT count(*) FROM sqlite_master WHERE name = 'UnfinishedErase' COLLATE NOCASE", &error),
+        u"0"_qs);
+}
+
+// Killed at any step of the opening that clears the name, the next opening finds the ledger and what the
+// other program kept there as they were, clears the name, and "Erase all" works.
+class AnOpeningThatClearsTheName : public MarkedLedgerFixture,
+                                   public ::testing::WithParamInterface<ForeignCase>
+{
+};
+
+TEST_P(AnOpeningThatClearsTheName, KilledAtAnyStepLosesNothing)
+{
+    writeLedger(30);
+    ASSERT_FALSE(HasFatalFailure());
+    const QStringList before = reloaded();
+    ASSERT_TRUE(takeTheName(storePath(), GetParam()));
+    const QString pristine = folderPath(QStringLiteral("pristine.store"));
+    ASSERT_TRUE(QFile::copy(storePath(), pristine));
+    const auto [lived, steps] = killedAt(storePath(), "open", 0);
+    ASSERT_EQ(lived, QProcess::NormalExit);
+    ASSERT_GE(steps, 4);
+    for (int step = 1; step <= steps; ++step) {
+        SCOPED_TRACE(step);
+        ASSERT_TRUE(restore(storePath(), pristine));
+        ASSERT_EQ(killedAt(storePath(), "open", step).first, QProcess::CrashExit);
+        const auto store = open();
+        EXPECT_EQ(describe(*store), before);
+        expectTheRowsKept(storePath(), GetParam());
+        EXPECT_TRUE(store->clearAllData()) << store->lastSaveError().toStdString();
+        EXPECT_EQ(markersBeside(storePath()), 0);
+    }
+}
+
+const ForeignCase foreignCases[] = {
+    ForeignCase { "ATableWithOtherColumnsAndNoRows",
+        "CREATE TABLE UnfinishedErase (note TEXT NOT NULL, made INTEGER)", nullptr },
+    ForeignCase { "AView", "CREATE VIEW UnfinishedErase AS SELECT name FROM TransactionRecord", nullptr },
+    ForeignCase { "AnIndex", "CREATE INDEX UnfinishedErase ON TransactionRecord (name, note)", nullptr },
+    ForeignCase { "ATableWithRowsUnderTheNameInSmallLetters",
+        "CREATE TABLE unfinishederase (note TEXT NOT NULL, made INTEGER); "
+        "INSERT INTO unfinishederase VALUES ('Exported by the budgeting script of Margarethe von "
+        "Hohenstein-Albrecht', 1), ('2', 2)",
+        "UnfinishedEraseKept" },
+};
+
+INSTANTIATE_TEST_SUITE_P(Erase, ANameTakenByAnotherProgram, ::testing::ValuesIn(foreignCases),
+    [](const auto &testCase) { return std::string(testCase.param.name); });
+INSTANTIATE_TEST_SUITE_P(Erase, AnOpeningThatClearsTheName, ::testing::ValuesIn(foreignCases),
+    [](const auto &testCase) { return std::string(testCase.param.name); });
 
 // A file system of its own, small enough to be filled, mounted while it lives.
 class SmallDisk

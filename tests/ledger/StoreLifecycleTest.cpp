@@ -1,6 +1,7 @@
 #include "DefaultCategories.h"
 #include "ModelContext.h"
 #include "MoneyFormat.h"
+#include "PermissionsApply.h"
 #include "QtPrinters.h"
 #include "StoreAdoption.h"
 #include "StoreFixture.h"
@@ -10,8 +11,6 @@
 #include <QRegularExpression>
 #include <QSignalSpy>
 
-#include <linux/capability.h>
-#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -502,37 +501,6 @@ INSTANTIATE_TEST_SUITE_P(Store, HostileStartDate,
         HostileStart { "TheFirstMillisecondOfTheYear10000", "253402300800000" },
         HostileStart { "TheHighestInstantThereIs", "9223372036854775807" }),
     [](const auto &testCase) { return std::string(testCase.param.name); });
-
-// While it lives, this thread meets file permissions as any user does: root's power to write a file whose
-// mode allows only reading is set aside (and taken up again after), so the test runs the same as root.
-// Threads started meanwhile inherit it.
-class PermissionsApply
-{
-public:
-    PermissionsApply()
-    {
-        if (syscall(SYS_capget, &m_header, m_saved) != 0)
-            return;
-        __user_cap_data_struct lowered[2] = { m_saved[0], m_saved[1] };
-        lowered[0].effective &= ~((1U << CAP_DAC_OVERRIDE) | (1U << CAP_FOWNER));
-        m_lowered = syscall(SYS_capset, &m_header, lowered) == 0;
-    }
-    ~PermissionsApply()
-    {
-        if (m_lowered)
-            syscall(SYS_capset, &m_header, m_saved);
-    }
-    PermissionsApply(const PermissionsApply &) = delete;
-    PermissionsApply &operator=(const PermissionsApply &) = delete;
-
-    // False only for root whose power could not be set aside: a mode then keeps nobody out.
-    bool holds() const { return m_lowered || geteuid() != 0; }
-
-private:
-    __user_cap_header_struct m_header { _LINUX_CAPABILITY_VERSION_3, 0 };
-    __user_cap_data_struct m_saved[2] {};
-    bool m_lowered = false;
-};
 
 const auto readOnly = QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther;
 const auto readWrite = readOnly | QFile::WriteOwner;

@@ -1,6 +1,7 @@
 #include "DaySection.h"
 #include "ManageFixture.h"
 #include "Patience.h"
+#include "PermissionsApply.h"
 #include "ReaderAfterTheWait.h"
 #include "SearchRoute.h"
 #include "TransactionRecord.h"
@@ -14,6 +15,7 @@
 
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -207,7 +209,8 @@ TEST_F(DataBlockTest, EraseAllSaysTheFileStillHoldsWhatAReaderKeptThereUntilItIs
     ASSERT_TRUE(reader.arrived());
     EXPECT_EQ(data().message(),
         u"Everything was deleted, but your data file still holds it (another program is using the file). "
-        u"Pennyloft removes it when it quits or starts next."_qs);
+        u"Pennyloft removes it as soon as the other program lets go of the file, or else when it quits or "
+        u"starts next."_qs);
     EXPECT_FALSE(store().hasTransactions());
     EXPECT_GT(left(), 0);
 
@@ -215,6 +218,50 @@ TEST_F(DataBlockTest, EraseAllSaysTheFileStillHoldsWhatAReaderKeptThereUntilItIs
     EXPECT_TRUE(QTest::qWaitFor([&] { return data().message() == u"All data cleared."_qs; }, patientMs))
         << data().message().toStdString();
     EXPECT_EQ(left(), 0);
+}
+
+// In a folder people share (sticky, every user's files side by side), a file named like a repair's copy of
+// the journal that another user owns may not be removed. The outcome says what the store file still holds and
+// what the copy does, each for itself, and what it says of the file goes once the file is rebuilt.
+TEST_F(DataBlockTest, EraseAllSaysWhatTheFileAndACopyBesideItStillHoldEachForItself)
+{
+    ReaderAfterTheWait reader(storePath());
+    const QByteArray lunch = "Lunch at the corner bistro with colleagues from the office";
+    add(lunch.constData(), "12.50", TransactionKind::expense, utc(2024, 3, 2), account("Cash"));
+    const QString copy = storePath() + u"-wal.unfinished-repair-Xq7Lm2"_qs;
+    {
+        QFile file(copy);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_EQ(file.write(lunch), lunch.size());
+    }
+    const QByteArray folder = QFile::encodeName(m_folder.path());
+    if (::chown(QFile::encodeName(copy).constData(), 65533, 65533) != 0
+        || ::chown(folder.constData(), 65534, 65534) != 0)
+        GTEST_SKIP() << "files of other users need the right to give files away";
+    ASSERT_EQ(::chmod(folder.constData(), 01777), 0);
+    const PermissionsApply asAnyUser;
+    if (!asAnyUser.holds())
+        GTEST_SKIP() << "root's power over file modes could not be set aside here";
+
+    data().askToEraseAll();
+    data().confirm();
+    ASSERT_TRUE(reader.arrived());
+    const QString copyLeft = store().erasedCopyLeft();
+    EXPECT_TRUE(copyLeft.startsWith(copy + u" can't be removed: "_qs)) << copyLeft.toStdString();
+    EXPECT_EQ(data().message(),
+        u"Everything was deleted, but your data file still holds it (another program is using the file). "
+        u"Pennyloft removes it as soon as the other program lets go of the file, or else when it quits or "
+        u"starts next. A copy of it also stays beside the file ("
+            + copyLeft + u"); Pennyloft removes that as soon as it may.");
+
+    reader.finish();
+    const QString copyOnly = u"Everything was deleted, but a copy of it stays beside your data file ("
+        + copyLeft + u"). Pennyloft removes it as soon as it may.";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return data().message() == copyOnly; }, patientMs))
+        << data().message().toStdString();
+    for (const char *suffix : { "", "-wal", "-shm" })
+        EXPECT_EQ(bytesOf(storePath() + QLatin1String(suffix)).count(lunch), 0) << suffix;
+    EXPECT_TRUE(bytesOf(copy) == lunch);
 }
 
 // A file the store could not open keeps every record it holds: erasing what is shown from memory would only
@@ -239,8 +286,9 @@ TEST_F(DataBlockTest, EraseAllOverAFileThatCouldNotBeOpenedSaysNothingWasErasedF
     data().askToEraseAll();
     data().confirm();
     EXPECT_EQ(data().message(),
-        u"Nothing was erased from your data file: it couldn't be opened (the file comes from a newer release "
-        u"(schema 9))."_qs);
+        u"Nothing was erased from your data file: it couldn't be opened (the file comes from a newer "
+        u"release, "
+        u"with schema 9)."_qs);
     EXPECT_EQ(data().pending(), DataBlock::PendingClear::none);
     EXPECT_EQ(store().transactions().size(), 1);
     EXPECT_EQ(store().accounts().size(), 1);
