@@ -201,6 +201,7 @@ ColumnLayout {
 
     Text {
         objectName: "newBudgetMessage"
+        onTextChanged: if (text !== "") InView.reveal()
         visible: text !== ""
         text: root.form.message
         font.pixelSize: 10

@@ -129,6 +129,7 @@ Item {
 
         Text {
             objectName: "ruleMessage"
+            onTextChanged: if (text !== "") InView.reveal()
             visible: text !== ""
             text: root.form.message
             font.pixelSize: 10
