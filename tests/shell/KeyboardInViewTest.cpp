@@ -235,7 +235,7 @@ TEST_P(KeyInViewTest, WhatTheKeyEntersOrShowsIsWhollyInView)
     EXPECT_EQ(*outside, QString());
 }
 
-// Space on a "New" chip, Return on a row, Space on a delete, Add in the rule form.
+// Space on a "New" chip of the editor, Space on a category's delete, Add in the rule form.
 INSTANTIATE_TEST_SUITE_P(KeyboardInView, KeyInViewTest,
     testing::Values(InViewCase { "SpaceOnTheAccountsNewTypesInTheNewAccountsName", "editor",
                         { { "newAccountChip", Qt::Key_Space } } },
