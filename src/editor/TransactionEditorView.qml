@@ -41,12 +41,14 @@ FocusScope {
         amountField.selectAll()
     }
 
-    // The "New" chip opens its row with the focus in the row's first field, so typing and Return work at
-    // once; closing it leaves the focus on the chip.
-    function toggleRow(flag, field) {
+    // The "New" chip opens its row, wholly in view, with the focus in the row's first field, so typing and
+    // Return work at once; closing it leaves the focus on the chip.
+    function toggleRow(flag, field, row) {
         root.choosers[flag] = !root.choosers[flag]
-        if (root.choosers[flag])
-            field.forceActiveFocus(Qt.TabFocusReason)
+        if (!root.choosers[flag])
+            return
+        inView.reveal(row)
+        field.forceActiveFocus(Qt.TabFocusReason)
     }
 
     // After an inline add the row closes with the focus in it: the focus goes to the amount while it is
@@ -62,8 +64,7 @@ FocusScope {
             chipAfterAdd.enabled = true
         }
     }
-    // Once the chips have followed the draft and the form is laid out anew, so that the chip is brought
-    // into view where it really is.
+    // Once the chips have followed the draft: the chip just made is a new item.
     Connections {
         id: chipAfterAdd
         property ChipGroup group: null
@@ -72,46 +73,15 @@ FocusScope {
         function onFrameSwapped() {
             chipAfterAdd.enabled = false
             const chip = chipAfterAdd.group.chips().find(chip => chip.isSelected) ?? chipAfterAdd.group.stop
-            if (!chip)
-                return
-            chip.forceActiveFocus(Qt.TabFocusReason)
-            revealLater.target = chip
-            revealLater.restart()
+            if (chip)
+                chip.forceActiveFocus(Qt.TabFocusReason)
         }
     }
-    // And again once the form has shrunk by the closed row: the page's end, which bounds the scroll, moves.
-    Timer {
-        id: revealLater
-        property Item target
-        interval: 60
-        onTriggered: if (target && target.activeFocus) root.reveal(target)
-    }
 
-    // Keeps the focused control of the form in view as the keyboard moves through it.
-    function reveal(item) {
-        if (!item || !scroller.contentItem)
-            return
-        let inForm = false
-        for (let up = item; up; up = up.parent) {
-            if (up === form) {
-                inForm = true
-                break
-            }
-        }
-        if (!inForm)
-            return
-        const top = item.mapToItem(scroller.contentItem, 0, 0).y - 8
-        const bottom = top + item.height + 16
-        const maxY = Math.max(0, scroller.contentHeight - scroller.height)
-        if (top < scroller.contentY)
-            scroller.contentY = Math.max(0, top)
-        else if (bottom > scroller.contentY + scroller.height)
-            scroller.contentY = Math.min(maxY, bottom - scroller.height)
-    }
-
-    Connections {
-        target: root.Window.window
-        function onActiveFocusItemChanged() { root.reveal(root.Window.window.activeFocusItem) }
+    // What takes the keyboard comes wholly into view, wherever the form's rows have moved it by then.
+    InView {
+        id: inView
+        page: scroller
     }
 
     component KindButton: Item {
@@ -536,10 +506,11 @@ FocusScope {
                         NewChip {
                             objectName: "newCategoryChip"
                             isSelected: root.choosers.showNewCategoryRow
-                            onClicked: root.toggleRow("showNewCategoryRow", newCategoryNameField)
+                            onClicked: root.toggleRow("showNewCategoryRow", newCategoryNameField, newCategoryRow)
                         }
                     }
                     RowLayout {
+                        id: newCategoryRow
                         objectName: "newCategoryRow"
                         visible: root.choosers.showNewCategoryRow
                         spacing: 6
@@ -643,10 +614,11 @@ FocusScope {
                         NewChip {
                             objectName: "newAccountChip"
                             isSelected: root.choosers.showNewAccountRow
-                            onClicked: root.toggleRow("showNewAccountRow", newAccountNameField)
+                            onClicked: root.toggleRow("showNewAccountRow", newAccountNameField, newAccountRow)
                         }
                     }
                     ColumnLayout {
+                        id: newAccountRow
                         objectName: "newAccountRow"
                         visible: root.choosers.showNewAccountRow
                         spacing: 8
@@ -790,10 +762,11 @@ FocusScope {
                         NewChip {
                             objectName: "newToAccountChip"
                             isSelected: root.choosers.showNewToAccountRow
-                            onClicked: root.toggleRow("showNewToAccountRow", newToAccountNameField)
+                            onClicked: root.toggleRow("showNewToAccountRow", newToAccountNameField, newToAccountRow)
                         }
                     }
                     RowLayout {
+                        id: newToAccountRow
                         objectName: "newToAccountRow"
                         visible: root.choosers.showNewToAccountRow
                         spacing: 6
@@ -870,10 +843,11 @@ FocusScope {
                         NewChip {
                             objectName: "newPersonChip"
                             isSelected: root.choosers.showNewPersonRow
-                            onClicked: root.toggleRow("showNewPersonRow", newPersonNameField)
+                            onClicked: root.toggleRow("showNewPersonRow", newPersonNameField, newPersonRow)
                         }
                     }
                     RowLayout {
+                        id: newPersonRow
                         objectName: "newPersonRow"
                         visible: root.choosers.showNewPersonRow
                         spacing: 6

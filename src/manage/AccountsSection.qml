@@ -102,7 +102,10 @@ ColumnLayout {
                         onConfirm: root.screen.saveAccount()
                         onCancel: root.screen.cancelEditing()
                         onMenuOpenChanged: list.menuOpen = menuOpen
-                        Component.onCompleted: focusName()
+                        Component.onCompleted: {
+                            focusName()
+                            InView.reveal()
+                        }
                     }
                 }
             }
@@ -111,6 +114,7 @@ ColumnLayout {
 
     Text {
         objectName: "accountMessage"
+        onTextChanged: if (text !== "") InView.reveal()
         visible: text !== ""
         text: root.screen.accountMessage
         font.pixelSize: 10

@@ -202,6 +202,7 @@ ColumnLayout {
 
     Text {
         objectName: "newBudgetMessage"
+        onTextChanged: if (text !== "") InView.reveal()
         visible: text !== ""
         text: root.form.message
         font.pixelSize: 10

@@ -118,6 +118,7 @@ Item {
 
         Text {
             objectName: "budgetCardMessage"
+            onTextChanged: if (text !== "") InView.reveal()
             visible: text !== ""
             text: root.card.message
             font.pixelSize: 10

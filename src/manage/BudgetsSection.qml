@@ -130,7 +130,10 @@ ColumnLayout {
                         card: section.card
                         onMenuOpenChanged: list.menuOpen = menuOpen
                         afterDelete: root.focusAfterDelete
-                        Component.onCompleted: focusLimit()
+                        Component.onCompleted: {
+                            focusLimit()
+                            InView.reveal()
+                        }
                     }
                 }
             }
@@ -149,6 +152,7 @@ ColumnLayout {
 
     Text {
         objectName: "budgetsMessage"
+        onTextChanged: if (text !== "") InView.reveal()
         visible: text !== ""
         text: section.message
         font.pixelSize: 10

@@ -166,6 +166,9 @@ ColumnLayout {
                     }
                     Text {
                         objectName: "armedDetail"
+                        // What goes with the category shows as the delete is armed.
+                        readonly property bool armed: category.armed
+                        onArmedChanged: if (armed) InView.reveal()
                         visible: category.armed
                         text: root.screen.armedCategoryDetail
                         font.pixelSize: 10
@@ -181,6 +184,7 @@ ColumnLayout {
 
     Text {
         objectName: "categoryMessage"
+        onTextChanged: if (text !== "") InView.reveal()
         visible: text !== ""
         text: root.screen.categoryMessage
         font.pixelSize: 10

@@ -95,9 +95,8 @@ FocusScope {
         }
     }
 
-    // The field or button that takes the keyboard focus comes into view. When the focused control goes (a
-    // deleted row, a form that closed), the focus falls back to the screen: it then goes on to the control
-    // that came after the one that went, else the one before, else Back.
+    // When the focused control goes (a deleted row, a form that closed), the focus falls back to the screen:
+    // it then goes on to the control that came after the one that went, else the one before, else Back.
     property Item focusFrom: null
     property Item focusNext: null
     property Item focusBefore: null
@@ -127,7 +126,6 @@ FocusScope {
                 // without bringing the whole section into view.
                 Qt.callLater(root.refocus, item)
             } else if (item && root.isOnPage(item)) {
-                root.reveal(item)
                 root.focusNext = item.nextItemInFocusChain(true)
                 root.focusBefore = item.nextItemInFocusChain(false)
             }
@@ -150,21 +148,12 @@ FocusScope {
             header.focusBack()
     }
 
-    // Once the page has laid out what just changed.
-    Timer {
-        id: revealLater
-        property Item target
-        interval: 60
-        onTriggered: if (target) root.reveal(target)
-    }
-
-    function reveal(item) {
-        const top = item.mapToItem(scroller.contentItem, 0, 0).y
-        const bottom = top + item.height
-        if (top < scroller.contentY + 8)
-            root.scrollTo(top - 8)
-        else if (bottom > scroller.contentY + scroller.height - 8)
-            root.scrollTo(bottom - scroller.height + 8)
+    // What takes the keyboard, and what a key makes appear, comes wholly into view between the header and the
+    // panel's footer; not while the page glides to the data block's card.
+    InView {
+        id: inView
+        page: scroller
+        enabled: !scrollAnimation.running
     }
 
     // The sections below what the page first shows are built as they come near it, like the rows, and all
@@ -307,10 +296,7 @@ FocusScope {
                         objectName: "dataSection"
                         screen: root.screen
                         // The outcome of an action comes into view once it is laid out.
-                        onOutcomeShown: item => {
-                            revealLater.target = item
-                            revealLater.restart()
-                        }
+                        onOutcomeShown: item => inView.reveal(item)
                     }
                 }
             }

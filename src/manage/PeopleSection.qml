@@ -108,6 +108,7 @@ ColumnLayout {
 
     Text {
         objectName: "personMessage"
+        onTextChanged: if (text !== "") InView.reveal()
         visible: text !== ""
         text: root.screen.personMessage
         font.pixelSize: 10

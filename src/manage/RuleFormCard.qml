@@ -130,6 +130,7 @@ Item {
 
         Text {
             objectName: "ruleMessage"
+            onTextChanged: if (text !== "") InView.reveal()
             visible: text !== ""
             text: root.form.message
             font.pixelSize: 10

@@ -50,6 +50,11 @@ ColumnLayout {
                 required property var model
                 width: list.width
                 placeholderHeight: 44
+                // The rule the form just added or changed comes into view as the form closes.
+                Component.onCompleted: {
+                    if (root.rowsBeforeForm !== null && !root.rowsBeforeForm.includes(root.rowKey(model)))
+                        InView.reveal()
+                }
 
                 sourceComponent: ManageRow {
                     objectName: "ruleRow"
@@ -96,6 +101,7 @@ ColumnLayout {
 
     Text {
         objectName: "rulesMessage"
+        onTextChanged: if (text !== "") InView.reveal()
         visible: text !== ""
         text: section.message
         font.pixelSize: 10
@@ -121,6 +127,7 @@ ColumnLayout {
         Layout.fillWidth: true
         sourceComponent: RuleFormCard {
             objectName: "ruleForm"
+            Component.onCompleted: InView.reveal()
             form: section.form
         }
         onLoaded: focusOnNextFrame.enabled = true
@@ -136,9 +143,14 @@ ColumnLayout {
     // opened it: the rule's row, or the row that took its place once it is gone, else New recurring rule.
     property Item opener: null
     property int openerRow: -1
+    property var rowsBeforeForm: null
+    function rowKey(row) { return row.title + "\n" + row.subtitle }
     function noteOpener() {
         opener = null
         openerRow = -1
+        rowsBeforeForm = []
+        for (let row = 0; row < ruleRepeater.count; ++row)
+            rowsBeforeForm.push(rowKey(ruleRepeater.itemAt(row).model))
         for (let item = root.Window.activeFocusItem; item; item = item.parent) {
             if (item.parent === list) {
                 opener = item.item
@@ -150,6 +162,7 @@ ColumnLayout {
     function focusOpener() {
         if (formLoader.active)
             return
+        rowsBeforeForm = null
         if (opener && opener.visible) {
             opener.forceActiveFocus(Qt.TabFocusReason)
             return

@@ -22,7 +22,6 @@ Window {
     title: appState.name
 
     AppShortcuts {}
-    ToolTipAppearance {}
 
     GlassSurface {
         anchors.fill: parent

@@ -23,6 +23,9 @@ Item {
         preferences: root.preferences
     }
 
+    // The screens' tooltips: in the app's colours, and clear of the screens' headers.
+    ToolTipAppearance {}
+
     Shortcut {
         sequence: "Escape"
         // An open hint, or a chooser open on the screen shown, takes Escape for itself.
