@@ -28,10 +28,12 @@ FocusScope {
     Keys.onReturnPressed: editor.save()
     Keys.onEnterPressed: editor.save()
 
-    Component.onCompleted: root.focusFirstField()
+    // Made ahead of its opening, the form takes the keyboard once it is shown, not while it waits hidden.
+    onVisibleChanged: if (visible) focusFirstField()
+    Component.onCompleted: if (visible) focusFirstField()
     Connections {
         target: root.tracker
-        function onDraftReplaced() { root.focusFirstField() }
+        function onDraftReplaced() { if (root.visible) root.focusFirstField() }
     }
 
     // An edit opens as a new entry does, in the amount, its figure selected so that typing replaces it and

@@ -183,10 +183,17 @@ bool MenuBarSurface::whenPutAway(std::function<void()> then)
 
 void MenuBarSurface::routeScreenChanged()
 {
-    if (m_routeLoader && !m_routeLoader->property("item").value<QObject *>())
+    if (m_routeScreen && !m_routeScreen->property("item").value<QObject *>())
         m_memoryTrim.start();
     else
         m_memoryTrim.stop();
+}
+
+void MenuBarSurface::readyEditorChanged()
+{
+    // Let go as the panel hid.
+    if (m_editorLoader && !m_editorLoader->property("item").value<QObject *>())
+        routeScreenChanged();
 }
 
 void MenuBarSurface::giveBackMemory()
@@ -345,10 +352,15 @@ QQuickWindow *MenuBarSurface::makePanel()
     }
     // A screen left for the calendar is unloaded, but the heap keeps the pages its objects took and the
     // engine the types it compiled: the panel would stay as heavy as the largest screen it ever showed.
-    m_routeLoader = panel->findChild<QObject *>(QStringLiteral("routeLoader"));
-    if (m_routeLoader) {
-        QQmlProperty(m_routeLoader, QStringLiteral("item"))
+    m_routeScreen = panel->findChild<QObject *>(QStringLiteral("routeScreen"));
+    if (m_routeScreen) {
+        QQmlProperty(m_routeScreen, QStringLiteral("item"))
             .connectNotifySignal(this, staticMetaObject.indexOfSlot("routeScreenChanged()"));
+    }
+    m_editorLoader = panel->findChild<QObject *>(QStringLiteral("editorLoader"));
+    if (m_editorLoader) {
+        QQmlProperty(m_editorLoader, QStringLiteral("item"))
+            .connectNotifySignal(this, staticMetaObject.indexOfSlot("readyEditorChanged()"));
     }
     // After the hide has run its course: what waited may open a window of its own.
     m_observers << connect(

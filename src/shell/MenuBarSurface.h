@@ -47,6 +47,8 @@ public:
 private:
     // A screen of the panel was built or let go.
     Q_SLOT void routeScreenChanged();
+    // The editor made ahead of its opening was made or let go.
+    Q_SLOT void readyEditorChanged();
     void giveBackMemory();
 
     void hide();
@@ -89,7 +91,8 @@ private:
     QTimer m_iconFollow;
     QList<QMetaObject::Connection> m_observers;
     QMetaObject::Connection m_firstFrameObserver;
-    QPointer<QObject> m_routeLoader;
+    QPointer<QObject> m_routeScreen;
+    QPointer<QObject> m_editorLoader;
     QTimer m_memoryTrim;
     std::vector<std::function<void()>> m_whenPutAway;
 };

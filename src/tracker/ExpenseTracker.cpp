@@ -262,8 +262,9 @@ void ExpenseTracker::replaceDraft(const TransactionDraft &draft)
 {
     m_draft = draft;
     emit draftReplaced();
-    // An editor already open starts over on the new draft, so its title may change too.
-    refresh();
+    // An editor already open starts over on the new draft, so its title may change too. The ledger did not
+    // change: nothing is counted again.
+    bringUpToDate();
 }
 
 void ExpenseTracker::escape()

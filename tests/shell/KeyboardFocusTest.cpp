@@ -825,7 +825,7 @@ TEST_F(KeyboardFocusTest, TheEditorsKindsAreOneTabStopWhoseArrowsChoose)
     press(Qt::Key_Tab);
     EXPECT_EQ(focusName(), QStringLiteral("row:Expense"));
 
-    QObject *editor = m_host->findChild<QQuickItem *>(QStringLiteral("routeLoader"))
+    QObject *editor = m_host->findChild<QQuickItem *>(QStringLiteral("routeScreen"))
                           ->property("item")
                           .value<QObject *>()
                           ->property("editor")

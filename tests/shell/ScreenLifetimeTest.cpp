@@ -78,14 +78,14 @@ protected:
         auto *host = m_window->findChild<QQuickItem *>(QStringLiteral("host"));
         ASSERT_TRUE(host);
         m_tracker = host->property("tracker").value<QObject *>();
-        m_loader = host->findChild<QObject *>(QStringLiteral("routeLoader"));
-        ASSERT_TRUE(m_tracker && m_loader);
+        m_slot = host->findChild<QObject *>(QStringLiteral("routeScreen"));
+        ASSERT_TRUE(m_tracker && m_slot);
     }
 
-    QObject *screen() const { return m_loader->property("item").value<QObject *>(); }
+    QObject *screen() const { return m_slot->property("item").value<QObject *>(); }
 
     QObject *m_tracker = nullptr;
-    QObject *m_loader = nullptr;
+    QObject *m_slot = nullptr;
 };
 
 TEST_P(ScreenLifetimeTest, EverythingAScreenBuiltIsGoneOnceThePanelIsBackOnTheCalendar)
@@ -143,6 +143,68 @@ TEST_P(ScreenLifetimeTest, AScreenLeftBeforeItShowedIsGoneToo)
             return built.isNull();
         },
         patientMs));
+}
+
+// The editor, the screen opened most, is made while the panel is shown and idle, before it is asked for: an
+// opening shows the one made ahead, which took no keyboard while it waited. Once left it goes as any screen
+// does, the next one is made, and none is kept while the panel is hidden.
+TEST_F(ScreenLifetimeTest, TheEditorIsMadeAheadWhileThePanelIsShownAndNotKeptWhileItIsHidden)
+{
+    auto *ahead = m_window->findChild<QObject *>(QStringLiteral("editorLoader"));
+    ASSERT_TRUE(ahead);
+    const auto ready = [ahead] { return ahead->property("item").value<QObject *>(); };
+    const auto goneSoon = [](const QPointer<QObject> &object) {
+        return QTest::qWaitFor(
+            [&] {
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+                return object.isNull();
+            },
+            patientMs);
+    };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ready() != nullptr; }, patientMs));
+    const QPointer<QObject> first = ready();
+    m_window->hide();
+    EXPECT_TRUE(goneSoon(first)) << "nothing is kept while the panel is hidden";
+
+    // The keyboard on the calendar stays there while the editor is made.
+    m_window->show();
+    m_window->requestActivate();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(m_window.get()));
+    QQuickItem *add = nullptr;
+    for (QQuickItem *button : m_window->findChildren<QQuickItem *>(QStringLiteral("addButton"))) {
+        if (button->isVisible())
+            add = button;
+    }
+    ASSERT_TRUE(add);
+    add->forceActiveFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ready() != nullptr; }, patientMs));
+    const QPointer<QObject> made = ready();
+    EXPECT_TRUE(add->hasActiveFocus())
+        << "on "
+        << (m_window->activeFocusItem() ? m_window->activeFocusItem()->objectName().toStdString()
+                                        : "nothing");
+
+    ASSERT_TRUE(QMetaObject::invokeMethod(m_tracker, "addOnSelectedDay"));
+    EXPECT_EQ(screen(), made.data()) << "the opening shows the editor made ahead";
+    ASSERT_TRUE(m_window->activeFocusItem());
+    EXPECT_EQ(m_window->activeFocusItem()->objectName(), QStringLiteral("amountField"));
+
+    ASSERT_TRUE(QMetaObject::invokeMethod(m_tracker, "escape"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return screen() == nullptr; }, patientMs));
+    EXPECT_TRUE(goneSoon(made)) << "the editor used goes as any screen";
+
+    // The next one is made; asked for while it is made, the rest of its making is done there and then.
+    // Loader.Ready and Loader.Loading.
+    const auto making = [ahead] {
+        const int status = ahead->property("status").toInt();
+        return status == 1 || status == 2;
+    };
+    ASSERT_TRUE(QTest::qWaitFor(making, patientMs));
+    ASSERT_TRUE(QMetaObject::invokeMethod(m_tracker, "addOnSelectedDay"));
+    ASSERT_TRUE(screen());
+    EXPECT_NE(screen(), made.data());
+    ASSERT_TRUE(m_window->activeFocusItem());
+    EXPECT_EQ(m_window->activeFocusItem()->objectName(), QStringLiteral("amountField"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Panel, ScreenLifetimeTest,

@@ -29,7 +29,7 @@ Item {
     Shortcut {
         sequence: "Escape"
         // An open hint, or a chooser open on the screen shown, takes Escape for itself.
-        enabled: !tracker.monthSummary.showCurrencyHint && !(routeLoader.item && routeLoader.item.holdsEscape === true)
+        enabled: !tracker.monthSummary.showCurrencyHint && !(screen.item && screen.item.holdsEscape === true)
         onActivated: tracker.escape()
     }
     Shortcut {
@@ -117,6 +117,8 @@ Item {
         objectName: "routeScreen"
 
         property string loadedRoute: ""
+        // The route's screen, shown or sliding away.
+        readonly property Item item: loadedRoute === "editor" ? editorLoader.item : routeLoader.item
 
         width: root.width
         height: root.height
@@ -147,17 +149,87 @@ Item {
 
         // A screen's file is read the first time its route is entered, not with the panel.
         onLoadedRouteChanged: {
-            if (loadedRoute === "")
+            if (loadedRoute === "editor") {
                 routeLoader.source = ""
-            else
-                routeLoader.setSource(root.screens[loadedRoute], loadedRoute === "search"
-                                      ? { search: tracker.searchRoute } : { tracker: root.tracker })
+                editorLoader.take()
+            } else {
+                editorLoader.letGo()
+                if (loadedRoute === "")
+                    routeLoader.source = ""
+                else
+                    routeLoader.setSource(root.screens[loadedRoute], loadedRoute === "search"
+                                          ? { search: tracker.searchRoute } : { tracker: root.tracker })
+            }
         }
 
         Loader {
             id: routeLoader
             objectName: "routeLoader"
             anchors.fill: parent
+            visible: screen.loadedRoute !== "editor"
+        }
+
+        // The editor, the screen entered most, is made while the panel is idle, before it is asked for, so that
+        // a transaction opens at once. Each opening takes the one made ahead and lets it go once left, as any
+        // screen; the next is made once the panel is idle again. Nothing is kept while the panel is hidden.
+        Loader {
+            id: editorLoader
+            objectName: "editorLoader"
+            anchors.fill: parent
+            visible: screen.loadedRoute === "editor"
+            asynchronous: true
+
+            readonly property bool panelShown: root.Window.window !== null && root.Window.window.visible
+            property bool used: false
+
+            // Made a piece at a time between frames, once the panel has drawn itself.
+            function makeAhead() {
+                if (!panelShown || used || source.toString() !== "")
+                    return
+                asynchronous = true
+                setSource(root.screens.editor, { tracker: root.tracker })
+            }
+            // Whatever is left of its making is done at once.
+            function take() {
+                used = true
+                asynchronous = false
+                if (source.toString() === "")
+                    setSource(root.screens.editor, { tracker: root.tracker })
+            }
+            function letGo() {
+                if (!used)
+                    return
+                used = false
+                source = ""
+                makeLater.restart()
+            }
+
+            onPanelShownChanged: {
+                if (panelShown) {
+                    afterFirstFrame.enabled = true
+                } else {
+                    afterFirstFrame.enabled = false
+                    makeLater.stop()
+                    if (!used)
+                        source = ""
+                }
+            }
+            Component.onCompleted: afterFirstFrame.enabled = panelShown
+            // The panel's own first frame comes first.
+            Connections {
+                id: afterFirstFrame
+                target: root.Window.window
+                enabled: false
+                function onFrameSwapped() {
+                    afterFirstFrame.enabled = false
+                    makeLater.restart()
+                }
+            }
+            Timer {
+                id: makeLater
+                interval: 500
+                onTriggered: editorLoader.makeAhead()
+            }
         }
     }
 
