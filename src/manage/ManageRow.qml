@@ -72,6 +72,8 @@ FocusScope {
         onClicked: mouse => root.openMenu(mouse.x, mouse.y)
     }
     FocusRing {
+        // A control in the row that has the keyboard rings itself: one ring shows where the keyboard is.
+        focused: root.activeFocus && root.Window.activeFocusItem === root
         anchors.margins: 0
         radius: 6
     }

@@ -145,6 +145,22 @@ protected:
         });
     }
 
+    // Every focus ring drawn under `item`.
+    static QList<QQuickItem *> shownRings(QQuickItem *item)
+    {
+        QList<QQuickItem *> rings;
+        if (!item || !item->isVisible() || item->opacity() == 0)
+            return rings;
+        const bool ring = item->objectName() == QStringLiteral("focusRing")
+            || item->objectName().endsWith(QStringLiteral("FocusRing"));
+        if (ring)
+            rings << item;
+        const QList<QQuickItem *> children = item->childItems();
+        for (QQuickItem *child : children)
+            rings << shownRings(child);
+        return rings;
+    }
+
     void clickOn(QQuickItem *item)
     {
         ASSERT_TRUE(item);
@@ -879,6 +895,23 @@ TEST_F(KeyboardFocusTest, EveryTabStopOfAScreenShowsItsRing)
         press(Qt::Key_Escape);
         ASSERT_TRUE(routeComesTo(QStringLiteral("calendar")));
     }
+}
+
+// One ring shows where the keyboard is: a control inside a row rings itself, not the row too.
+TEST_F(KeyboardFocusTest, EveryTabStopOfAccountsAndCategoriesShowsOneRing)
+{
+    ASSERT_TRUE(open("openManage", QStringLiteral("manage")));
+    QStringList stops;
+    QStringList doubled;
+    for (int i = 0; i < 40; ++i) {
+        press(Qt::Key_Tab);
+        stops << focusName();
+        const QList<QQuickItem *> rings = shownRings(m_window->contentItem());
+        if (rings.size() > 1)
+            doubled << focusName() + u" (" + QString::number(rings.size()) + u" rings)";
+    }
+    EXPECT_TRUE(stops.contains(u"categoryDelete"_qs)) << stops.join(u' ').toStdString();
+    EXPECT_EQ(doubled, QStringList()) << stops.join(u' ').toStdString();
 }
 
 // The dashboard opens with the keyboard on its rows: the ring is around them, below the cards and insights.
