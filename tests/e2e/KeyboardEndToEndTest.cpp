@@ -353,6 +353,8 @@ INSTANTIATE_TEST_SUITE_P(KeyboardEndToEnd, KeyboardEdges,
                 ASSERT_NO_FATAL_FAILURE(openSettingsByKeys(session));
                 const std::optional<QRect> window = session.visibleWindow(settingsTitle);
                 ASSERT_TRUE(window);
+                // The Tabs walk from the first control once the window has the keyboard there.
+                ASSERT_TRUE(session.waitForFocus({ u"launchAtLogin"_qs, {}, 0, settingsTitle }));
                 DesktopSession::keys(QStringLiteral("Tab"), 2);
                 const ItemQuery multiCurrency { u"multiCurrency"_qs, {}, 0, settingsTitle };
                 ASSERT_TRUE(session.waitForFocus(multiCurrency));
